@@ -1,0 +1,3 @@
+#include <halvo/halvo.h>
+
+int main() { return 0; }

@@ -1,0 +1,8 @@
+#include <halvo/halvo.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return 0;
+}

@@ -1,0 +1,262 @@
+// The P&ID library component: library trees, default-assignment tables and
+// table files, plus the registry utility, project services and file utility
+// that the module calls. Exported from libhalvo-component.
+#pragma once
+
+#include <halvo/export.h>
+#include <halvo/strlist.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- trees
+
+enum enumDroskNodeType { DroskNodeNone = 0, DroskNodeCategory = 1, DroskNodeFile = 2 };
+
+class HALVO_COMPONENT_API CDroskTreeNode {
+public:
+    CDroskTreeNode();
+    enumDroskNodeType GetNodeType() const;
+    void SetNodeType(enumDroskNodeType type);
+    const char* GetDisplayName() const;
+    void SetDisplayName(const char* name);
+    const char* GetKey() const;
+    void SetKey(const char* key);
+    const char* GetEquipCode() const;
+    void SetEquipCode(const char* code);
+
+private:
+    enumDroskNodeType m_type = DroskNodeNone;
+    std::string m_displayName;
+    std::string m_key;
+    std::string m_equipCode;
+};
+
+// A tree of nodes addressed by handles (0 = none). Handles stay valid until
+// the node is deleted or the tree is emptied; they are never reused within
+// one tree object.
+class HALVO_COMPONENT_API CDroskTree {
+public:
+    CDroskTree();
+    ~CDroskTree();
+    CDroskTree(const CDroskTree&) = delete;
+    CDroskTree& operator=(const CDroskTree&) = delete;
+
+    void DeleteTree();
+    // 1 when the file was loaded. A file that is missing or not a tree file
+    // leaves the tree empty and is not touched.
+    int CreateTree(const char* path);
+    // Writes the root's subtree only, atomically. 0 when it could not be saved
+    // (the old file stays whole).
+    int SaveTree(const char* path);
+
+    unsigned long long GetRoot() const;
+    unsigned long long GetFirstChild(unsigned long long node) const;
+    unsigned long long GetNextSibling(unsigned long long node) const;
+    unsigned long long GetParent(unsigned long long node) const;
+    CDroskTreeNode GetNodeItem(unsigned long long node) const;
+    int SetNodeItem(unsigned long long node, const CDroskTreeNode& value);
+    // Adds a copy as the last child of parent (0: top level, after the root).
+    // `after` is accepted for the interface's sake; callers pass 0.
+    unsigned long long Insert(const CDroskTreeNode& value, unsigned long long parent, unsigned long long after);
+    // Removes the node and its whole subtree.
+    int Delete(unsigned long long node);
+    bool IsValid(unsigned long long node) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// ---------------------------------------------------------------- defaults
+
+class HALVO_COMPONENT_API CZaCondition {
+public:
+    const char* GetCondition() const;
+    void SetCondition(const char* text);
+
+private:
+    std::string m_text;
+};
+
+class HALVO_COMPONENT_API CDroskComponentItem {
+public:
+    const char* GetFile() const;
+    void SetFile(const char* file);
+    int GetData() const;
+    void SetData(int data);
+    const CZaCondition* GetCondition() const;
+    void SetCondition(const char* condition);
+
+private:
+    std::string m_file;
+    CZaCondition m_condition;
+    int m_data = 0;
+};
+
+#define DROSK_INSERT_FIRST ((CDroskComponentItem*)1)
+
+class HALVO_COMPONENT_API CDroskComponent {
+public:
+    CDroskComponent();
+    ~CDroskComponent();
+    CDroskComponent(const CDroskComponent&);
+    CDroskComponent& operator=(const CDroskComponent&);
+
+    const char* GetName() const;
+    void SetName(const char* name);
+
+    int GetItemCount() const;
+    CDroskComponentItem* GetItem(int index);
+    // The entry whose condition is the same text, ignoring case and
+    // surrounding white space; null when none.
+    CDroskComponentItem* GetItemByCondition(const char* condition);
+    // after: null appends, DROSK_INSERT_FIRST inserts at the front, an item
+    // of this component inserts right after it. Null when nothing was inserted.
+    CDroskComponentItem* InsertItem(const char* file, const char* condition, CDroskComponentItem* after);
+    void DeleteItem(CDroskComponentItem* item);
+    // Removes the entry that the selection rule picks for the condition text.
+    void DeleteItem(const char* conditionText);
+    void DeleteAllItems();
+
+    int GetParameterCount() const;
+    const char* GetParameter(int index) const;
+    void AddParameter(const char* parameter);
+
+    // The first entry, in order, whose non-empty condition holds for the
+    // condition text; failing that the first entry with an empty condition.
+    // status 0 when an entry was selected, 1 when none (the result is then "").
+    const char* GetFile(const char* conditionText, int* status);
+    const char* GetCondition(const char* conditionText, int* status);
+
+private:
+    int SelectIndex(const char* conditionText) const;
+
+    std::string m_name;
+    std::vector<std::unique_ptr<CDroskComponentItem>> m_items;
+    std::vector<std::string> m_parameters;
+};
+
+class HALVO_COMPONENT_API CDroskDefault {
+public:
+    CDroskDefault();
+    ~CDroskDefault();
+    CDroskDefault(const CDroskDefault&) = delete;
+    CDroskDefault& operator=(const CDroskDefault&) = delete;
+
+    // 1 when the file was read. A missing or broken file opens as empty and is
+    // never overwritten by the open.
+    int OpenDefault(const char* path);
+    // As OpenDefault, but first takes the table's lock file and keeps it until
+    // SaveDefault or destruction, so that a whole read-change-save is atomic
+    // with respect to other editors. Readers never wait for it.
+    int OpenDefaultForEdit(const char* path);
+    // Saves under the lock file, merging whole components that other
+    // processes saved since this object opened the file. 0 when not saved.
+    int SaveDefault(const char* path);
+
+    CDroskComponent* GetComponent(const char* name);
+    CDroskComponent* AddComponent(const char* name);
+    void DeleteComponent(const char* name);
+    int GetComponentCount() const;
+    CDroskComponent* GetComponentAt(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// ---------------------------------------------------------------- table files
+
+class HALVO_COMPONENT_API CZaTable {
+public:
+    CZaTable();
+    ~CZaTable();
+    const char* GetName() const;
+    void SetName(const char* name);
+    // Orders the rows stably by the text of the column, ascending (numbers
+    // numerically); a row without the column sorts as empty text.
+    void Sort(int column, int ascending);
+    int GetRowCount() const;
+    // row from 1 to the count, column from 1; null outside the table.
+    const char* GetField(int row, int column) const;
+    void AppendRow(const std::vector<std::string>& fields);
+
+private:
+    std::string m_name;
+    std::vector<std::vector<std::string>> m_rows;
+};
+
+class HALVO_COMPONENT_API CZaTableFile {
+public:
+    CZaTableFile();
+    ~CZaTableFile();
+    CZaTableFile(const CZaTableFile&) = delete;
+    CZaTableFile& operator=(const CZaTableFile&) = delete;
+
+    int Open(const char* path, bool readOnly, bool shared);
+    CZaTable* GetTable(const char* name);
+    CZaTable* AddTable(const char* name);
+    int GetTableCount() const;
+    CZaTable* GetTableAt(int index);
+    int Save(const char* path);
+
+private:
+    std::vector<std::unique_ptr<CZaTable>> m_tables;
+};
+
+// ---------------------------------------------------------------- registry utility
+
+// Install folders by key for the selected product; non-zero when found.
+HALVO_COMPONENT_API int ZaRegGetInstallDir(const char* key, char* buffer, int length);
+HALVO_COMPONENT_API int ZaRegInitializeProduct(const char* productKey, int flags);
+HALVO_COMPONENT_API void ZaRegTerminateProduct();
+HALVO_COMPONENT_API int ZaRegGetInstalledKolmen(char* buffer, int length);
+
+#define ZA_HKEY_CURRENT_USER 0x80000001u
+HALVO_COMPONENT_API int ZaRegGetProductInfoNumeric(unsigned int root, const char* key, const char* valueName,
+                                                   int* value);
+HALVO_COMPONENT_API int ZaRegSetProductInfoNumeric(unsigned int root, const char* key, const char* valueName,
+                                                   int value);
+
+// ---------------------------------------------------------------- project services
+
+class HALVO_COMPONENT_API CZaOxaLib {
+public:
+    // Texts of at least 260 characters. Non-zero when there is a current project.
+    static int GetCurrentProjectScenario(char* project, char* scenario);
+    static int GetProjectDir(const char* project, char* directory, int directoryLength, char* scenario,
+                             int scenarioLength);
+};
+
+// ---------------------------------------------------------------- file utility
+
+// Copies the file at source over destination (replacing it atomically).
+HALVO_COMPONENT_API int dir_copy_file(const char* source, const char* destination);
+
+// ---------------------------------------------------------------- project configuration dialog
+
+class HALVO_COMPONENT_API CZaBase {
+public:
+    virtual ~CZaBase();
+    virtual int IsValid() const;
+
+protected:
+    int m_bValid = 0;
+};
+
+class QWidget;
+
+// Edits a volumetric-model file's text in a small modal editor.
+class HALVO_COMPONENT_API CZaProjectConfigUI : public CZaBase {
+public:
+    CZaProjectConfigUI(unsigned int kind, unsigned int id, const char* key, const char* project,
+                       const char* scenario, const char* unit, int flags, const char* workFolder);
+    ~CZaProjectConfigUI() override;
+    // Non-zero when the user confirmed and the working copy holds the result.
+    int EditWithDlg(QWidget* parent, bool modal);
+
+private:
+    std::string m_strPath;
+};

@@ -1,0 +1,60 @@
+// The file-system boundary. Texts are composed with backslashes as the module
+// composes them; only here do they become native paths. Names that do not
+// exist with their exact letters are resolved ignoring case, one component
+// at a time. No operation that creates, copies, renames or deletes accepts a
+// text with a ".." component.
+#pragma once
+
+#include <halvo/export.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+struct CFolderEntry {
+    std::string name;   // as stored on disk
+    bool isFolder = false;
+};
+
+class HALVO_COMPONENT_API CFileSystem {
+public:
+    // Every '\' becomes '/', then missing components are matched ignoring
+    // case against their folder's entries. An empty text stays empty.
+    static QString NativePath(const char* text);
+    static QString NativePath(const std::string& text) { return NativePath(text.c_str()); }
+
+    // A key is a plain file name: not empty, not "." or "..", no '/' or '\'.
+    static bool IsSafeKey(const char* key);
+    // True when the text has a ".." component (either separator).
+    static bool HasParentReference(const char* text);
+
+    // _access(path, 0): a file or folder exists.
+    static bool Exists(const char* path);
+    static bool IsFile(const char* path);
+    static bool IsFolder(const char* path);
+    // _access(path, 6): readable and writable.
+    static bool IsReadWritable(const char* path);
+
+    // Copies a file; with failIfExists an existing target is never replaced.
+    // The target appears whole or not at all.
+    static bool CopyFile(const char* from, const char* to, bool failIfExists);
+    // Renames a file; fails when the target exists (other than the same file
+    // under other letters).
+    static bool RenameFile(const char* from, const char* to);
+    static bool RemoveFile(const char* path);
+
+    // Lists a folder; ok false when it cannot be listed. Entries in the
+    // order of their names.
+    static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
+
+    // Reads a whole file; ok false when it cannot be read.
+    static QByteArray ReadFile(const char* path, bool* ok = nullptr);
+    // Replaces the file atomically (write to a temporary beside it, flush,
+    // rename): a crash leaves the old or the new file, never half of one.
+    static bool WriteFileAtomic(const char* path, const QByteArray& bytes);
+
+    // The user's temporary folder, without a trailing separator.
+    static std::string TempFolder();
+};

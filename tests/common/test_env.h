@@ -1,0 +1,40 @@
+// A temporary folder per test, with its own settings folder, so that no test
+// reads or writes the home folder or depends on another.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+class CTestEnv : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Native path of a name inside the temporary folder.
+    std::string Path(const std::string& relative) const;
+    // The same with backslashes, as the module composes texts.
+    std::string WinPath(const std::string& relative) const;
+    std::string SettingsDir() const { return Path("settings"); }
+
+    void MakeFolder(const std::string& relative) const;
+    void WriteText(const std::string& relative, const QByteArray& bytes) const;
+    QByteArray ReadText(const std::string& relative) const;
+    bool FileExists(const std::string& relative) const;
+
+    // Writes "key=value" lines into a group of an INI file of the settings folder.
+    void SetSetting(const std::string& file, const std::string& group, const std::string& key,
+                    const std::string& value) const;
+
+    QTemporaryDir m_dir;
+
+private:
+    QByteArray m_oldSettings;
+    bool m_hadSettings = false;
+    QByteArray m_oldProduct;
+    bool m_hadProduct = false;
+};
