@@ -1,0 +1,26 @@
+// Geometry and control ids of the module's dialog templates: template sizes
+// are given in dialog units of the template font, turned here into pixels of
+// the dialog's own font so that layouts keep the templates' proportions.
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+class CDialogUnits {
+public:
+    explicit CDialogUnits(const QWidget* widget);
+    int X(int units) const;
+    int Y(int units) const;
+    QSize Size(int width, int height) const { return QSize(X(width), Y(height)); }
+
+private:
+    double m_baseX; // pixels per 4 horizontal units
+    double m_baseY; // pixels per 8 vertical units
+};
+
+// The resource id of a control, read by tests and tools. Labels carry -1.
+void SetControlId(QWidget* control, int id);
+int GetControlId(const QWidget* control);
+// The first child of parent carrying the id, or null.
+QWidget* FindControl(const QWidget* parent, int id);
