@@ -21,15 +21,6 @@ bool HasForbiddenFileNameCharacter(const std::string& name);
 // Descriptions, symbols and category names must not begin with a double quote.
 bool StartsWithDoubleQuote(const std::string& text);
 
-// A path taken apart as the C run time splits it: the drive and folder part
-// (with its trailing separator), the file title and the extension with its dot.
-struct CItemPathParts {
-    std::string folder;
-    std::string title;
-    std::string extension;
-};
-CItemPathParts SplitItemPath(const std::string& path);
-
 // The first free name next to an existing file, in the series
 // "# (2) of Title", "# (3) of Title", ...; the path itself when it is free.
 struct CNumberedName {

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_units.h"
 #include "dialogs/item_rules.h"
 #include "dialogs/symbols_dlg.h"
+#include "locations/path_helpers.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 
@@ -57,11 +58,11 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     : QDialog(parent), m_strDescription(Copy(description)), m_strSymbol(Copy(symbol)), m_strType(Copy(type)),
       m_nFlags(flags), m_strCaption(Copy(caption)) {
     if (path && *path) {
-        const CItemPathParts parts = SplitItemPath(path);
+        const CPathParts parts = SplitPath(path);
         m_strPath = path;
-        m_strName = parts.title;
+        m_strName = parts.name;
         m_strExtension = parts.extension;
-        m_strFolder = parts.folder;
+        m_strFolder = parts.drive + parts.folder;
     }
 
     setWindowTitle(tr("Rename"));
@@ -219,6 +220,7 @@ void CPIDRenameDlg::OnInitDialog() {
             m_buttonOK->hide();
             m_buttonCancel->setText(tr("Close"));
             m_buttonCancel->setDefault(true);
+            layout()->activate();
         } else {
             m_bNameWritable = m_nFlags & RENAME_EDIT_NAME;
             m_bDescriptionWritable = m_nFlags & RENAME_EDIT_DESCRIPTION;

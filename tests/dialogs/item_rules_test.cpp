@@ -32,27 +32,6 @@ TEST(ItemRulesTest, OnlyALeadingDoubleQuoteIsRefused) {
     EXPECT_FALSE(StartsWithDoubleQuote(" \"x"));
 }
 
-TEST(ItemRulesTest, PathsSplitAsTheRunTimeSplitsThem) {
-    const struct {
-        std::string path, folder, title, extension;
-    } cases[] = {
-        {"C:\\Lib\\sub\\a.b.pid", "C:\\Lib\\sub\\", "a.b", ".pid"},
-        {"a.pid", "", "a", ".pid"},
-        {"C:/Lib/a.pid", "C:/Lib/", "a", ".pid"},
-        {"D:\\lib.old\\readme", "D:\\lib.old\\", "readme", ""},
-        {"\\lib\\.cfg", "\\lib\\", "", ".cfg"},
-        {"C:a.xml", "C:", "a", ".xml"},
-        {"/home/u/lib/Pump.", "/home/u/lib/", "Pump", "."},
-        {"", "", "", ""},
-    };
-    for (const auto& c : cases) {
-        const CItemPathParts parts = SplitItemPath(c.path);
-        EXPECT_EQ(parts.folder, c.folder) << c.path;
-        EXPECT_EQ(parts.title, c.title) << c.path;
-        EXPECT_EQ(parts.extension, c.extension) << c.path;
-    }
-}
-
 using NumberedNameTest = CTestEnv;
 
 TEST_F(NumberedNameTest, ProposesTheFirstFreeNumberFromTwo) {

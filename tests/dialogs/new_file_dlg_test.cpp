@@ -2,6 +2,7 @@
 #include "common/test_env.h"
 #include "dialog_driver.h"
 #include "dialogs/new_file_dlg.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -11,8 +12,15 @@
 
 namespace {
 
-enum { NAME = 1000, DESCRIPTION = 1001, SYMBOL = 1002, TYPE = 1003, PICK_SYMBOL = 1022, PICK_TYPE = 1023 };
-enum { OK = 1 };
+enum {
+    OK = 1,
+    NAME = 1000,
+    DESCRIPTION = 1001,
+    SYMBOL = 1002,
+    TYPE = 1003,
+    PICK_SYMBOL = 1022,
+    PICK_TYPE = 1023
+};
 
 class NewFileDlgTest : public CTestEnv {
 protected:

@@ -48,8 +48,9 @@ TEST_F(RenameCatDlgTest, OkTrimsAndRefusesOnlyALeadingDoubleQuote) {
             ButtonOf(d, OK)->setFocus();
             Press(d, OK);
             EXPECT_EQ(TextOf(d, NAME), QString::fromStdString(c.name));
-            if (!c.accepted)
+            if (!c.accepted) {
                 EXPECT_EQ(FocusId(d), OK); // the focus stays where it was
+            }
         });
         EXPECT_EQ(ZaDoModal(&dlg), c.accepted ? QDialog::Accepted : kStillOpen);
         if (c.accepted) {

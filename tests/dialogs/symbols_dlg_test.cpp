@@ -2,6 +2,7 @@
 #include "common/test_env.h"
 #include "dialog_driver.h"
 #include "dialogs/symbols_dlg.h"
+#include "platform/file_system.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -133,6 +134,8 @@ TEST_F(SymbolsDlgTest, SelectReturnsTheNameOfTheSelectedRowOnly) {
         [](QDialog*, QTreeWidget* list) {
             QTreeWidgetItem* item = list->currentItem();
             const QPoint at = list->visualItemRect(item).center();
+            // As a window system delivers it: a click, then the double click.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         },
         [](QDialog*, QTreeWidget* list) { QTest::keyClick(list, Qt::Key_Return); },
