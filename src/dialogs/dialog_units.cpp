@@ -1,6 +1,9 @@
 #include "dialogs/dialog_units.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -38,4 +41,28 @@ QWidget* FindControl(const QWidget* parent, int id) {
             return child;
     }
     return nullptr;
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    SetControlId(label, -1);
+    return label;
+}
+
+QPushButton* MakePushButton(const QString& text, int id, int widthUnits, const CDialogUnits& du,
+                            QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    SetControlId(button, id);
+    button->setMinimumWidth(du.X(widthUnits));
+    return button;
+}
+
+QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(du.X(16));
+    row->addStretch(1);
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    row->addStretch(1);
+    return row;
 }

@@ -4,7 +4,13 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
+#include <initializer_list>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 class CDialogUnits {
@@ -24,3 +30,11 @@ void SetControlId(QWidget* control, int id);
 int GetControlId(const QWidget* control);
 // The first child of parent carrying the id, or null.
 QWidget* FindControl(const QWidget* parent, int id);
+
+// Controls of a template: a label (id -1) and a push button of the given
+// width in dialog units.
+QLabel* MakeLabel(const QString& text, QWidget* parent);
+QPushButton* MakePushButton(const QString& text, int id, int widthUnits, const CDialogUnits& du,
+                            QWidget* parent);
+// Buttons side by side, centred, as the templates place OK and Cancel.
+QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);

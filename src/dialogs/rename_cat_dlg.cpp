@@ -4,29 +4,22 @@
 #include "dialogs/item_rules.h"
 #include "platform/modal_seam.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 CPIDRenameCatDlg::CPIDRenameCatDlg(const char* name, QWidget* parent)
-    : QDialog(parent), m_strName(name ? name : "") {
+    : CModuleDialog(parent), m_strName(name ? name : "") {
     setWindowTitle(tr("Rename"));
     const CDialogUnits du(this);
 
-    m_buttonOK = new QPushButton(tr("OK"), this);
-    m_buttonCancel = new QPushButton(tr("Cancel"), this);
-    auto* label = new QLabel(tr("Name"), this);
+    m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
+    m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
+    QLabel* label = MakeLabel(tr("Name"), this);
     m_editName = new QLineEdit(this);
-    SetControlId(m_buttonOK, IDC_OK);
-    SetControlId(m_buttonCancel, IDC_CANCEL);
-    SetControlId(label, -1);
     SetControlId(m_editName, IDC_NAME);
     m_buttonOK->setDefault(true);
-    for (QPushButton* button : {m_buttonOK, m_buttonCancel})
-        button->setMinimumWidth(du.X(50));
     m_editName->setMinimumWidth(du.X(140));
     label->setBuddy(m_editName);
 
@@ -37,13 +30,7 @@ CPIDRenameCatDlg::CPIDRenameCatDlg(const char* name, QWidget* parent)
     column->addWidget(m_editName);
     column->addSpacing(du.Y(8));
     column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(du.X(16));
-    buttons->addStretch(1);
-    buttons->addWidget(m_buttonOK);
-    buttons->addWidget(m_buttonCancel);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addLayout(MakeCenteredButtonRow(du, {m_buttonOK, m_buttonCancel}));
     setMinimumSize(du.Size(161, 63));
 
     // The template's order: the buttons come first.
@@ -62,19 +49,6 @@ bool CPIDRenameCatDlg::DoDataExchange(bool save) {
     else
         m_editName->setText(QString::fromStdString(m_strName));
     return true;
-}
-
-void CPIDRenameCatDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_bInitialized && !event->spontaneous()) {
-        m_bInitialized = true;
-        OnInitDialog();
-    }
-}
-
-void CPIDRenameCatDlg::done(int result) {
-    m_bInitialized = false;
-    QDialog::done(result);
 }
 
 void CPIDRenameCatDlg::OnInitDialog() {

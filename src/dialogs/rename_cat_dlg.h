@@ -2,14 +2,14 @@
 // one. OK trims the name; an empty name is accepted.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/module_dialog.h"
 
 #include <string>
 
 class QLineEdit;
 class QPushButton;
 
-class CPIDRenameCatDlg : public QDialog {
+class CPIDRenameCatDlg : public CModuleDialog {
     Q_OBJECT
 public:
     enum { IDD = 1005, IDC_NAME = 1000, IDC_OK = 1, IDC_CANCEL = 2 };
@@ -21,16 +21,10 @@ public:
 
 protected:
     virtual bool DoDataExchange(bool save);
-    virtual void OnInitDialog();
+    void OnInitDialog() override;
     virtual void OnOK();
-
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
     QLineEdit* m_editName;
     QPushButton* m_buttonOK;
     QPushButton* m_buttonCancel;
-
-private:
-    bool m_bInitialized = false;
 };

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,17 +30,9 @@ std::string Copy(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
-QLabel* MakeLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    SetControlId(label, -1);
-    return label;
-}
-
-QPushButton* MakeButton(const QString& text, int id, int width, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    SetControlId(button, id);
-    button->setMinimumWidth(width);
-    return button;
+// File names compare without regard to letter case.
+bool SameFile(const std::string& a, const std::string& b) {
+    return Text(a).compare(Text(b), Qt::CaseInsensitive) == 0;
 }
 
 QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
@@ -55,8 +46,8 @@ QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
 
 CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const char* symbol, const char* type,
                              int flags, const char* caption, QWidget* parent)
-    : QDialog(parent), m_strDescription(Copy(description)), m_strSymbol(Copy(symbol)), m_strType(Copy(type)),
-      m_nFlags(flags), m_strCaption(Copy(caption)) {
+    : CModuleDialog(parent), m_strDescription(Copy(description)), m_strSymbol(Copy(symbol)),
+      m_strType(Copy(type)), m_nFlags(flags), m_strCaption(Copy(caption)) {
     if (path && *path) {
         const CPathParts parts = SplitPath(path);
         m_strPath = path;
@@ -71,11 +62,11 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     m_editName = MakeEdit(IDC_NAME, du.X(131), this);
     m_editDescription = MakeEdit(IDC_DESCRIPTION, du.X(223), this);
     m_editSymbol = MakeEdit(IDC_SYMBOL, du.X(38), this);
-    m_buttonSymbol = MakeButton(QStringLiteral("..."), IDC_BROWSE_SYMBOL, du.X(22), this);
+    m_buttonSymbol = MakePushButton(QStringLiteral("..."), IDC_BROWSE_SYMBOL, 22, du, this);
     m_editType = MakeEdit(IDC_TYPE, du.X(78), this);
-    m_buttonType = MakeButton(QStringLiteral("..."), IDC_BROWSE_TYPE, du.X(22), this);
-    m_buttonOK = MakeButton(tr("OK"), IDC_OK, du.X(50), this);
-    m_buttonCancel = MakeButton(tr("Cancel"), IDC_CANCEL, du.X(50), this);
+    m_buttonType = MakePushButton(QStringLiteral("..."), IDC_BROWSE_TYPE, 22, du, this);
+    m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
+    m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
     m_buttonOK->setDefault(true);
     for (QPushButton* small : {m_buttonSymbol, m_buttonType}) {
         small->setFixedWidth(du.X(22));
@@ -103,13 +94,13 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     };
     grid->addWidget(MakeLabel(tr("Name (this is the file name without extension)"), this), 0, 0);
     grid->addLayout(addLine(m_editName, nullptr), 1, 0);
-    grid->setRowMinimumHeight(2, du.Y(3));
+    grid->setRowMinimumHeight(2, du.Y(5));
     grid->addWidget(MakeLabel(tr("Description"), this), 3, 0);
     grid->addLayout(addLine(m_editDescription, nullptr), 4, 0, 1, 2);
-    grid->setRowMinimumHeight(5, du.Y(3));
+    grid->setRowMinimumHeight(5, du.Y(5));
     grid->addWidget(MakeLabel(tr("Item Symbol (1 - 3 Characters)"), this), 6, 0, 1, 2);
     grid->addLayout(addLine(m_editSymbol, m_buttonSymbol), 7, 0, 1, 2);
-    grid->setRowMinimumHeight(8, du.Y(3));
+    grid->setRowMinimumHeight(8, du.Y(5));
     grid->addWidget(MakeLabel(tr("Item Type (1 - 10 Characters)"), this), 9, 0, 1, 2);
     grid->addLayout(addLine(m_editType, m_buttonType), 10, 0, 1, 2);
     grid->setRowStretch(11, 1);
@@ -193,19 +184,6 @@ std::string CPIDRenameDlg::TrimInto(QLineEdit* edit) {
     const std::string trimmed = TrimWhiteSpace(Std(edit->text()));
     edit->setText(Text(trimmed));
     return trimmed;
-}
-
-void CPIDRenameDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_bInitialized && !event->spontaneous()) {
-        m_bInitialized = true;
-        OnInitDialog();
-    }
-}
-
-void CPIDRenameDlg::done(int result) {
-    m_bInitialized = false;
-    QDialog::done(result);
 }
 
 void CPIDRenameDlg::OnInitDialog() {
@@ -301,11 +279,15 @@ int CPIDRenameDlg::CheckFileName() {
     return 1;
 }
 
+std::string CPIDRenameDlg::RenamedPath() const {
+    return m_strFolder + m_strName + m_strExtension;
+}
+
 int CPIDRenameDlg::CheckName() {
     if (!CheckFileName())
         return 0;
-    const std::string newPath = m_strFolder + m_strName + m_strExtension;
-    if (Text(newPath).compare(Text(m_strPath), Qt::CaseInsensitive) == 0)
+    const std::string newPath = RenamedPath();
+    if (SameFile(newPath, m_strPath))
         return 1;
     if (CFileSystem::Exists(newPath.c_str())) {
         ZaMessageBox(this, tr("There is already a file named \"%1\".").arg(Text(m_strName)), tr("Error"),
@@ -317,8 +299,8 @@ int CPIDRenameDlg::CheckName() {
 
 int CPIDRenameDlg::ApplyName() {
     // Only the letter case changed, or nothing: the file stays as it is.
-    const std::string newPath = m_strFolder + m_strName + m_strExtension;
-    if (Text(newPath).compare(Text(m_strPath), Qt::CaseInsensitive) == 0)
+    const std::string newPath = RenamedPath();
+    if (SameFile(newPath, m_strPath))
         return 1;
     if (!CFileSystem::RenameFile(m_strPath.c_str(), newPath.c_str())) {
         ZaMessageBox(this, tr("File \"%1\" is not found.").arg(Text(m_strPath)), tr("Error"),
@@ -328,24 +310,21 @@ int CPIDRenameDlg::ApplyName() {
     return 1;
 }
 
-int CPIDRenameDlg::CheckDescription() {
-    m_strDescription = TrimInto(m_editDescription);
-    if (StartsWithDoubleQuote(m_strDescription)) {
-        ZaMessageBox(this, tr("\" can't be the first character."), tr("Error - Description"),
-                     QMessageBox::Critical);
+int CPIDRenameDlg::CheckFirstCharacter(QLineEdit* edit, std::string& field, const char* caption) {
+    field = TrimInto(edit);
+    if (StartsWithDoubleQuote(field)) {
+        ZaMessageBox(this, tr("\" can't be the first character."), tr(caption), QMessageBox::Critical);
         return 0;
     }
     return 1;
 }
 
+int CPIDRenameDlg::CheckDescription() {
+    return CheckFirstCharacter(m_editDescription, m_strDescription, "Error - Description");
+}
+
 int CPIDRenameDlg::CheckSymbol() {
-    m_strSymbol = TrimInto(m_editSymbol);
-    if (StartsWithDoubleQuote(m_strSymbol)) {
-        ZaMessageBox(this, tr("\" can't be the first character."), tr("Error - Symbol"),
-                     QMessageBox::Critical);
-        return 0;
-    }
-    return 1;
+    return CheckFirstCharacter(m_editSymbol, m_strSymbol, "Error - Symbol");
 }
 
 int CPIDRenameDlg::CheckType() {

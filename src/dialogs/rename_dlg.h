@@ -3,7 +3,7 @@
 // changes, OK renames the file on disk before the dialog closes.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/module_dialog.h"
 
 #include <string>
 
@@ -19,7 +19,7 @@ class QPushButton;
 #define RENAME_EDIT_ALL 0x1000
 #define RENAME_VIEW_ONLY 0x2000
 
-class CPIDRenameDlg : public QDialog {
+class CPIDRenameDlg : public CModuleDialog {
     Q_OBJECT
 public:
     // Control ids of template 1004.
@@ -57,8 +57,7 @@ protected:
     // limit is broken: the message is shown and the focus moved); save false
     // fills the controls.
     virtual bool DoDataExchange(bool save);
-    // Runs once each time the dialog is shown.
-    virtual void OnInitDialog();
+    void OnInitDialog() override;
     virtual void OnOK();
 
     // The checks of OK, each non-zero when its field passes. CheckName tests
@@ -78,9 +77,6 @@ protected:
     // Applies the read-only and enabled states of the fields and buttons.
     void UpdateControls();
 
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
     // Copies the four edits into the fields, without checks.
     void ReadFields();
     // The edit's text, trimmed, written back into the edit and returned.
@@ -88,6 +84,8 @@ protected:
     // Sets the text whole, even beyond the limit, so that a value too long
     // is shown as it came and refused on OK instead of being cut silently.
     void SetLimitedText(QLineEdit* edit, const std::string& text, int limit);
+    // The rule of descriptions and symbols: trimmed, and no leading double quote.
+    int CheckFirstCharacter(QLineEdit* edit, std::string& field, const char* caption);
 
     QLineEdit* m_editName;
     QLineEdit* m_editDescription;
@@ -105,9 +103,9 @@ protected:
     bool m_bTypeWritable = true;
 
 private:
+    // Folder, new name and extension of the plain dialog.
+    std::string RenamedPath() const;
     // The category step of OK for a new file asked for with the
     // choose-category flag; true when OK may go on.
     bool RunCategoryStep();
-
-    bool m_bInitialized = false;
 };

@@ -5,10 +5,8 @@
 #include <halvo/component.h>
 #include <halvo/halvo.h>
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,19 +22,15 @@ QString Field(const CZaTable* table, int row, int column) {
 } // namespace
 
 CPIDSymbolsDlg::CPIDSymbolsDlg(int mode, const char* symbol, QWidget* parent)
-    : QDialog(parent), m_nMode(mode), m_strSymbol(symbol ? symbol : "") {
+    : CModuleDialog(parent), m_nMode(mode), m_strSymbol(symbol ? symbol : "") {
     setWindowTitle(tr("Symbols"));
     const CDialogUnits du(this);
 
-    m_buttonSelect = new QPushButton(tr("Select"), this);
-    m_buttonCancel = new QPushButton(tr("Cancel"), this);
+    m_buttonSelect = MakePushButton(tr("Select"), IDC_SELECT, 50, du, this);
+    m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
     m_list = new QTreeWidget(this);
-    SetControlId(m_buttonSelect, IDC_SELECT);
-    SetControlId(m_buttonCancel, IDC_CANCEL);
     SetControlId(m_list, IDC_LIST);
     m_buttonSelect->setDefault(true);
-    for (QPushButton* button : {m_buttonSelect, m_buttonCancel})
-        button->setMinimumWidth(du.X(50));
 
     // A report view with single selection and no columns until it is filled.
     m_list->setRootIsDecorated(false);
@@ -55,13 +49,7 @@ CPIDSymbolsDlg::CPIDSymbolsDlg(int mode, const char* symbol, QWidget* parent)
     column->setContentsMargins(du.X(7), du.Y(7), du.X(7), du.Y(7));
     column->setSpacing(du.Y(9));
     column->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(du.X(16));
-    buttons->addStretch(1);
-    buttons->addWidget(m_buttonSelect);
-    buttons->addWidget(m_buttonCancel);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addLayout(MakeCenteredButtonRow(du, {m_buttonSelect, m_buttonCancel}));
     setMinimumSize(du.Size(320, 186));
 
     setTabOrder(m_buttonSelect, m_buttonCancel);
@@ -80,19 +68,6 @@ CPIDSymbolsDlg::~CPIDSymbolsDlg() = default;
 
 bool CPIDSymbolsDlg::DoDataExchange(bool) {
     return true;
-}
-
-void CPIDSymbolsDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_bInitialized && !event->spontaneous()) {
-        m_bInitialized = true;
-        OnInitDialog();
-    }
-}
-
-void CPIDSymbolsDlg::done(int result) {
-    m_bInitialized = false;
-    QDialog::done(result);
 }
 
 void CPIDSymbolsDlg::OnInitDialog() {

@@ -2,14 +2,14 @@
 // of one symbol, from the SYMBOLS table file of the system P&ID folder.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/module_dialog.h"
 
 #include <string>
 
 class QPushButton;
 class QTreeWidget;
 
-class CPIDSymbolsDlg : public QDialog {
+class CPIDSymbolsDlg : public CModuleDialog {
     Q_OBJECT
 public:
     enum { IDD = 1012, IDC_SELECT = 1024, IDC_CANCEL = 2, IDC_LIST = 1023 };
@@ -26,17 +26,11 @@ public:
 
 protected:
     virtual bool DoDataExchange(bool save);
-    virtual void OnInitDialog();
+    void OnInitDialog() override;
     void OnSelect();
     // "Select" is enabled only while a row is selected.
     void UpdateControls();
 
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
     QPushButton* m_buttonSelect;
     QPushButton* m_buttonCancel;
-
-private:
-    bool m_bInitialized = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/scripted_modal.h"
+#include "dialogs/rename_dlg.h"
 
 #include <QString>
 
@@ -14,6 +15,18 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
+
+// The ids of the item dialog's controls, under short names for the tables.
+enum ItemControl : int {
+    OK = CPIDRenameDlg::IDC_OK,
+    CANCEL = CPIDRenameDlg::IDC_CANCEL,
+    NAME = CPIDRenameDlg::IDC_NAME,
+    DESCRIPTION = CPIDRenameDlg::IDC_DESCRIPTION,
+    SYMBOL = CPIDRenameDlg::IDC_SYMBOL,
+    TYPE = CPIDRenameDlg::IDC_TYPE,
+    PICK_SYMBOL = CPIDRenameDlg::IDC_BROWSE_SYMBOL,
+    PICK_TYPE = CPIDRenameDlg::IDC_BROWSE_TYPE,
+};
 
 // What a scripted run returns when the dialog was left open.
 constexpr int kStillOpen = -1;

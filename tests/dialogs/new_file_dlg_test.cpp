@@ -12,16 +12,6 @@
 
 namespace {
 
-enum {
-    OK = 1,
-    NAME = 1000,
-    DESCRIPTION = 1001,
-    SYMBOL = 1002,
-    TYPE = 1003,
-    PICK_SYMBOL = 1022,
-    PICK_TYPE = 1023
-};
-
 class NewFileDlgTest : public CTestEnv {
 protected:
     void SetUp() override {

@@ -10,8 +10,6 @@
 
 namespace {
 
-enum { NAME = 1000, OK = 1, CANCEL = 2 };
-
 using RenameCatDlgTest = CTestEnv;
 
 TEST_F(RenameCatDlgTest, OpensWithTheWholeNameSelectedSoTypingReplacesIt) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { SELECT = 1024, CANCEL = 2, LIST = 1023 };
+enum { SELECT = CPIDSymbolsDlg::IDC_SELECT, LIST = CPIDSymbolsDlg::IDC_LIST };
 
 class SymbolsDlgTest : public CTestEnv {
 protected:
