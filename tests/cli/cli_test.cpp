@@ -22,8 +22,7 @@ struct CRun {
 
 class HalvoCli : public CTestEnv {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CTestEnv::SetUp();
         // The whole sample, so that edits never reach the build's own copy,
         // with its settings pointed at the copy.
@@ -51,14 +50,12 @@ protected:
         ASSERT_FALSE(m_buildProjectTable.isEmpty());
     }
 
-    static QByteArray BuildProjectTable()
-    {
+    static QByteArray BuildProjectTable() {
         QFile file(QStringLiteral(HALVO_SAMPLE "/projects/Refinery/PNIDCROS.tbl"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    CRun Run(const std::vector<std::string>& args) const
-    {
+    CRun Run(const std::vector<std::string>& args) const {
         QStringList list;
         for (const std::string& a : args)
             list << QString::fromStdString(a);
@@ -74,16 +71,14 @@ protected:
     }
 
     // "{root}" in a text stands for the copy's folder.
-    std::string Rooted(std::string text) const
-    {
+    std::string Rooted(std::string text) const {
         const std::string root = m_root.toStdString();
         for (size_t at; (at = text.find("{root}")) != std::string::npos;)
             text.replace(at, 6, root);
         return text;
     }
 
-    QJsonObject Json(const std::vector<std::string>& args) const
-    {
+    QJsonObject Json(const std::vector<std::string>& args) const {
         const CRun run = Run(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
@@ -101,32 +96,43 @@ struct CStep {
 
 const char* const kAnsi[] = {"CpEquipmentClass=Centrifugal", "CpEquipmentType=ANSI"};
 
-TEST_F(HalvoCli, EachCommandCallsItsFunction)
-{
+TEST_F(HalvoCli, EachCommandCallsItsFunction) {
     const std::string sys = "{root}/system/Drawings\\";
     const std::string user = "{root}/user/Drawings\\";
     const std::string proj = "{root}/projects/Refinery\\";
     const std::vector<CStep> steps = {
         {{"default", "P", kAnsi[0], kAnsi[1]}, 0, user + "my_pump_skid.xml\n"},
-        {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"}, 0, proj + "refinery_feed_pump.xml\n"},
-        {{"default", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"}, 0,
+        {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
+         0,
+         proj + "refinery_feed_pump.xml\n"},
+        {{"default", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"},
+         0,
          "{root}/projects/Refinery\\refinery_drum.nbs\n"},
-        {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=PLATE", "ShellDiameter=500"}, 0,
+        {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=PLATE", "ShellDiameter=500"},
+         0,
          sys + "hex_air_cooler.xml\n"},
-        {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=OTHER"}, 0, sys + "hex_shell_tube_tema.xml\n"},
+        {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=OTHER"},
+         0,
+         sys + "hex_shell_tube_tema.xml\n"},
         {{"default", "X", "CpEquipmentClass=VSL", "CpEquipmentType=KO"}, 1, ""},
-        {{"conditions", "Y"}, 0,
-         "[CpEquipmentClass] == \"VSL\" && [CpEquipmentType] == \"VERT\"\t2\t" + user + "my_knockout_drum.xml\n" +
-             "[CpEquipmentClass] == \"VSL\" && [CpEquipmentType] == \"HORIZ\"\t1\t" + sys + "vessel_horizontal.xml\n" +
-             "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == BLANK\t1\t" + sys + "tank_cone_roof.xml\n" +
-             "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == \"AGIT\"\t3\t" + proj + "refinery_slop_tank.xml\n"},
+        {{"conditions", "Y"},
+         0,
+         "[CpEquipmentClass] == \"VSL\" && [CpEquipmentType] == \"VERT\"\t2\t" + user +
+             "my_knockout_drum.xml\n" +
+             "[CpEquipmentClass] == \"VSL\" && [CpEquipmentType] == \"HORIZ\"\t1\t" + sys +
+             "vessel_horizontal.xml\n" + "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == BLANK\t1\t" +
+             sys + "tank_cone_roof.xml\n" +
+             "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == \"AGIT\"\t3\t" + proj +
+             "refinery_slop_tank.xml\n"},
         {{"parameters", "D12"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\nDesignPressure\tkPa\n"},
         {{"parameters", "UPMP"}, 0, "PumpService\ttext\n"},
         {{"parameters", "y"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\n"},
         {{"parameters", "Q"}, 1, ""},
 
         // Edits go to the project table of the copy.
-        {{"set-default", "P", "C:\\Lib\\new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, ""},
+        {{"set-default", "P", "C:\\Lib\\new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"},
+         0,
+         ""},
         {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, proj + "new_pump.xml\n"},
         {{"remove-default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, ""},
         {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, sys + "pump_gear.xml\n"},
@@ -135,7 +141,9 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction)
         {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, sys + "pump_gear.xml\n"},
         {{"set-default", "P", "x.xml", "CpEquipmentClass=Nothing"}, 1, ""},
         {{"remove-default-file", "--all", "P"}, 0, ""},
-        {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"}, 0, sys + "pump_centrifugal_api.xml\n"},
+        {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
+         0,
+         sys + "pump_centrifugal_api.xml\n"},
 
         // Wrong usage.
         {{}, 2, ""},
@@ -164,8 +172,7 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction)
     EXPECT_EQ(BuildProjectTable(), m_buildProjectTable);
 }
 
-TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts)
-{
+TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts) {
     const QJsonObject found = Json({"--json", "default", "P", kAnsi[0], kAnsi[1]});
     EXPECT_EQ(found["file"].toString().toStdString(), Rooted("{root}/user/Drawings\\my_pump_skid.xml"));
 
@@ -182,24 +189,27 @@ TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts)
 
     const QJsonObject locations = Json({"locations", "--json"});
     EXPECT_EQ(locations.size(), 16);
-    EXPECT_EQ(locations["SysDefaultVMFile"].toString().toStdString(), Rooted("{root}/system/VolMods\\VMCROS.tbl"));
+    EXPECT_EQ(locations["SysDefaultVMFile"].toString().toStdString(),
+              Rooted("{root}/system/VolMods\\VMCROS.tbl"));
     EXPECT_EQ(locations["ProjectPIDPath"].toString().toStdString(), Rooted("{root}/projects/Refinery"));
 }
 
-TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing)
-{
+TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing) {
     const CRun help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : {"locations", "default [--vm] COMPONENT NAME=VALUE", "conditions",
-                                "set-default [--vm] COMPONENT FILE NAME=VALUE", "remove-default COMPONENT",
-                                "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json"})
+    for (const char* command :
+         {"locations", "default [--vm] COMPONENT NAME=VALUE", "conditions",
+          "set-default [--vm] COMPONENT FILE NAME=VALUE", "remove-default COMPONENT",
+          "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
 
     QFile::remove(m_root + "/settings/projects.ini");
     const CRun locations = Run({"locations"});
     EXPECT_EQ(locations.exitCode, 0);
     EXPECT_NE(locations.out.find("ProjectDefaultPIDFile (not found)"), std::string::npos) << locations.out;
-    EXPECT_NE(locations.out.find(Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings\\MASTER.tbl")), std::string::npos)
+    EXPECT_NE(locations.out.find(
+                  Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings\\MASTER.tbl")),
+              std::string::npos)
         << locations.out;
     const CRun set = Run({"set-default", "P", "x.xml", kAnsi[0], kAnsi[1]});
     EXPECT_EQ(set.exitCode, 1);

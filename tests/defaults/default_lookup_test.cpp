@@ -21,9 +21,8 @@ protected:
                            {"D12", {{"d12.pid", b}}},
                            {"G", {{"", ClassIs("A")}, {"../../outside.pid", b}}},
                            {"Long", {{std::string(200, 'n') + ".pid", ClassIs("A")}}}});
-        WriteDefaultTable(
-            Path("user/PNIDCROS.tbl"),
-            {{"P", {{"*ua.pid", ClassIs("A")}}}, {"e12", {{"*ue12.pid", b}}}, {"E12", {{"*uE12.pid", b}}}});
+        WriteDefaultTable(Path("user/PNIDCROS.tbl"),
+                          {{"P", {{"*ua.pid", ClassIs("A")}}}, {"E12", {{"*uE12.pid", b}}}});
         WriteDefaultTable(Path("proj/PNIDCROS.tbl"), {{"P", {{"projb.pid", b}}}});
     }
 
@@ -56,7 +55,7 @@ TEST_F(DefaultLookup, ResolvesTheFileInForceForTheParameters) {
         {"E5", "B", 1, Folder("sys") + "\\d5b.pid"}, // E5 has none: D5 answers
         {"e5", "B", 1, Folder("sys") + "\\d5b.pid"},
         {"E12", "B", 1, Folder("user") + "\\uE12.pid"}, // user-only, counted for E
-        {"e12", "B", 1, Folder("sys") + "\\d12.pid"},   // not counted for e, retried as D12
+        {"e12", "B", 1, Folder("sys") + "\\d12.pid"},   // the same table entry, not counted for e: D12
         {"D5", "Z", 0, ""},
         {"E5", "Z", 0, ""}, // neither E5 nor D5 applies
         {"Q", "A", 0, ""},  // a component no table has

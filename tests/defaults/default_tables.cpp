@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <ostream>
 
 void WriteDefaultTable(const std::string& path, const std::vector<CTableComponent>& components) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(path)).path()));
     CDroskDefault table;
     for (const CTableComponent& c : components) {
         CDroskComponent* added = table.AddComponent(c.name.c_str());
