@@ -16,7 +16,8 @@ void CopyTerminated(char* buffer, int length, std::string_view text) {
     if (!buffer || length <= 0)
         return;
     const size_t count = std::min(text.size(), static_cast<size_t>(length - 1));
-    std::memcpy(buffer, text.data(), count);
+    if (count > 0)
+        std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
 }
 
