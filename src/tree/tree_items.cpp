@@ -1,9 +1,9 @@
 // Creating, renaming, deleting and removing library items.
 #include <halvo/tree.h>
 
-#include "dialogs/pid_new_file_dlg.h"
-#include "dialogs/pid_rename_cat_dlg.h"
-#include "dialogs/pid_rename_dlg.h"
+#include "dialogs/new_file_dlg.h"
+#include "dialogs/rename_cat_dlg.h"
+#include "dialogs/rename_dlg.h"
 #include "locations/path_helpers.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
@@ -60,7 +60,7 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     }
     const std::string templatePath = std::string(folder) + "\\blank." + extension;
 
-    CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0, this);
+    CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
         return 0;
     CDroskTreeNode node = FileNode(dialog.m_strName + "." + extension, dialog.m_strDescription,

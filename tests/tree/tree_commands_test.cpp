@@ -206,10 +206,11 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         {"PID Library/Pumps", Qt::Key_Menu, Qt::NoModifier, 0, 0, 0, 1, false},
         {"PID Library/Pumps", Qt::Key_F10, Qt::NoModifier, 0, 0, 0, 0, false},
     };
-    MakeStandardLibrary();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " key " + std::to_string(c.key) +
                      (c.readOnly ? " read-only" : ""));
+        MakeStandardLibrary();
+        m_modal.reset(); // the new recorder must install itself after the old one left
         m_modal = std::make_unique<CMenuRecorder>();
         m_modal->boxAnswers.push_back(QMessageBox::No);
         CHalvoCtrl* tree = Load(c.readOnly);
@@ -220,6 +221,7 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         EXPECT_EQ(m_modal->dialogsRun, c.dialogs);
         EXPECT_EQ(static_cast<int>(m_modal->menus.size()), c.menus);
         EXPECT_EQ(Item(c.item) == nullptr, c.itemGone);
+        m_tree.reset();
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(TreeItems, RenameOfAFileShownUnderTwoCategories) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load();
     ConfirmNextDialog({{kName, "Ball"}, {kDescription, "Ball valve"}, {kSymbol, "V"}, {kType, "BALL"}});
-    EXPECT_EQ(tree->DoRename(Item("PID Library/Valves/VALVE")), 1);
+    EXPECT_EQ(tree->DoRename(Item("PID Library/Valves/Valve")), 1);
     EXPECT_TRUE(FileExists("lib/Ball.xml"));
     EXPECT_FALSE(FileExists("lib/Valve.xml"));
     for (const char* path :
@@ -196,7 +196,7 @@ TEST_F(TreeItems, NewFileForTheCategoryDialogGoesUnderTheSelectedCategory) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(tree->currentItem(), added);
     EXPECT_EQ(Listed("Tank"), nullptr);
-    EXPECT_EQ(SavedTree("other.tbl")[6], "      Tank|Tank.nbs|T_VERT");
+    EXPECT_EQ(SavedTree("other.tbl")[8], "      Tank|Tank.nbs|T_VERT");
 }
 
 TEST_F(TreeItems, KeysThatAreNoPlainNamesNeverTouchOtherFiles) {

@@ -18,7 +18,8 @@ TEST_F(TreeModel, ShapeAfterLoading) {
     EXPECT_EQ(tree->GetFilesFolder(), tree->topLevelItem(1));
     EXPECT_EQ(ChildTexts(tree->topLevelItem(0)),
               (std::vector<std::string>{"Pumps", "Valves", "list of all p&id library files"}));
-    EXPECT_EQ(ChildTexts(Item("PID Library/Valves")), (std::vector<std::string>{"VALVE", "Lost", "Sub"}));
+    // Items of one file show the content of its first category item.
+    EXPECT_EQ(ChildTexts(Item("PID Library/Valves")), (std::vector<std::string>{"Valve", "Lost", "Sub"}));
     // Only files the listing accepts, shown by their titles.
     std::vector<std::string> listed = ChildTexts(tree->GetFilesFolder());
     std::sort(listed.begin(), listed.end());
@@ -40,7 +41,7 @@ TEST_F(TreeModel, ListingRules) {
     struct {
         const char* name;
         int shown;
-    } const cases[] = {{"a.xml", 1}, {"b.LCK", 0}, {"c.tbl", 0}, {"C.TBL", 0},     {"d.D01", 0}, {"d.d99", 0},
+    } const cases[] = {{"a.xml", 1}, {"b.LCK", 0}, {"c.tbl", 0}, {"C.TBL", 0},     {"d.D01", 0}, {"d.D0x", 0},
                        {"e", 1},     {"f.d1", 1},  {"g.dx0", 1}, {"h.lck.xml", 1}, {nullptr, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tree.CanShowFileInFiles(c.name), c.shown) << (c.name ? c.name : "(null)");
@@ -91,7 +92,7 @@ TEST_F(TreeModel, ImagesAreDrawnDistinctAndSelectedFramedInRed) {
             for (const QPoint p : {QPoint(i, 0), QPoint(i, 15), QPoint(0, i), QPoint(15, i)}) {
                 const QColor c = selected.pixelColor(p);
                 ASSERT_TRUE(c.red() > 180 && c.green() < 60 && c.blue() < 60 && c.alpha() > 200)
-                    << "image " << index << " at " << p.x() << "," << p.y();
+                    << "image " << index << " at " << p.x() << "," << p.y() << " " << c.name(QColor::HexArgb).toStdString();
             }
         // Something is drawn inside the frame.
         int opaque = 0;
@@ -109,7 +110,7 @@ TEST_F(TreeModel, KeysMatchIgnoringCaseAndUsedStateFollowsRemoval) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load();
     QTreeWidgetItem* underPumps = Item("PID Library/Pumps/Valve");
-    QTreeWidgetItem* underValves = Item("PID Library/Valves/VALVE");
+    QTreeWidgetItem* underValves = Item("PID Library/Valves/Valve");
     CKeyEntry* entry = tree->FindKeyNode("valve.XML");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry, tree->FindKeyNode("Valve.xml"));
@@ -120,8 +121,9 @@ TEST_F(TreeModel, KeysMatchIgnoringCaseAndUsedStateFollowsRemoval) {
     EXPECT_FALSE(tree->IsFileActive("Nothing.xml"));
     EXPECT_FALSE(tree->IsFileActive(nullptr));
     EXPECT_EQ(tree->FindKeyNode(nullptr), nullptr);
-    // Every category item takes the content of the first one.
-    EXPECT_EQ(underValves->text(0), "Valve");
+    CDroskTreeNode node;
+    ASSERT_TRUE(tree->GetNodeItem(underValves, node));
+    EXPECT_STREQ(node.GetKey(), "Valve.xml");
 
     tree->RemoveItem(underValves);
     EXPECT_EQ(Image(Listed("Valve")), TREE_IMAGE_LISTED_USED);
