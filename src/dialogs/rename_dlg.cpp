@@ -35,6 +35,16 @@ bool SameFile(const std::string& a, const std::string& b) {
     return Text(a).compare(Text(b), Qt::CaseInsensitive) == 0;
 }
 
+// A read-only edit shows the dialog's background, so that it reads as
+// information rather than as a field to fill in.
+void SetWritable(QLineEdit* edit, bool writable) {
+    edit->setReadOnly(!writable);
+    QPalette palette = edit->parentWidget()->palette();
+    if (!writable)
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+}
+
 QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     SetControlId(edit, id);
@@ -220,10 +230,10 @@ void CPIDRenameDlg::OnInitDialog() {
 }
 
 void CPIDRenameDlg::UpdateControls() {
-    m_editName->setReadOnly(!m_bNameWritable);
-    m_editDescription->setReadOnly(!m_bDescriptionWritable);
-    m_editSymbol->setReadOnly(!m_bSymbolWritable);
-    m_editType->setReadOnly(!m_bTypeWritable);
+    SetWritable(m_editName, m_bNameWritable);
+    SetWritable(m_editDescription, m_bDescriptionWritable);
+    SetWritable(m_editSymbol, m_bSymbolWritable);
+    SetWritable(m_editType, m_bTypeWritable);
     m_buttonSymbol->setEnabled(m_bSymbolWritable);
     m_buttonType->setEnabled(m_bTypeWritable);
 }

@@ -6,6 +6,7 @@
 #include <halvo/halvo.h>
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -100,8 +101,19 @@ void CPIDSymbolsDlg::OnInitDialog() {
                 new QTreeWidgetItem(m_list, {Field(table, row, 1)});
         }
     }
-    for (int c = 0; c < m_list->columnCount(); ++c)
+    // Every column fits its header and its texts; the last one also takes
+    // what the list has to spare, as a report view's last column does.
+    layout()->activate();
+    int used = 0;
+    for (int c = 0; c < m_list->columnCount(); ++c) {
         m_list->resizeColumnToContents(c);
+        used += m_list->columnWidth(c);
+    }
+    const int spare = m_list->viewport()->width() - used;
+    if (m_list->columnCount() > 0 && spare > 0) {
+        const int last = m_list->columnCount() - 1;
+        m_list->setColumnWidth(last, m_list->columnWidth(last) + spare);
+    }
     setWindowTitle(title);
     UpdateControls();
     m_list->setFocus();
