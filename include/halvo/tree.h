@@ -1,0 +1,230 @@
+// The library tree control: one library's categories and files under a root
+// item, followed by the all-files folder that lists the library folder.
+#pragma once
+
+#include <halvo/component.h>
+#include <halvo/export.h>
+#include <halvo/halvo.h>
+
+#include <QByteArray>
+#include <QIcon>
+#include <QPoint>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QMimeData;
+class QKeyEvent;
+class CHalvoCtrl;
+class CKeyIndex;
+struct CKeyEntry;
+
+// Drop effects and the key state bit that asks a drag for a move.
+constexpr int DROPEFFECT_NONE = 0;
+constexpr int DROPEFFECT_COPY = 1;
+constexpr int DROPEFFECT_MOVE = 2;
+constexpr int DROPEFFECT_LINK = 4;
+constexpr int MK_SHIFT = 4;
+
+// Receives the drag events of one control and hands them to the control when
+// the window is a CHalvoCtrl.
+class HALVO_API CPIDOleDropTarget {
+public:
+    CPIDOleDropTarget();
+    virtual ~CPIDOleDropTarget();
+
+    // Makes the window accept drops.
+    int Register(QWidget* window);
+
+    virtual int OnDragEnter(QWidget* window, const QMimeData* data, int keyState, const QPoint& point);
+    virtual int OnDragOver(QWidget* window, const QMimeData* data, int keyState, const QPoint& point);
+    virtual void OnDragLeave(QWidget* window);
+    virtual int OnDrop(QWidget* window, const QMimeData* data, int dropEffect, const QPoint& point);
+};
+
+// A tree item is a QTreeWidgetItem*; nullptr is none. As a parent, nullptr
+// stands for the top level; as an insert-after item, nullptr means last.
+// Qt::UserRole holds the node handle, Qt::UserRole + 1 the normal image index.
+class HALVO_API CHalvoCtrl : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit CHalvoCtrl(QWidget* parent = nullptr);
+    ~CHalvoCtrl() override;
+
+    // The control's own operations, in their slot order.
+    virtual int DoCut(QTreeWidgetItem* item);
+    virtual int DoCopy(QTreeWidgetItem* item, int operation);
+    virtual int DoPaste(QTreeWidgetItem* target);
+    virtual int DoDelete(QTreeWidgetItem* item);
+    virtual int DoModify(QTreeWidgetItem* item);
+    virtual int DoModifyVM(QTreeWidgetItem* item);
+    virtual int DoNewCategory(QTreeWidgetItem* item);
+    virtual int DoNewFile(QTreeWidgetItem* item);
+    virtual int DoRename(QTreeWidgetItem* item);
+    virtual int DoImport(QTreeWidgetItem* item);
+    virtual int DoDuplicate(QTreeWidgetItem* item);
+    virtual int DoRemove(QTreeWidgetItem* item);
+    virtual int DoRefresh(QTreeWidgetItem* item);
+    virtual int DoProperties(QTreeWidgetItem* item);
+    virtual int DoRenameFile(QTreeWidgetItem* item);
+    virtual int DoRenameCategory(QTreeWidgetItem* item);
+    // Points are in viewport coordinates; keyState carries MK_SHIFT.
+    virtual int OnDragEnter(const QMimeData* data, int keyState, const QPoint& point);
+    virtual int OnDragOver(const QMimeData* data, int keyState, const QPoint& point);
+    virtual void OnDragLeave();
+    virtual int OnDrop(const QMimeData* data, int dropEffect, const QPoint& point);
+
+    // ------------------------------------------------ model
+    int CreateTree(const char* treeFile, const char* libraryPath, const char* rootTitle, int readOnly,
+                   PFNHALVONOTIFY notify, int libraryKind);
+    void AddNewfileToVMTable(std::string treeFile, std::string key, std::string equipCode,
+                             std::string displayName);
+
+    void Init();
+    QTreeWidgetItem* InsertItem(unsigned long long node, QTreeWidgetItem* parent, QTreeWidgetItem* after);
+    void CopyTree(unsigned long long node, QTreeWidgetItem* parent);
+    void CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, CHalvoCtrl* sourceCtrl,
+                  int pasteMode);
+    void AddFiles();
+    int CanShowFileInFiles(const char* fileName);
+    void UpdateKey(const char* key, CDroskTreeNode* newNode);
+    CKeyEntry* FindKeyNode(const char* key);
+    int IsFileActive(const char* key);
+    void DeleteKey(const char* key);
+    void RemoveItem(QTreeWidgetItem* item);
+    unsigned long long GetNode(QTreeWidgetItem* item) const;
+    int GetNodeItem(QTreeWidgetItem* item, CDroskTreeNode& node) const;
+    std::string GetFilePath(const char* key) const;
+    int GetProperties(QTreeWidgetItem* item, std::string& path, std::string& description, std::string& symbol,
+                      std::string& type);
+    int IsFilesFolder(QTreeWidgetItem* item) const;
+    int IsFilesFile(QTreeWidgetItem* item) const;
+    int FindItem(QTreeWidgetItem* item, QTreeWidgetItem* wanted) const;
+    void Save();
+
+    // ------------------------------------------------ commands
+    int CanCut(QTreeWidgetItem* item);
+    int CanCopy(QTreeWidgetItem* item);
+    int CanDelete(QTreeWidgetItem* item);
+    int CanImport(QTreeWidgetItem* item);
+    int CanModify(QTreeWidgetItem* item);
+    int CanNewCategory(QTreeWidgetItem* item);
+    int CanNewFile(QTreeWidgetItem* item);
+    int CanRename(QTreeWidgetItem* item);
+    int CanDuplicate(QTreeWidgetItem* item);
+    int CanRemove(QTreeWidgetItem* item);
+    int CanRefresh(QTreeWidgetItem* item);
+    int CanProperties(QTreeWidgetItem* item);
+    static int GetMenuItemPos(const QMenu* menu, const char* text);
+
+    // Right click and double click at the cursor position.
+    void OnRclick(long* result);
+    void OnDblclk(long* result);
+    void OnSelchanged(QTreeWidgetItem* newItem, long* result);
+    void OnSetFocus(QWidget* oldWidget);
+    int OnCreate();
+    // The same at a point of the viewport; the menu opens at globalPos.
+    void OnRclickAt(const QPoint& point, const QPoint& globalPos, long* result);
+    void OnDblclkAt(const QPoint& point, long* result);
+
+    void OnModify();
+    void OnNewCategory();
+    void OnNewFile();
+    void OnImport();
+    void OnDuplicate();
+    void OnDelete();
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    void OnRemove();
+    void OnRename();
+    void OnRefresh();
+    void OnProperties();
+    // Routes a command id of the context menu to its handler.
+    void OnCommand(int id);
+
+    // ------------------------------------------------ items
+    std::string GetNextAvailableFileName(const char* path);
+
+    // ------------------------------------------------ clipboard and drag
+    int CanPaste(QTreeWidgetItem* item);
+    int IsValidDropTarget(QTreeWidgetItem* item, const QMimeData* data);
+    int CanMoveOnDrag();
+    // A copy of the shared clipboard block; empty when there is none.
+    QByteArray GetGlobalCopyData();
+    void SetOperation(int move);
+    void DoScrollOnDragOver(const QPoint& point);
+    void OnBegindrag(QTreeWidgetItem* item, long* result);
+
+    // ------------------------------------------------ editing and properties
+    void UpdatePropWnd(QTreeWidgetItem* item);
+
+    // ------------------------------------------------ state, for the owner and tests
+    const CDroskTree& GetLibraryTree() const { return m_libraryTree; }
+    const std::string& GetTreeFile() const { return m_strTreeFile; }
+    const std::string& GetLibraryPath() const { return m_strLibraryPath; }
+    const std::string& GetRootTitle() const { return m_strRootTitle; }
+    const std::string& GetPropertiesFile() const { return m_strPropertiesFile; }
+    int IsReadOnly() const { return m_bReadOnly; }
+    int GetLibraryKind() const { return m_nLibraryKind; }
+    PFNHALVONOTIFY GetNotify() const { return m_pfnNotify; }
+    QTreeWidgetItem* GetPastedItem() const { return m_hPastedItem; }
+    // The icon pair of an even image index (0, 2, ... 14).
+    QIcon GetImage(int index) const;
+    // The root item and the all-files folder (nullptr when absent).
+    QTreeWidgetItem* GetRootItem() const;
+    QTreeWidgetItem* GetFilesFolder() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+    CDroskTree m_libraryTree;
+    std::unique_ptr<CKeyIndex> m_keyIndex;
+    std::string m_strTreeFile;
+    std::string m_strLibraryPath;
+    std::string m_strRootTitle;
+    std::vector<QIcon> m_imageList;
+    int m_bReadOnly = 0;
+    int m_bInitialized = 0;
+    CPIDOleDropTarget m_dropTarget;
+    unsigned int m_nClipboardFormat = 0;
+    int m_nScrollDelay = 250;
+    std::uint32_t m_dwLastScroll = 0;
+    int m_nScrollZone = 0;
+    PFNHALVONOTIFY m_pfnNotify = nullptr;
+    std::string m_strPropertiesFile;
+    QTreeWidgetItem* m_hPastedItem = nullptr;
+    int m_nLibraryKind = 0;
+
+    static QMimeData* m_pOleDataSource;
+
+private:
+    // The clipboard's share of construction and destruction.
+    void InitClipboard();
+    void ReleaseClipboard();
+    // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+D; true when the key was taken.
+    bool HandleClipboardKey(QKeyEvent* event);
+
+    void SetItemImage(QTreeWidgetItem* item, int image);
+    bool FileExists(const char* key) const;
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+
+    // Names found in the library folder while CreateTree runs (case-folded),
+    // so that loading asks the disk once instead of once per file.
+    struct CFolderSnapshot;
+    std::unique_ptr<CFolderSnapshot> m_folderSnapshot;
+};
