@@ -6,11 +6,12 @@ namespace {
 CDragLoop g_loop;
 }
 
-Qt::DropAction RunDragLoop(QDrag* drag, Qt::DropActions actions)
-{
+Qt::DropAction RunDragLoop(QDrag* drag, Qt::DropActions actions) {
     if (g_loop)
         return g_loop(drag, actions);
     return drag->exec(actions, Qt::CopyAction);
 }
 
-void SetDragLoop(CDragLoop loop) { g_loop = std::move(loop); }
+void SetDragLoop(CDragLoop loop) {
+    g_loop = std::move(loop);
+}
