@@ -48,18 +48,23 @@ public:
     // leaves the tree empty and is not touched.
     int CreateTree(const char* path);
     // Writes the root's subtree only, atomically. 0 when it could not be saved
-    // (the old file stays whole).
+    // (the old file stays whole): no root, or the file there is one this
+    // cannot read (another kind, a later version), which is never replaced.
     int SaveTree(const char* path);
 
     unsigned long long GetRoot() const;
+    // GetFirstChild(0) gives the first top-level node (the root, when there is one).
     unsigned long long GetFirstChild(unsigned long long node) const;
     unsigned long long GetNextSibling(unsigned long long node) const;
     unsigned long long GetParent(unsigned long long node) const;
     CDroskTreeNode GetNodeItem(unsigned long long node) const;
     int SetNodeItem(unsigned long long node, const CDroskTreeNode& value);
-    // Adds a copy as the last child of parent (0: top level, after the root).
-    // `after` is accepted for the interface's sake; callers pass 0.
-    unsigned long long Insert(const CDroskTreeNode& value, unsigned long long parent, unsigned long long after);
+    // Adds a copy as the last child of parent (0: top level, after the root;
+    // in a tree without nodes the first node so added becomes the root).
+    // `after`, when a child of that parent, places the copy right after it.
+    // 0 when the parent is not a node of this tree.
+    unsigned long long Insert(const CDroskTreeNode& value, unsigned long long parent,
+                              unsigned long long after);
     // Removes the node and its whole subtree.
     int Delete(unsigned long long node);
     bool IsValid(unsigned long long node) const;
@@ -148,6 +153,10 @@ public:
     // 1 when the file was read. A missing or broken file opens as empty and is
     // never overwritten by the open.
     int OpenDefault(const char* path);
+    // A look-up's open: reads only the named component (GetComponent finds
+    // no other), finding its line without parsing the rest of the file.
+    // The result for that component is the same as a whole open's.
+    int OpenDefault(const char* path, const char* componentName);
     // As OpenDefault, but first takes the table's lock file and keeps it until
     // SaveDefault or destruction, so that a whole read-change-save is atomic
     // with respect to other editors. Readers never wait for it.

@@ -22,6 +22,7 @@ public:
     int Write(const char* path, HALVODOCDATA* record);
 
     void Serialize(CArchive& ar) override;
+    int OnNewDocument() override;
     int OnOpenDocument(const char* path) override;
     void OnCloseDocument() override;
 

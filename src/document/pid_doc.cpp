@@ -1,6 +1,8 @@
 #include <halvo/document.h>
 
 #include "document/doc_file.h"
+#include "document/new_doc_dlg.h"
+#include "platform/modal_seam.h"
 
 #include <QApplication>
 
@@ -36,6 +38,17 @@ void CPIDDoc::Serialize(CArchive& ar) {
         StorePIDDocData(ar, m_data);
     else
         LoadPIDDocData(ar, m_data);
+}
+
+int CPIDDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument())
+        return 0;
+    // The framework's main window owns the dialog.
+    CPIDNewDocDlg dlg(QApplication::activeWindow());
+    if (ZaDoModal(&dlg) != QDialog::Accepted)
+        return 0;
+    dlg.CopyTo(m_data);
+    return 1;
 }
 
 int CPIDDoc::OnOpenDocument(const char* path) {

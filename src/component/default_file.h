@@ -1,0 +1,36 @@
+// The default-assignment table file:
+//   {"format":"halvo-defaults","version":1,"components":[
+//   {"name":"P","parameters":["..."],"entries":[{"file":"x.xml","condition":"...","data":0}]},
+//   ...
+//   ]}
+// one component per line, so that a look-up can find its component's line
+// without parsing the rest, and diffs stay small.
+#pragma once
+
+#include <halvo/component.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using CComponentList = std::vector<std::unique_ptr<CDroskComponent>>;
+
+// Parses a whole file; false (list empty) when it is not a default table.
+bool LoadDefaultFile(const char* data, size_t size, CComponentList* components);
+
+enum class EComponentScan {
+    Found,    // the component's line parsed into the result
+    Absent,   // the file has the layout but not the component
+    Broken,   // the file has the layout but the component's line is not valid
+    NoLayout, // not laid out as this writer writes; parse it whole instead
+};
+
+// Finds one component (name ignoring case) by its line, parsing only that line.
+EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result);
+
+// The component as one line, without line end.
+void AppendComponentLine(const CDroskComponent& component, std::string* out);
+
+// The whole file from component lines as AppendComponentLine makes them.
+std::string ComposeDefaultFile(const std::vector<const std::string*>& lines);

@@ -1,0 +1,176 @@
+#include "component/json_text.h"
+
+#include "component/ascii_text.h"
+
+namespace halvo_json {
+
+namespace {
+
+// The parser depth allows trees some thousand levels deep.
+constexpr size_t kMaxJsonDepth = 4096;
+
+thread_local simdjson::dom::parser* t_parser = nullptr;
+thread_local bool t_parserBusy = false;
+
+std::unique_ptr<simdjson::dom::parser> MakeParser() {
+    auto parser = std::make_unique<simdjson::dom::parser>();
+    if (parser->allocate(1 << 16, kMaxJsonDepth) != simdjson::SUCCESS)
+        return std::make_unique<simdjson::dom::parser>();
+    return parser;
+}
+
+// Length of the valid UTF-8 sequence at p, 0 when there is none.
+size_t Utf8Length(const unsigned char* p, size_t left) {
+    const unsigned char c = p[0];
+    size_t n = 0;
+    unsigned int min = 0;
+    unsigned int code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        min = 0x80;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        min = 0x800;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < n)
+        return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+CParserLease::CParserLease() {
+    if (t_parserBusy) {
+        m_own = MakeParser();
+        m_parser = m_own.get();
+        return;
+    }
+    if (!t_parser) {
+        static thread_local std::unique_ptr<simdjson::dom::parser> s_keep = MakeParser();
+        t_parser = s_keep.get();
+    }
+    t_parserBusy = true;
+    m_parser = t_parser;
+}
+
+CParserLease::~CParserLease() {
+    if (!m_own)
+        t_parserBusy = false;
+}
+
+bool ParseTableFile(CParserLease& lease, const char* data, size_t size, std::string_view format,
+                    simdjson::dom::object* top) {
+    simdjson::dom::element doc;
+    if (lease.Get().parse(data, size).get(doc) != simdjson::SUCCESS)
+        return false;
+    if (doc.get_object().get(*top) != simdjson::SUCCESS)
+        return false;
+    std::string_view kind;
+    int64_t version = 0;
+    if ((*top)["format"].get_string().get(kind) != simdjson::SUCCESS || kind != format)
+        return false;
+    if ((*top)["version"].get_int64().get(version) != simdjson::SUCCESS || version != kFormatVersion)
+        return false;
+    return true;
+}
+
+bool IsBlank(const QByteArray& bytes) {
+    for (char c : bytes) {
+        if (!halvo_text::IsSpace(c))
+            return false;
+    }
+    return true;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            ++i;
+            continue;
+        }
+        const size_t len = Utf8Length(p + i, n - i);
+        if (len > 0) {
+            out.append(text.data() + i, len);
+            i += len;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+            ++i;
+        }
+    }
+    out += '"';
+}
+
+std::string HeaderLine(std::string_view format, std::string_view key) {
+    std::string line = "{\"format\":";
+    AppendString(line, format);
+    line += ",\"version\":";
+    line += std::to_string(kFormatVersion);
+    line += ',';
+    AppendString(line, key);
+    line += ':';
+    return line;
+}
+
+bool GetString(simdjson::dom::element value, std::string* out) {
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS)
+        return false;
+    out->assign(text.data(), text.size());
+    return true;
+}
+
+bool GetInt(simdjson::dom::element value, long long* out) {
+    int64_t number = 0;
+    if (value.get_int64().get(number) != simdjson::SUCCESS)
+        return false;
+    *out = number;
+    return true;
+}
+
+} // namespace halvo_json

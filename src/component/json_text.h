@@ -1,0 +1,53 @@
+// Reading and writing the component's JSON table files: the header every
+// file starts with ({"format": ..., "version": 1}), a reusable simdjson
+// parser, and a string writer that keeps the output valid UTF-8.
+#pragma once
+
+#include <QByteArray>
+
+#include <simdjson.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace halvo_json {
+
+constexpr int kFormatVersion = 1;
+
+// A simdjson parser for one read. The thread's parser is reused (its buffers
+// stay allocated); a nested read gets a parser of its own.
+class CParserLease {
+public:
+    CParserLease();
+    ~CParserLease();
+    CParserLease(const CParserLease&) = delete;
+    CParserLease& operator=(const CParserLease&) = delete;
+    simdjson::dom::parser& Get() { return *m_parser; }
+
+private:
+    simdjson::dom::parser* m_parser = nullptr;
+    std::unique_ptr<simdjson::dom::parser> m_own;
+};
+
+// Parses bytes as a file of the format and checks its header; top receives
+// the whole object. False for anything else (not JSON, other format, later
+// version). The element lives as long as the lease's next parse.
+bool ParseTableFile(CParserLease& lease, const char* data, size_t size, std::string_view format,
+                    simdjson::dom::object* top);
+
+// True when the bytes are empty apart from white space.
+bool IsBlank(const QByteArray& bytes);
+
+// Appends text as a JSON string literal. Bytes that are not UTF-8 are taken
+// as Latin-1, so the file always stays readable.
+void AppendString(std::string& out, std::string_view text);
+
+// The first line of every file: {"format":"<format>","version":1,"<key>":
+std::string HeaderLine(std::string_view format, std::string_view key);
+
+// Reads a string member; absent members give the fallback, other types fail.
+bool GetString(simdjson::dom::element value, std::string* out);
+bool GetInt(simdjson::dom::element value, long long* out);
+
+} // namespace halvo_json

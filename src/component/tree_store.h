@@ -1,0 +1,62 @@
+// The node store behind CDroskTree: slots in a vector, linked as a tree by
+// index. A handle is the slot's index plus a base that grows whenever the
+// tree is emptied, so a handle is never reused within one tree object.
+#pragma once
+
+#include <halvo/component.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTreeStore {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    struct Slot {
+        CDroskTreeNode node;
+        uint32_t parent = kNone;
+        uint32_t firstChild = kNone;
+        uint32_t lastChild = kNone;
+        uint32_t prev = kNone;
+        uint32_t next = kNone;
+        bool alive = true;
+    };
+
+    // Index of a live node, kNone for 0, stale or foreign handles.
+    uint32_t IndexOf(unsigned long long handle) const {
+        if (handle <= m_base || handle - m_base > m_slots.size())
+            return kNone;
+        const auto index = static_cast<uint32_t>(handle - m_base - 1);
+        return m_slots[index].alive ? index : kNone;
+    }
+    unsigned long long HandleOf(uint32_t index) const { return index == kNone ? 0 : m_base + index + 1; }
+
+    // Empties the store; later handles differ from every earlier one.
+    void Clear();
+    void Reserve(size_t count) { m_slots.reserve(count); }
+
+    // Appends a node as the last child of parent (kNone: top level) or right
+    // after `after` when that is a child of the same parent.
+    uint32_t Add(CDroskTreeNode&& node, uint32_t parent, uint32_t after = kNone);
+    void Remove(uint32_t index);
+
+    Slot& At(uint32_t index) { return m_slots[index]; }
+    const Slot& At(uint32_t index) const { return m_slots[index]; }
+
+    uint32_t m_root = kNone;
+    uint32_t m_firstTop = kNone;
+    uint32_t m_lastTop = kNone;
+
+private:
+    std::vector<Slot> m_slots;
+    unsigned long long m_base = 0;
+};
+
+// The tree file: {"format":"halvo-tree","version":1,"root":{...}}, one node
+// per line. Load fills an empty store and returns false (store empty) when
+// the bytes are not a tree file.
+bool LoadTreeFile(const char* data, size_t size, CTreeStore* store);
+// Writes the root's subtree; false when there is no root or the tree is too
+// deep to be read back.
+bool WriteTreeFile(const CTreeStore& store, std::string* out);

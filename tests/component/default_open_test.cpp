@@ -1,0 +1,277 @@
+#include "common/test_env.h"
+#include "component_test_util.h"
+
+#include <halvo/component.h>
+
+#include <QJsonDocument>
+#include <QSysInfo>
+
+#include <functional>
+
+namespace {
+
+class DefaultOpenTest : public CTestEnv {
+protected:
+    // A table as the writer lays it out.
+    QByteArray Written(const std::vector<std::string>& names) {
+        CDroskDefault d;
+        for (const std::string& name : names) {
+            CDroskComponent* c = d.AddComponent(name.c_str());
+            c->AddParameter(("param of " + name).c_str());
+            c->InsertItem((name + ".xml").c_str(), ("[Name] == \"" + name + "\"").c_str(), nullptr)
+                ->SetData(1);
+            c->InsertItem("default.xml", "", nullptr);
+        }
+        const std::string path = Path("written.tbl");
+        QFile::remove(QString::fromStdString(path));
+        EXPECT_EQ(d.SaveDefault(path.c_str()), 1);
+        return ReadText("written.tbl");
+    }
+};
+
+TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
+    const QByteArray plain = Written({"P", "PU", "Odd \"x\" \\ y", "p", "E12", "Q"});
+    const QByteArray header = "{\"format\":\"halvo-defaults\",\"version\":1,\"components\":[\n";
+    const QByteArray line =
+        "{\"name\":\"R\",\"parameters\":[],\"entries\":[{\"file\":\"r.xml\",\"condition\":\"\",\"data\":4}]}";
+    struct File {
+        const char* what;
+        QByteArray bytes;
+    } files[] = {
+        {"as written", plain},
+        {"without final line end", plain.left(plain.size() - 1)},
+        {"no components", Written({})},
+        {"one component", Written({"R"})},
+        {"indented", QJsonDocument::fromJson(plain).toJson(QJsonDocument::Indented)},
+        {"compact, other order", QJsonDocument::fromJson(plain).toJson(QJsonDocument::Compact)},
+        {"CR LF", QByteArray(plain).replace("\n", "\r\n")},
+        {"escaped names", header + "{\"name\":\"\\u0052\",\"parameters\":[],\"entries\":[]},\n" + line +
+                              ",\n" + "{\"name\":\"\\\"q\\\"\",\"parameters\":[\"x\"],\"entries\":[]}\n]}\n"},
+        {"name not first", header + "{\"parameters\":[],\"name\":\"R\",\"entries\":[]}\n]}\n"},
+        {"extra member", header + line + "\n],\"note\":1}\n"},
+        {"truncated", plain.left(plain.size() - 4)},
+        {"later version", QByteArray(plain).replace("\"version\":1", "\"version\":2")},
+        {"other format", QByteArray(plain).replace("halvo-defaults", "halvo-tables")},
+        {"empty", QByteArray("")},
+        {"not JSON", QByteArray("hello\n")},
+    };
+    const char* names[] = {"P", "p",     "PU",      "pu", "Odd \"x\" \\ y",  "ODD \"X\" \\ Y", "E12", "Q",
+                           "R", "\"q\"", "missing", "",   "{\"name\":\"P\"}"};
+    for (const File& f : files) {
+        WriteText("PNIDCROS.tbl", f.bytes);
+        const std::string path = WinPath("PNIDCROS.tbl");
+        CDroskDefault whole;
+        const int wholeResult = whole.OpenDefault(path.c_str());
+        for (const char* name : names) {
+            CDroskDefault one;
+            EXPECT_EQ(one.OpenDefault(path.c_str(), name), wholeResult) << f.what << " / " << name;
+            EXPECT_EQ(DescribeComponent(one.GetComponent(name)), DescribeComponent(whole.GetComponent(name)))
+                << f.what << " / " << name;
+        }
+        EXPECT_EQ(ReadText("PNIDCROS.tbl"), f.bytes) << f.what;
+    }
+
+    // A line broken by hand: its component is found by neither open. The
+    // one-component open reads no other line, so it still finds the others,
+    // where the whole open finds nothing in a file that is not JSON.
+    const QByteArray brokenR = "{\"name\":\"R\",\"parameters\":[,\"entries\":[]}";
+    const QByteArray okP = "{\"name\":\"P\",\"parameters\":[],\"entries\":[]}";
+    WriteText("PNIDCROS.tbl", header + okP + ",\n" + brokenR + "\n]}\n");
+    CDroskDefault whole;
+    EXPECT_EQ(whole.OpenDefault(WinPath("PNIDCROS.tbl").c_str()), 0);
+    EXPECT_EQ(whole.GetComponentCount(), 0);
+    CDroskDefault oneR;
+    EXPECT_EQ(oneR.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "r"), 0);
+    EXPECT_EQ(oneR.GetComponent("R"), nullptr);
+    CDroskDefault oneP;
+    EXPECT_EQ(oneP.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "P"), 1);
+    EXPECT_NE(oneP.GetComponent("P"), nullptr);
+    // A broken escape in a name met before the component is found counts as
+    // the component's own line broken: nothing is found.
+    WriteText("PNIDCROS.tbl",
+              header + "{\"name\":\"\\x\",\"parameters\":[],\"entries\":[]},\n" + okP + "\n]}\n");
+    EXPECT_EQ(oneP.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "P"), 0);
+    EXPECT_EQ(oneP.GetComponent("P"), nullptr);
+    // The cases above include found components, not only absent ones.
+    WriteText("PNIDCROS.tbl", plain);
+    CDroskDefault one;
+    ASSERT_EQ(one.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "pu"), 1);
+    ASSERT_NE(one.GetComponent("PU"), nullptr);
+    EXPECT_STREQ(one.GetComponent("PU")->GetItem(0)->GetFile(), "PU.xml");
+    EXPECT_EQ(one.GetComponentCount(), 1);
+    CDroskDefault missing;
+    EXPECT_EQ(missing.OpenDefault(Path("none.tbl").c_str(), "P"), 0);
+    EXPECT_EQ(missing.OpenDefault(nullptr, "P"), 0);
+    EXPECT_EQ(missing.OpenDefault(Path("PNIDCROS.tbl").c_str(), nullptr), 1);
+}
+
+class DefaultMergeTest : public CTestEnv {
+protected:
+    void SetUp() override {
+        CTestEnv::SetUp();
+        m_path = WinPath("PNIDCROS.tbl");
+        WriteBase();
+    }
+
+    void WriteBase() {
+        QFile::remove(QString::fromStdString(Path("PNIDCROS.tbl")));
+        CDroskDefault d;
+        for (const char* name : {"A", "B", "C"})
+            d.AddComponent(name)->InsertItem((std::string(name) + "0.xml").c_str(), "", nullptr);
+        ASSERT_EQ(d.SaveDefault(m_path.c_str()), 1);
+    }
+
+    // "A:A0.xml B:B1.xml" of the file as it is now.
+    std::string Summary() {
+        CDroskDefault d;
+        d.OpenDefault(m_path.c_str());
+        std::string out;
+        for (int i = 0; i < d.GetComponentCount(); ++i) {
+            CDroskComponent* c = d.GetComponentAt(i);
+            out += out.empty() ? "" : " ";
+            out += std::string(c->GetName()) + ":" + (c->GetItemCount() ? c->GetItem(0)->GetFile() : "-");
+        }
+        return out;
+    }
+
+    static void SetFile(CDroskDefault& d, const char* component, const char* file) {
+        CDroskComponent* c = d.GetComponent(component);
+        ASSERT_NE(c, nullptr) << component;
+        c->GetItem(0)->SetFile(file);
+    }
+
+    bool LockExists() const { return FileExists("PNIDCROS.lck"); }
+
+    std::string m_path;
+};
+
+TEST_F(DefaultMergeTest, ChangesOfOtherEditorsToOtherComponentsSurvive) {
+    CDroskDefault first;
+    CDroskDefault second;
+    ASSERT_EQ(first.OpenDefault(m_path.c_str()), 1);
+    ASSERT_EQ(second.OpenDefault(m_path.c_str()), 1);
+    SetFile(first, "A", "A1.xml");
+    first.AddComponent("D")->InsertItem("D1.xml", "", nullptr);
+    first.DeleteComponent("C");
+    SetFile(second, "B", "B2.xml");
+    second.AddComponent("E")->InsertItem("E2.xml", "", nullptr);
+    CDroskComponent* kept = second.GetComponent("B");
+
+    ASSERT_EQ(first.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml B:B0.xml D:D1.xml");
+    ASSERT_EQ(second.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml B:B2.xml D:D1.xml E:E2.xml");
+
+    // The saver now holds what the file holds; its own components kept their addresses.
+    CDroskDefault reread;
+    reread.OpenDefault(m_path.c_str());
+    EXPECT_EQ(DescribeDefaults(second), DescribeDefaults(reread));
+    EXPECT_EQ(second.GetComponent("B"), kept);
+    EXPECT_EQ(second.GetComponent("C"), nullptr);
+
+    // A second save of the same object merges against what it saved.
+    SetFile(first, "D", "D3.xml");
+    ASSERT_EQ(first.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml B:B2.xml D:D3.xml E:E2.xml");
+}
+
+TEST_F(DefaultMergeTest, WholeComponentsDecide) {
+    using Edit = std::function<void(CDroskDefault&)>;
+    struct Case {
+        const char* what;
+        Edit first; // saves first
+        Edit second;
+        const char* expected;
+    } cases[] = {
+        {"both change one component: the later save wins it",
+         [](CDroskDefault& d) { SetFile(d, "A", "A1.xml"); },
+         [](CDroskDefault& d) { SetFile(d, "A", "A2.xml"); }, "A:A2.xml B:B0.xml C:C0.xml"},
+        {"a stale copy never overwrites another's change",
+         [](CDroskDefault& d) { SetFile(d, "A", "A1.xml"); },
+         [](CDroskDefault& d) { SetFile(d, "B", "B2.xml"); }, "A:A1.xml B:B2.xml C:C0.xml"},
+        {"a deletion by another stays", [](CDroskDefault& d) { d.DeleteComponent("B"); },
+         [](CDroskDefault& d) { SetFile(d, "C", "C2.xml"); }, "A:A0.xml C:C2.xml"},
+        {"a component changed here comes back after another deleted it",
+         [](CDroskDefault& d) { d.DeleteComponent("B"); },
+         [](CDroskDefault& d) { SetFile(d, "B", "B2.xml"); }, "A:A0.xml C:C0.xml B:B2.xml"},
+        {"a deletion here wins over another's change", [](CDroskDefault& d) { SetFile(d, "B", "B1.xml"); },
+         [](CDroskDefault& d) { d.DeleteComponent("b"); }, "A:A0.xml C:C0.xml"},
+        {"both add the same name: the later save wins",
+         [](CDroskDefault& d) { d.AddComponent("N")->InsertItem("N1.xml", "", nullptr); },
+         [](CDroskDefault& d) { d.AddComponent("n")->InsertItem("N2.xml", "", nullptr); },
+         "A:A0.xml B:B0.xml C:C0.xml n:N2.xml"},
+        {"an unchanged save keeps everything", [](CDroskDefault& d) { SetFile(d, "C", "C1.xml"); },
+         [](CDroskDefault&) {}, "A:A0.xml B:B0.xml C:C1.xml"},
+        {"a renamed component is a deletion and an addition",
+         [](CDroskDefault& d) { SetFile(d, "A", "A1.xml"); },
+         [](CDroskDefault& d) { d.GetComponent("B")->SetName("Z"); }, "A:A1.xml C:C0.xml Z:B0.xml"},
+    };
+    for (const Case& c : cases) {
+        WriteBase();
+        CDroskDefault first;
+        CDroskDefault second;
+        ASSERT_EQ(first.OpenDefault(m_path.c_str()), 1);
+        ASSERT_EQ(second.OpenDefault(m_path.c_str()), 1);
+        c.first(first);
+        c.second(second);
+        ASSERT_EQ(first.SaveDefault(m_path.c_str()), 1) << c.what;
+        ASSERT_EQ(second.SaveDefault(m_path.c_str()), 1) << c.what;
+        EXPECT_EQ(Summary(), c.expected) << c.what;
+    }
+}
+
+TEST_F(DefaultMergeTest, OneComponentOpenSavesWithoutLosingTheRest) {
+    CDroskDefault one;
+    ASSERT_EQ(one.OpenDefault(m_path.c_str(), "b"), 1);
+    SetFile(one, "B", "B5.xml");
+    one.AddComponent("F")->InsertItem("F5.xml", "", nullptr);
+    ASSERT_EQ(one.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A0.xml B:B5.xml C:C0.xml F:F5.xml");
+
+    CDroskDefault drop;
+    ASSERT_EQ(drop.OpenDefault(m_path.c_str(), "C"), 1);
+    drop.DeleteComponent("C");
+    ASSERT_EQ(drop.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A0.xml B:B5.xml F:F5.xml");
+
+    // An object that never read the file adds to it.
+    CDroskDefault fresh;
+    fresh.AddComponent("a")->InsertItem("A9.xml", "", nullptr);
+    ASSERT_EQ(fresh.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "a:A9.xml B:B5.xml F:F5.xml");
+}
+
+TEST_F(DefaultMergeTest, EditLockLastsFromOpenToSave) {
+    EXPECT_FALSE(LockExists());
+    {
+        CDroskDefault edit;
+        ASSERT_EQ(edit.OpenDefaultForEdit(m_path.c_str()), 1);
+        EXPECT_TRUE(LockExists());
+        SetFile(edit, "A", "A1.xml");
+        ASSERT_EQ(edit.SaveDefault(m_path.c_str()), 1);
+        EXPECT_FALSE(LockExists());
+        // A later save locks only while it saves.
+        SetFile(edit, "A", "A2.xml");
+        ASSERT_EQ(edit.SaveDefault(m_path.c_str()), 1);
+        EXPECT_FALSE(LockExists());
+        ASSERT_EQ(edit.OpenDefaultForEdit(m_path.c_str()), 1);
+        EXPECT_TRUE(LockExists());
+        // Readers never wait for it.
+        CDroskDefault reader;
+        EXPECT_EQ(reader.OpenDefault(m_path.c_str()), 1);
+        EXPECT_EQ(reader.OpenDefault(m_path.c_str(), "A"), 1);
+    }
+    EXPECT_FALSE(LockExists());
+    EXPECT_EQ(Summary(), "A:A2.xml B:B0.xml C:C0.xml");
+
+    // A lock left behind by a process that died is taken over.
+    WriteText("PNIDCROS.lck", "999999999\nghost\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    CDroskDefault edit;
+    ASSERT_EQ(edit.OpenDefaultForEdit(m_path.c_str()), 1);
+    SetFile(edit, "C", "C1.xml");
+    ASSERT_EQ(edit.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A2.xml B:B0.xml C:C1.xml");
+    EXPECT_FALSE(LockExists());
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "common/test_env.h"
+#include "component_test_util.h"
+
+#include <halvo/component.h>
+
+#include <set>
+
+namespace {
+
+class DroskTreeTest : public CTestEnv {};
+
+// Root "Lib" with categories A (two files) and B (one sub-category with a file).
+struct SampleTree {
+    unsigned long long root, a, a1, a2, b, b1, b1x;
+};
+
+SampleTree Build(CDroskTree& tree) {
+    SampleTree s{};
+    s.root = tree.Insert(MakeNode(DroskNodeCategory, "Lib", "Lib"), 0, 0);
+    s.a = tree.Insert(MakeNode(DroskNodeCategory, "A", "A"), s.root, 0);
+    s.a1 = tree.Insert(MakeNode(DroskNodeFile, "Pump one", "a1.xml", "P_CENTRIF"), s.a, 0);
+    s.a2 = tree.Insert(MakeNode(DroskNodeFile, "Pump two", "a2.xml", "P_"), s.a, 0);
+    s.b = tree.Insert(MakeNode(DroskNodeCategory, "B", "B"), s.root, 0);
+    s.b1 = tree.Insert(MakeNode(DroskNodeCategory, "B1", "B1"), s.b, 0);
+    s.b1x = tree.Insert(MakeNode(DroskNodeFile, "x", "x.xml"), s.b1, 0);
+    return s;
+}
+
+const char* const kSampleDescription = "1|Lib|Lib|\n"
+                                       "  1|A|A|\n"
+                                       "    2|Pump one|a1.xml|P_CENTRIF\n"
+                                       "    2|Pump two|a2.xml|P_\n"
+                                       "  1|B|B|\n"
+                                       "    1|B1|B1|\n"
+                                       "      2|x|x.xml|\n";
+
+TEST_F(DroskTreeTest, WalkParentsAndTopLevel) {
+    CDroskTree tree;
+    EXPECT_EQ(tree.GetRoot(), 0u);
+    const SampleTree s = Build(tree);
+    EXPECT_EQ(tree.GetRoot(), s.root);
+    EXPECT_EQ(DescribeTree(tree), kSampleDescription);
+    EXPECT_EQ(tree.GetParent(s.b1x), s.b1);
+    EXPECT_EQ(tree.GetParent(s.b1), s.b);
+    EXPECT_EQ(tree.GetParent(s.root), 0u);
+
+    // Another top-level node goes after the root; the root stays the root.
+    const unsigned long long files = tree.Insert(MakeNode(DroskNodeCategory, "All files", "All files"), 0, 0);
+    EXPECT_EQ(tree.GetRoot(), s.root);
+    EXPECT_EQ(tree.GetFirstChild(0), s.root);
+    EXPECT_EQ(tree.GetNextSibling(s.root), files);
+    EXPECT_EQ(tree.GetParent(files), 0u);
+    const unsigned long long listed = tree.Insert(MakeNode(DroskNodeFile, "a1.xml", "a1.xml"), files, 0);
+    EXPECT_EQ(tree.GetParent(listed), files);
+
+    // A parent that is no node of this tree takes nothing.
+    EXPECT_EQ(tree.Insert(MakeNode(DroskNodeFile, "y"), 987654321, 0), 0u);
+
+    // `after` places the node behind a sibling.
+    const unsigned long long mid = tree.Insert(MakeNode(DroskNodeFile, "mid", "mid.xml"), s.a, s.a1);
+    EXPECT_EQ(tree.GetNextSibling(s.a1), mid);
+    EXPECT_EQ(tree.GetNextSibling(mid), s.a2);
+    // ... but only a sibling: otherwise it is appended.
+    const unsigned long long last = tree.Insert(MakeNode(DroskNodeFile, "last", "last.xml"), s.a, s.b1x);
+    EXPECT_EQ(tree.GetNextSibling(s.a2), last);
+}
+
+TEST_F(DroskTreeTest, NodeContentAndStaleHandles) {
+    CDroskTree tree;
+    const SampleTree s = Build(tree);
+    CDroskTreeNode n = tree.GetNodeItem(s.a1);
+    EXPECT_STREQ(n.GetEquipCode(), "P_CENTRIF");
+    n.SetDisplayName("Renamed");
+    EXPECT_STREQ(tree.GetNodeItem(s.a1).GetDisplayName(), "Pump one"); // a copy
+    EXPECT_EQ(tree.SetNodeItem(s.a1, n), 1);
+    EXPECT_STREQ(tree.GetNodeItem(s.a1).GetDisplayName(), "Renamed");
+
+    // Deleting a category takes its subtree; its handles go stale.
+    EXPECT_EQ(tree.Delete(s.b), 1);
+    for (unsigned long long h : {s.b, s.b1, s.b1x}) {
+        EXPECT_FALSE(tree.IsValid(h));
+        EXPECT_EQ(tree.GetFirstChild(h), 0u);
+        EXPECT_EQ(tree.GetNextSibling(h), 0u);
+        EXPECT_EQ(tree.GetParent(h), 0u);
+        EXPECT_EQ(tree.GetNodeItem(h).GetNodeType(), DroskNodeNone);
+        EXPECT_EQ(tree.SetNodeItem(h, n), 0);
+        EXPECT_EQ(tree.Delete(h), 0);
+        EXPECT_EQ(tree.Insert(n, h, 0), 0u);
+    }
+    EXPECT_EQ(tree.GetNextSibling(s.a), 0u);
+    EXPECT_EQ(tree.Delete(s.a1), 1);
+    EXPECT_EQ(tree.GetFirstChild(s.a), s.a2);
+    EXPECT_FALSE(tree.IsValid(0));
+
+    // Handles are never reused, neither after a delete nor after emptying.
+    std::set<unsigned long long> seen{s.root, s.a, s.a1, s.a2, s.b, s.b1, s.b1x};
+    for (int i = 0; i < 50; ++i) {
+        const unsigned long long h = tree.Insert(n, s.a, 0);
+        EXPECT_TRUE(seen.insert(h).second);
+        if (i % 2)
+            tree.Delete(h);
+    }
+    tree.DeleteTree();
+    EXPECT_EQ(tree.GetRoot(), 0u);
+    EXPECT_FALSE(tree.IsValid(s.root));
+    const SampleTree again = Build(tree);
+    for (unsigned long long h : {again.root, again.a, again.a1, again.a2, again.b, again.b1, again.b1x})
+        EXPECT_TRUE(seen.insert(h).second);
+    EXPECT_EQ(DescribeTree(tree), kSampleDescription);
+}
+
+TEST_F(DroskTreeTest, DeletingTheRootLeavesNoRoot) {
+    CDroskTree tree;
+    const SampleTree s = Build(tree);
+    const unsigned long long files = tree.Insert(MakeNode(DroskNodeCategory, "All files"), 0, 0);
+    EXPECT_EQ(tree.Delete(s.root), 1);
+    EXPECT_EQ(tree.GetRoot(), 0u);
+    EXPECT_EQ(tree.GetFirstChild(0), files);
+    EXPECT_EQ(tree.SaveTree(Path("t.tbl").c_str()), 0);
+    EXPECT_FALSE(FileExists("t.tbl"));
+}
+
+TEST_F(DroskTreeTest, SavesOnlyTheRootSubtreeAndLoadsItBack) {
+    CDroskTree tree;
+    const SampleTree s = Build(tree);
+    const unsigned long long files = tree.Insert(MakeNode(DroskNodeCategory, "All files", "All files"), 0, 0);
+    tree.Insert(MakeNode(DroskNodeFile, "a1.xml", "a1.xml"), files, 0);
+    ASSERT_EQ(tree.SaveTree(WinPath("MASTER.tbl").c_str()), 1);
+
+    CDroskTree loaded;
+    ASSERT_EQ(loaded.CreateTree(WinPath("master.TBL").c_str()), 1);
+    EXPECT_EQ(DescribeTree(loaded), kSampleDescription);
+    EXPECT_EQ(loaded.GetNextSibling(loaded.GetRoot()), 0u);
+    EXPECT_NE(loaded.GetRoot(), 0u);
+    (void)s;
+
+    // One node a line, so that a change shows as a change of its line.
+    const QByteArray bytes = ReadText("MASTER.tbl");
+    EXPECT_EQ(bytes.count('\n'), 1 + 7 + 4 + 1); // header, 7 nodes, 4 categories closed, the end
+    EXPECT_TRUE(bytes.startsWith("{\"format\":\"halvo-tree\",\"version\":1,\"root\":\n"));
+
+    // Reloading replaces the tree; a later failed load leaves it empty.
+    EXPECT_EQ(loaded.CreateTree(WinPath("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(DescribeTree(loaded), kSampleDescription);
+    EXPECT_EQ(loaded.CreateTree(WinPath("missing.tbl").c_str()), 0);
+    EXPECT_EQ(loaded.GetRoot(), 0u);
+    EXPECT_EQ(loaded.GetFirstChild(0), 0u);
+}
+
+TEST_F(DroskTreeTest, TextsSurviveSavingWhateverTheyHold) {
+    const std::string odd[] = {
+        "quote \" backslash \\ slash /",
+        "line\nfeed\ttab\r\x01\x1f",
+        "UTF-8 \xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+        std::string(5000, 'x'),
+        "",
+        "{\"name\":\"trick\"},",
+    };
+    CDroskTree tree;
+    const unsigned long long root = tree.Insert(MakeNode(DroskNodeCategory, "root"), 0, 0);
+    for (const std::string& text : odd)
+        tree.Insert(MakeNode(DroskNodeFile, text.c_str(), text.c_str(), text.c_str()), root, 0);
+    ASSERT_EQ(tree.SaveTree(Path("t.tbl").c_str()), 1);
+    CDroskTree loaded;
+    ASSERT_EQ(loaded.CreateTree(Path("t.tbl").c_str()), 1);
+    EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
+
+    // 8-bit text that is not UTF-8 is kept as Latin-1; the file stays readable.
+    CDroskTree latin;
+    latin.Insert(MakeNode(DroskNodeCategory, "caf\xe9"), 0, 0);
+    ASSERT_EQ(latin.SaveTree(Path("l.tbl").c_str()), 1);
+    ASSERT_EQ(loaded.CreateTree(Path("l.tbl").c_str()), 1);
+    EXPECT_STREQ(loaded.GetNodeItem(loaded.GetRoot()).GetDisplayName(), "caf\xc3\xa9");
+}
+
+TEST_F(DroskTreeTest, HandWrittenFilesLoad) {
+    // Other white space, fields in other order, children omitted or empty,
+    // unknown fields and node types.
+    WriteText("hand.tbl", "{ \"version\" : 1, \"format\" : \"halvo-tree\",\n"
+                          "  \"root\" : { \"name\" : \"R\", \"type\" : 1, \"children\" : [\n"
+                          "     { \"type\": 2, \"key\": \"k.xml\", \"name\": \"K\", \"note\": [1, {}] },\n"
+                          "     { \"type\": 1, \"name\": \"Empty\", \"children\": [] },\n"
+                          "     { \"type\": 7, \"name\": \"Odd\" } ] } }");
+    CDroskTree tree;
+    ASSERT_EQ(tree.CreateTree(Path("hand.tbl").c_str()), 1);
+    EXPECT_EQ(DescribeTree(tree), "1|R||\n  2|K|k.xml|\n  1|Empty||\n  0|Odd||\n");
+}
+
+TEST_F(DroskTreeTest, DeepTreesSaveWhenTheyCanBeReadBack) {
+    CDroskTree tree;
+    unsigned long long node = tree.Insert(MakeNode(DroskNodeCategory, "0"), 0, 0);
+    for (int i = 1; i < 1000; ++i)
+        node = tree.Insert(MakeNode(DroskNodeCategory, std::to_string(i).c_str()), node, 0);
+    ASSERT_EQ(tree.SaveTree(Path("deep.tbl").c_str()), 1);
+    CDroskTree loaded;
+    ASSERT_EQ(loaded.CreateTree(Path("deep.tbl").c_str()), 1);
+    EXPECT_EQ(CountNodes(loaded), 1000);
+
+    // Far deeper than any library: refused, the old file stays.
+    const QByteArray before = ReadText("deep.tbl");
+    for (int i = 1000; i < 100000; ++i)
+        node = tree.Insert(MakeNode(DroskNodeCategory, "d"), node, 0);
+    EXPECT_EQ(tree.SaveTree(Path("deep.tbl").c_str()), 0);
+    EXPECT_EQ(ReadText("deep.tbl"), before);
+    // Deleting the deep chain needs no deep recursion either.
+    EXPECT_EQ(tree.Delete(tree.GetRoot()), 1);
+    EXPECT_EQ(tree.GetFirstChild(0), 0u);
+}
+
+} // namespace
