@@ -7,8 +7,8 @@
 #include "tree/clipboard_source.h"
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
+#include "tree/wait_cursor.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -33,12 +33,6 @@ struct CPasteRun {
     bool cancelled = false;
 };
 CPasteRun* g_pasteRun = nullptr;
-
-class CWaitCursor {
-public:
-    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 int CountFiles(const CHalvoCtrl* control, QTreeWidgetItem* item) {
     CDroskTreeNode node;

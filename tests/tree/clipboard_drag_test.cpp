@@ -197,15 +197,20 @@ TEST_P(CDragScrollTest, ScrollsOneLineAtMostEveryQuarterSecond) {
         {0x00000070u, 1, 4},
         {0x00000080u, 1, 3},
     };
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(QPoint(20, height / 2), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control->viewport(), &enter);
     for (const Step& s : steps) {
         now = s.tick;
-        QDragMoveEvent move(QPoint(20, s.y), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
-                            Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(QPoint(20, s.y), actions, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(control->viewport(), &move);
         EXPECT_EQ(bar->value(), s.value) << "at " << s.tick << " y " << s.y;
-        if (readOnly)
+        if (readOnly) {
             EXPECT_FALSE(move.isAccepted());
+        }
     }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(control->viewport(), &leave);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritableAndReadOnly, CDragScrollTest, ::testing::Values(0, 1));
