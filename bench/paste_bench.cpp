@@ -1,8 +1,12 @@
 // A paste of a category of 1,000 files into another library against `cp -r`
 // of the same files, both in the same run. Reported: paste_ms, cp_ms and
-// their ratio (the goal is at most 1.5).
+// their ratio (the goal is at most 1.5); besides, boundary_ms, the same files
+// copied one by one through the file-system boundary (whole-or-nothing
+// copies), and the paste's ratio to that.
 #include <halvo/component.h>
 #include <halvo/tree.h>
+
+#include "platform/file_system.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,10 +77,13 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
 
     double pasteNs = 0;
     double cpNs = 0;
+    double boundaryNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(base + "/dstLib").removeRecursively();
         QDir(base + "/cpLib").removeRecursively();
+        QDir(base + "/fsLib").removeRecursively();
+        QDir().mkpath(base + "/fsLib");
         QDir().mkpath(base + "/dstLib");
         WriteTree(base + "/dstTree/MASTER.tbl", "X", 0);
         CHalvoCtrl target;
@@ -94,6 +101,14 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), base + "/srcLib", base + "/cpLib"});
         cpNs += static_cast<double>(timer.nsecsElapsed());
 
+        timer.restart();
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QString("/drawing %1.xml").arg(1000 + i);
+            CFileSystem::CopyFile(Win(base + "/srcLib" + name).c_str(), Win(base + "/fsLib" + name).c_str(),
+                                  true);
+        }
+        boundaryNs += static_cast<double>(timer.nsecsElapsed());
+
         state.PauseTiming();
         if (QDir(base + "/dstLib").entryList(QDir::Files).size() != kFiles)
             state.SkipWithError("the paste did not copy every file");
@@ -103,6 +118,8 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
     state.counters["paste_ms"] = pasteNs / n / 1e6;
     state.counters["cp_ms"] = cpNs / n / 1e6;
     state.counters["ratio"] = cpNs > 0 ? pasteNs / cpNs : 0;
+    state.counters["boundary_ms"] = boundaryNs / n / 1e6;
+    state.counters["ratio_to_boundary"] = boundaryNs > 0 ? pasteNs / boundaryNs : 0;
 }
 BENCHMARK(BM_PasteCategoryAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
