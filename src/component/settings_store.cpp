@@ -13,9 +13,7 @@ bool IsPlainName(const QString& file) {
 
 QStringList Folders() {
     QStringList folders{SettingsStore::Folder()};
-    const QString system = SettingsStore::SystemFolder();
-    if (!system.isEmpty())
-        folders << system;
+    folders << SettingsStore::SystemFolders();
     return folders;
 }
 
@@ -30,10 +28,16 @@ QString Folder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/halvo");
 }
 
-QString SystemFolder() {
+QStringList SystemFolders() {
+    QStringList folders;
     if (!qEnvironmentVariable("HALVO_SETTINGS_DIR").isEmpty())
-        return QString();
-    return QStringLiteral("/etc/xdg/halvo");
+        return folders;
+    // $XDG_CONFIG_DIRS, /etc/xdg when unset, where the suite's installer writes.
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        if (dir != user)
+            folders << dir + QStringLiteral("/halvo");
+    return folders;
 }
 
 QString Read(const QString& file, const QString& group, const QString& key, bool* found) {

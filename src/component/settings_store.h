@@ -9,9 +9,10 @@ namespace SettingsStore {
 
 // $HALVO_SETTINGS_DIR when set, else the user's ~/.config/halvo.
 QString Folder();
-// The system-wide folder read for keys the user's files lack; empty when
+// The system-wide folders read for keys the user's files lack (halvo in
+// each of $XDG_CONFIG_DIRS, by default /etc/xdg/halvo); none when
 // $HALVO_SETTINGS_DIR is set.
-QString SystemFolder();
+QStringList SystemFolders();
 
 // The value of group/key in the named INI file; found false when neither
 // the user's nor the system-wide file has it. file must be a plain name.

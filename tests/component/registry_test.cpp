@@ -141,20 +141,70 @@ TEST_F(RegistryTest, NumericSettingsReadHandWrittenGroupsAndRefuseOtherValues) {
     EXPECT_EQ(ZaRegSetProductInfoNumeric(0x80000002u, "Settings", "X", 1), 0);
 }
 
-TEST_F(RegistryTest, WithoutASettingsFolderTheUsersConfigurationIsRead) {
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qunsetenv("HALVO_SETTINGS_DIR");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(Path("config"))));
-    WriteText("config/halvo/Suite.ini", "[InstallDirs]\nSourceDir=/opt/suite/bin\n");
+namespace {
+
+// Points the user's and the system-wide configuration folders into the
+// test's folder and restores them afterwards.
+class CXdgFolders {
+public:
+    CXdgFolders(const std::string& user, const std::string& system)
+        : m_hadUser(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_user(qgetenv("XDG_CONFIG_HOME")),
+          m_hadSystem(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS")), m_system(qgetenv("XDG_CONFIG_DIRS")) {
+        qunsetenv("HALVO_SETTINGS_DIR");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(user)));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(QString::fromStdString(system)));
+    }
+    ~CXdgFolders() {
+        Restore("XDG_CONFIG_HOME", m_hadUser, m_user);
+        Restore("XDG_CONFIG_DIRS", m_hadSystem, m_system);
+    }
+
+private:
+    static void Restore(const char* name, bool had, const QByteArray& value) {
+        if (had)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    bool m_hadUser;
+    QByteArray m_user;
+    bool m_hadSystem;
+    QByteArray m_system;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, WithoutASettingsFolderTheUsersFilesComeFirstThenTheSystemWideOnes) {
+    CXdgFolders folders(Path("home"), Path("etc"));
+    WriteText("home/halvo/Suite.ini", "[InstallDirs]\nSourceDir=/home/me/bin\n");
+    WriteText("etc/halvo/Suite.ini", "[InstallDirs]\nSourceDir=/opt/suite/bin\nHelpDir=/opt/suite/help\n");
+    WriteText("etc/halvo/user.ini", "[Settings/WindowStates]\nSaveWindowStates=1\n");
     char buffer[64];
-    EXPECT_EQ(ZaRegGetInstallDir("SourceDir", buffer, sizeof buffer), 1);
-    EXPECT_STREQ(buffer, "/opt/suite/bin");
+    ASSERT_EQ(ZaRegGetInstallDir("SourceDir", buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "/home/me/bin");
+    ASSERT_EQ(ZaRegGetInstallDir("HelpDir", buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "/opt/suite/help");
+
+    // Writes go to the user's file only, and then shadow the system-wide value.
+    int value = 0;
+    ASSERT_EQ(ZaRegGetProductInfoNumeric(ZA_HKEY_CURRENT_USER, "Settings\\WindowStates", "SaveWindowStates",
+                                         &value),
+              1);
+    EXPECT_EQ(value, 1);
     ASSERT_NE(
-        ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, "Settings\\WindowStates", "SaveWindowStates", 1), 0);
-    EXPECT_TRUE(FileExists("config/halvo/user.ini"));
-    if (hadConfig)
-        qputenv("XDG_CONFIG_HOME", oldConfig);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+        ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, "Settings\\WindowStates", "SaveWindowStates", 0), 0);
+    ASSERT_EQ(ZaRegGetProductInfoNumeric(ZA_HKEY_CURRENT_USER, "Settings\\WindowStates", "SaveWindowStates",
+                                         &value),
+              1);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(FileExists("home/halvo/user.ini"));
+    EXPECT_EQ(ReadText("etc/halvo/user.ini"), "[Settings/WindowStates]\nSaveWindowStates=1\n");
+}
+
+TEST_F(RegistryTest, ASettingsFolderHidesTheSystemWideFiles) {
+    CXdgFolders folders(Path("home"), Path("etc"));
+    qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(QString::fromStdString(SettingsDir())));
+    WriteText("etc/halvo/Suite.ini", "[InstallDirs]\nHelpDir=/opt/suite/help\n");
+    char buffer[64];
+    EXPECT_EQ(ZaRegGetInstallDir("HelpDir", buffer, sizeof buffer), 0);
 }

@@ -1,7 +1,8 @@
 // The ready sample library holds what the demo and the README promise: every
-// location resolves, trees and default tables name files that exist (but for
-// the one file the trees keep missing on purpose), and the symbols table has
-// its type tables.
+// location resolves, the component loads every table, trees and default
+// tables name files that exist (but for the one file each system tree keeps
+// missing on purpose), conditions select what they were written for, and the
+// symbols table has its type tables.
 #include "common/test_env.h"
 #include "locations/path_helpers.h"
 #include "platform/file_system.h"
@@ -9,16 +10,16 @@
 #include <halvo/component.h>
 #include <halvo/halvo.h>
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
+
+std::string Location(int (*fn)(char*, int)) {
+    char buffer[260];
+    return fn(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
 
 class SampleLibraryTest : public CTestEnv {
 protected:
@@ -27,34 +28,23 @@ protected:
         qputenv("HALVO_SETTINGS_DIR", HALVO_SAMPLE_DIR "/settings");
     }
 
-    static std::string Location(int (*fn)(char*, int)) {
-        char buffer[260];
-        return fn(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-    }
-
-    static QJsonObject Json(const std::string& path, const char* format) {
-        bool ok = false;
-        const QByteArray bytes = CFileSystem::ReadFile(path.c_str(), &ok);
-        EXPECT_TRUE(ok) << path;
-        const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-        EXPECT_EQ(o.value("format").toString().toStdString(), format) << path;
-        EXPECT_EQ(o.value("version").toInt(), 1) << path;
-        return o;
-    }
-
+    // Symbol -> its types, from the SYMBOLS table file.
     static std::map<std::string, std::set<std::string>> Symbols() {
         std::map<std::string, std::set<std::string>> symbols;
-        const QJsonObject file = Json(Location(HalvoGetSysPIDPath) + "\\SYMBOLS.tbl", "halvo-tables");
-        std::map<std::string, QJsonArray> tables;
-        for (const auto t : file.value("tables").toArray())
-            tables[t.toObject().value("name").toString().toStdString()] =
-                t.toObject().value("rows").toArray();
-        for (const auto row : tables["SYMBOLS"]) {
-            const std::string symbol = row.toArray().at(0).toString().toStdString();
-            EXPECT_EQ(row.toArray().size(), 2) << symbol;
+        CZaTableFile file;
+        EXPECT_EQ(file.Open((Location(HalvoGetSysPIDPath) + "\\SYMBOLS.tbl").c_str(), true, true), 1);
+        CZaTable* table = file.GetTable("SYMBOLS");
+        if (!table) {
+            ADD_FAILURE() << "no SYMBOLS table";
+            return symbols;
+        }
+        for (int row = 1; row <= table->GetRowCount(); ++row) {
+            const std::string symbol = table->GetField(row, 1);
+            EXPECT_NE(table->GetField(row, 2), nullptr) << symbol << " has no description";
             auto& types = symbols[symbol];
-            for (const auto type : tables[symbol])
-                types.insert(type.toArray().at(0).toString().toStdString());
+            if (CZaTable* typeTable = file.GetTable(symbol.c_str()))
+                for (int t = 1; t <= typeTable->GetRowCount(); ++t)
+                    types.insert(typeTable->GetField(t, 1));
         }
         return symbols;
     }
@@ -65,17 +55,17 @@ struct CTreeFacts {
     int deepestCategory = 0;
 };
 
-void Walk(const QJsonObject& node, int depth, CTreeFacts& facts,
+void Walk(const CDroskTree& tree, unsigned long long node, int depth, CTreeFacts& facts,
           const std::map<std::string, std::set<std::string>>& symbols) {
-    const int type = node.value("type").toInt();
-    ASSERT_TRUE(type == DroskNodeCategory || type == DroskNodeFile);
-    if (type == DroskNodeCategory) {
+    const CDroskTreeNode item = tree.GetNodeItem(node);
+    if (item.GetNodeType() == DroskNodeCategory) {
         facts.deepestCategory = std::max(facts.deepestCategory, depth);
     } else {
-        const std::string key = node.value("key").toString().toStdString();
+        ASSERT_EQ(item.GetNodeType(), DroskNodeFile);
+        const std::string key = item.GetKey();
         EXPECT_TRUE(CFileSystem::IsSafeKey(key.c_str())) << key;
         ++facts.keyCount[key];
-        const std::string equip = node.value("equip").toString().toStdString();
+        const std::string equip = item.GetEquipCode();
         const size_t bar = equip.find('_');
         ASSERT_NE(bar, std::string::npos) << key;
         const std::string symbol = equip.substr(0, bar), kind = equip.substr(bar + 1);
@@ -84,8 +74,8 @@ void Walk(const QJsonObject& node, int depth, CTreeFacts& facts,
         ASSERT_TRUE(symbols.count(symbol)) << key << " has the unknown symbol " << symbol;
         EXPECT_TRUE(symbols.at(symbol).count(kind)) << key << " has the unknown type " << kind;
     }
-    for (const auto child : node.value("children").toArray())
-        Walk(child.toObject(), depth + 1, facts, symbols);
+    for (auto child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
+        Walk(tree, child, depth + 1, facts, symbols);
 }
 
 } // namespace
@@ -127,8 +117,10 @@ TEST_F(SampleLibraryTest, TreesNameExistingFilesButOneAndListSomeTwice) {
     };
     for (const auto& l : libraries) {
         const std::string file = Location(l.tree), folder = Location(l.folder);
+        CDroskTree tree;
+        ASSERT_EQ(tree.CreateTree(file.c_str()), 1) << file;
         CTreeFacts facts;
-        Walk(Json(file, "halvo-tree").value("root").toObject(), 0, facts, symbols);
+        Walk(tree, tree.GetRoot(), 0, facts, symbols);
         int missing = 0, twice = 0;
         for (const auto& [key, count] : facts.keyCount) {
             missing += CFileSystem::IsFile((folder + "\\" + key).c_str()) ? 0 : 1;
@@ -143,8 +135,8 @@ TEST_F(SampleLibraryTest, TreesNameExistingFilesButOneAndListSomeTwice) {
 TEST_F(SampleLibraryTest, DefaultEntriesResolveToExistingFiles) {
     struct {
         int (*table)(char*, int);
-        std::string plain; // folder of a name without a star
-        std::string starred;
+        std::string plain;   // folder of a name without a star
+        std::string starred; // folder of a name with one
     } const tables[] = {
         {HalvoGetSysDefaultPIDFile, Location(HalvoGetSysPIDPath), ""},
         {HalvoGetUserDefaultPIDFile, Location(HalvoGetSysPIDPath), Location(HalvoGetUserPIDPath)},
@@ -153,18 +145,19 @@ TEST_F(SampleLibraryTest, DefaultEntriesResolveToExistingFiles) {
         {HalvoGetUserDefaultVMFile, Location(HalvoGetSysVMPath), Location(HalvoGetUserVMPath)},
         {HalvoGetProjectDefaultVMFile, Location(HalvoGetProjectVMPath), ""},
     };
-    std::set<std::string> systemComponents;
     for (const auto& t : tables) {
         const std::string path = Location(t.table);
         // One component a line: a look-up reads only the line it needs.
         const QList<QByteArray> lines = CFileSystem::ReadFile(path.c_str()).split('\n');
         for (int i = 1; i + 2 < lines.size(); ++i)
             EXPECT_TRUE(lines[i].startsWith("{\"name\"")) << path << " line " << i + 1;
-        for (const auto c : Json(path, "halvo-defaults").value("components").toArray()) {
-            if (t.table == HalvoGetSysDefaultPIDFile)
-                systemComponents.insert(c.toObject().value("name").toString().toStdString());
-            for (const auto e : c.toObject().value("entries").toArray()) {
-                std::string file = e.toObject().value("file").toString().toStdString();
+        CDroskDefault table;
+        ASSERT_EQ(table.OpenDefault(path.c_str()), 1) << path;
+        ASSERT_GT(table.GetComponentCount(), 0) << path;
+        for (int c = 0; c < table.GetComponentCount(); ++c) {
+            CDroskComponent* component = table.GetComponentAt(c);
+            for (int i = 0; i < component->GetItemCount(); ++i) {
+                std::string file = component->GetItem(i)->GetFile();
                 const bool star = !file.empty() && file[0] == '*';
                 file.erase(0, file.find_first_not_of('*'));
                 const std::string full = (star ? t.starred : t.plain) + "\\" + file;
@@ -172,6 +165,47 @@ TEST_F(SampleLibraryTest, DefaultEntriesResolveToExistingFiles) {
             }
         }
     }
-    for (const char* name : {"P", "C", "Y", "D12", "EHEX"})
-        EXPECT_TRUE(systemComponents.count(name)) << name;
+}
+
+TEST_F(SampleLibraryTest, ConditionsSelectTheFilesTheyWereWrittenFor) {
+    struct {
+        int (*table)(char*, int);
+        const char* component;
+        const char* conditionText;
+        const char* file; // empty: nothing is selected
+    } const cases[] = {
+        {HalvoGetSysDefaultPIDFile, "P", "CpEquipmentClass = Centrifugal CpEquipmentType = API",
+         "pump_centrifugal_api.xml"},
+        {HalvoGetSysDefaultPIDFile, "p",
+         "CpEquipmentClass = reciprocating CpEquipmentType = ", "pump_reciprocating.xml"},
+        {HalvoGetSysDefaultPIDFile, "P", "CpEquipmentClass = Centrifugal CpEquipmentType = Sealless", ""},
+        {HalvoGetSysDefaultPIDFile, "D12",
+         "CpEquipmentClass = COL CpEquipmentType = PACK DesignPressure = 800", "column_packed.xml"},
+        {HalvoGetSysDefaultPIDFile, "D12",
+         "CpEquipmentClass = COL CpEquipmentType = PACK DesignPressure = 2500", "column_tray.xml"},
+        {HalvoGetSysDefaultPIDFile, "EHEX",
+         "CpEquipmentClass = HEX CpEquipmentType = PLATE ShellDiameter = 450", "hex_plate.xml"},
+        {HalvoGetSysDefaultPIDFile, "EHEX",
+         "CpEquipmentClass = HEX CpEquipmentType = PLATE ShellDiameter = 900", ""},
+        {HalvoGetSysDefaultPIDFile, "DHEX", "CpEquipmentClass = HEX CpEquipmentType = KETTLE",
+         "hex_shell_tube_tema.xml"},
+        {HalvoGetUserDefaultPIDFile, "Y", "CpEquipmentClass = TNK CpEquipmentType = AGIT",
+         "*my_agitated_tank.xml"},
+        {HalvoGetUserDefaultPIDFile, "UPMP", "PumpService = Dosing", "*my_dosing_package.xml"},
+        {HalvoGetProjectDefaultPIDFile, "P", "CpEquipmentClass = Centrifugal CpEquipmentType = API",
+         "refinery_feed_pump.xml"},
+        {HalvoGetSysDefaultVMFile, "Y", "CpEquipmentClass = TNK CpEquipmentType = CONE", "tank_cone.nbs"},
+        {HalvoGetProjectDefaultVMFile, "Y", "CpEquipmentClass = VSL CpEquipmentType = VERT",
+         "refinery_drum.nbs"},
+    };
+    for (const auto& c : cases) {
+        CDroskDefault table;
+        ASSERT_EQ(table.OpenDefault(Location(c.table).c_str()), 1);
+        CDroskComponent* component = table.GetComponent(c.component);
+        ASSERT_NE(component, nullptr) << c.component;
+        int status = -1;
+        EXPECT_STREQ(component->GetFile(c.conditionText, &status), c.file)
+            << c.component << ": " << c.conditionText;
+        EXPECT_EQ(status, *c.file ? 0 : 1) << c.component << ": " << c.conditionText;
+    }
 }

@@ -1,0 +1,76 @@
+// The parameters on which a component's conditions are written.
+#include "component/ascii_text.h"
+
+#include <halvo/component.h>
+#include <halvo/halvo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// At most length - 1 characters and a terminator; nothing for no capacity.
+void CopyTerminated(char* buffer, int length, std::string_view text) {
+    if (!buffer || length <= 0)
+        return;
+    const size_t count = std::min(text.size(), static_cast<size_t>(length - 1));
+    if (count > 0)
+        std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+}
+
+} // namespace
+
+int HalvoGetParameterList(const char* defaultFile, const char* component, CStrList& list) {
+    list.RemoveAll();
+    if (!component)
+        return 0;
+    CDroskDefault table;
+    table.OpenDefault(defaultFile ? defaultFile : "", component);
+    if (CDroskComponent* found = table.GetComponent(component)) {
+        for (int i = 0; i < found->GetParameterCount(); ++i)
+            list.Append(found->GetParameter(i), 0);
+        return 1;
+    }
+    if (HalvoCanAddNewItem(component)) {
+        // The two parameters the set-default dialog writes its conditions on.
+        list.Append("CpEquipmentClass", 0);
+        list.Append("CpEquipmentType", 0);
+        return 1;
+    }
+    return 0;
+}
+
+int HalvoGetParameterList(const char* component, CStrList& list, int vm) {
+    char systemDefaultFile[260] = {};
+    char userDefaultFile[260] = {};
+    if (vm) {
+        HalvoGetSysDefaultVMFile(systemDefaultFile, sizeof systemDefaultFile);
+        HalvoGetUserDefaultVMFile(userDefaultFile, sizeof userDefaultFile);
+    } else {
+        HalvoGetSysDefaultPIDFile(systemDefaultFile, sizeof systemDefaultFile);
+        HalvoGetUserDefaultPIDFile(userDefaultFile, sizeof userDefaultFile);
+    }
+    if (int result = HalvoGetParameterList(systemDefaultFile, component, list))
+        return result;
+    return HalvoGetParameterList(userDefaultFile, component, list);
+}
+
+void HalvoGetParamNameAndUnits(const char* text, char* name, int nameLength, char* units, int unitsLength) {
+    if (!text)
+        return;
+    const char* bar = std::strchr(text, '|');
+    if (!bar) {
+        if (name)
+            CopyTerminated(name, nameLength, halvo_text::Trim(text));
+        if (units)
+            CopyTerminated(units, unitsLength, std::string_view());
+        return;
+    }
+    if (name)
+        CopyTerminated(name, nameLength, halvo_text::Trim(std::string_view(text, bar - text)));
+    if (units)
+        CopyTerminated(units, unitsLength, halvo_text::Trim(bar + 1));
+}

@@ -1,0 +1,219 @@
+// Runs the built halvo program on a copy of the sample library.
+#include "common/test_env.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class HalvoCli : public CTestEnv {
+protected:
+    void SetUp() override {
+        CTestEnv::SetUp();
+        // The whole sample, so that edits never reach the build's own copy,
+        // with its settings pointed at the copy.
+        const QString from = QStringLiteral(HALVO_SAMPLE);
+        m_root = QString::fromStdString(Path("sample"));
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = m_root + source.mid(from.size());
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+            ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
+        }
+        for (const char* ini : {"Suite.ini", "projects.ini"}) {
+            QFile file(m_root + "/settings/" + ini);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            text.replace(from.toUtf8(), m_root.toUtf8());
+            ASSERT_FALSE(text.contains(from.toUtf8()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+        qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(m_root + "/settings"));
+        m_buildProjectTable = BuildProjectTable();
+        ASSERT_FALSE(m_buildProjectTable.isEmpty());
+    }
+
+    static QByteArray BuildProjectTable() {
+        QFile file(QStringLiteral(HALVO_SAMPLE "/projects/Refinery/PNIDCROS.tbl"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    CRun Run(const std::vector<std::string>& args) const {
+        QStringList list;
+        for (const std::string& a : args)
+            list << QString::fromStdString(a);
+        QProcess process;
+        process.start(QStringLiteral(HALVO_CLI), list);
+        CRun run;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.exitCode = process.exitCode();
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    // "{root}" in a text stands for the copy's folder.
+    std::string Rooted(std::string text) const {
+        const std::string root = m_root.toStdString();
+        for (size_t at; (at = text.find("{root}")) != std::string::npos;)
+            text.replace(at, 6, root);
+        return text;
+    }
+
+    QJsonObject Json(const std::vector<std::string>& args) const {
+        const CRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    }
+
+    QString m_root;
+    QByteArray m_buildProjectTable;
+};
+
+struct CStep {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out; // exact, after {root} is replaced
+};
+
+const char* const kAnsi[] = {"CpEquipmentClass=Centrifugal", "CpEquipmentType=ANSI"};
+
+TEST_F(HalvoCli, EachCommandCallsItsFunction) {
+    const std::string sys = "{root}/system/Drawings\\";
+    const std::string user = "{root}/user/Drawings\\";
+    const std::string proj = "{root}/projects/Refinery\\";
+    const std::vector<CStep> steps = {
+        {{"default", "P", kAnsi[0], kAnsi[1]}, 0, user + "my_pump_skid.xml\n"},
+        {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
+         0,
+         proj + "refinery_feed_pump.xml\n"},
+        {{"default", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"},
+         0,
+         "{root}/projects/Refinery\\refinery_drum.nbs\n"},
+        {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=PLATE", "ShellDiameter=500"},
+         0,
+         sys + "hex_air_cooler.xml\n"},
+        {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=OTHER"},
+         0,
+         sys + "hex_shell_tube_tema.xml\n"},
+        {{"default", "X", "CpEquipmentClass=VSL", "CpEquipmentType=KO"}, 1, ""},
+        {{"conditions", "Y"},
+         0,
+         "[CpEquipmentClass] == \"VSL\" && [CpEquipmentType] == \"VERT\"\t2\t" + user +
+             "my_knockout_drum.xml\n" +
+             "[CpEquipmentClass] == \"VSL\" && [CpEquipmentType] == \"HORIZ\"\t1\t" + sys +
+             "vessel_horizontal.xml\n" + "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == BLANK\t1\t" +
+             sys + "tank_cone_roof.xml\n" +
+             "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == \"AGIT\"\t3\t" + proj +
+             "refinery_slop_tank.xml\n"},
+        {{"parameters", "D12"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\nDesignPressure\tkPa\n"},
+        {{"parameters", "UPMP"}, 0, "PumpService\ttext\n"},
+        {{"parameters", "y"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\n"},
+        {{"parameters", "Q"}, 1, ""},
+
+        // Edits go to the project table of the copy.
+        {{"set-default", "P", "C:\\Lib\\new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"},
+         0,
+         ""},
+        {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, proj + "new_pump.xml\n"},
+        {{"remove-default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, ""},
+        {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, sys + "pump_gear.xml\n"},
+        {{"set-default", "P", "new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, ""},
+        {{"remove-default-file", "P", "NEW_PUMP.XML"}, 0, ""},
+        {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, sys + "pump_gear.xml\n"},
+        {{"set-default", "P", "x.xml", "CpEquipmentClass=Nothing"}, 1, ""},
+        {{"remove-default-file", "--all", "P"}, 0, ""},
+        {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
+         0,
+         sys + "pump_centrifugal_api.xml\n"},
+
+        // Wrong usage.
+        {{}, 2, ""},
+        {{"frobnicate"}, 2, ""},
+        {{"default"}, 2, ""},
+        {{"default", "P", "CpEquipmentClass"}, 2, ""},
+        {{"default", "P", "1st=x"}, 2, ""},
+        {{"conditions", "P", "extra"}, 2, ""},
+        {{"locations", "--vm"}, 2, ""},
+        {{"remove-default", "--bogus", "P"}, 2, ""},
+        {{"remove-default-file", "P"}, 2, ""},
+        {{"parameters", "--all", "P"}, 2, ""},
+    };
+    for (const CStep& step : steps) {
+        std::string line;
+        for (const std::string& a : step.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const CRun run = Run(step.args);
+        EXPECT_EQ(run.exitCode, step.exitCode) << run.err;
+        EXPECT_EQ(run.out, Rooted(step.out));
+        // Errors, and only errors, are told on standard error.
+        EXPECT_EQ(run.err.empty(), step.exitCode == 0) << run.err;
+    }
+    // The build's own sample is left as it was.
+    EXPECT_EQ(BuildProjectTable(), m_buildProjectTable);
+}
+
+TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts) {
+    const QJsonObject found = Json({"--json", "default", "P", kAnsi[0], kAnsi[1]});
+    EXPECT_EQ(found["file"].toString().toStdString(), Rooted("{root}/user/Drawings\\my_pump_skid.xml"));
+
+    const QJsonArray entries = Json({"conditions", "P", "--json"})["entries"].toArray();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[1].toObject()["level"].toInt(), 3);
+    EXPECT_EQ(entries[1].toObject()["file"].toString().toStdString(),
+              Rooted("{root}/projects/Refinery\\refinery_feed_pump.xml"));
+
+    const QJsonArray parameters = Json({"parameters", "--json", "EHEX"})["parameters"].toArray();
+    ASSERT_EQ(parameters.size(), 3);
+    EXPECT_EQ(parameters[2].toObject()["name"].toString(), "ShellDiameter");
+    EXPECT_EQ(parameters[2].toObject()["units"].toString(), "mm");
+
+    const QJsonObject locations = Json({"locations", "--json"});
+    EXPECT_EQ(locations.size(), 16);
+    EXPECT_EQ(locations["SysDefaultVMFile"].toString().toStdString(),
+              Rooted("{root}/system/VolMods\\VMCROS.tbl"));
+    EXPECT_EQ(locations["ProjectPIDPath"].toString().toStdString(), Rooted("{root}/projects/Refinery"));
+}
+
+TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing) {
+    const CRun help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command :
+         {"locations", "default [--vm] COMPONENT NAME=VALUE", "conditions",
+          "set-default [--vm] COMPONENT FILE NAME=VALUE", "remove-default COMPONENT",
+          "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+
+    QFile::remove(m_root + "/settings/projects.ini");
+    const CRun locations = Run({"locations"});
+    EXPECT_EQ(locations.exitCode, 0);
+    EXPECT_NE(locations.out.find("ProjectDefaultPIDFile (not found)"), std::string::npos) << locations.out;
+    EXPECT_NE(locations.out.find(
+                  Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings\\MASTER.tbl")),
+              std::string::npos)
+        << locations.out;
+    const CRun set = Run({"set-default", "P", "x.xml", kAnsi[0], kAnsi[1]});
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_NE(set.err.find("no current project"), std::string::npos) << set.err;
+}
+
+} // namespace
