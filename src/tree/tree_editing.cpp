@@ -1,7 +1,7 @@
 // Opening library files in their editors, the properties dialog and page, and refresh.
 #include <halvo/tree.h>
 
-#include "dialogs/pid_rename_dlg.h"
+#include "dialogs/rename_dlg.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 

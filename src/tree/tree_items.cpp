@@ -1,9 +1,9 @@
 // Creating, renaming, deleting and removing library items.
 #include <halvo/tree.h>
 
-#include "dialogs/pid_new_file_dlg.h"
-#include "dialogs/pid_rename_cat_dlg.h"
-#include "dialogs/pid_rename_dlg.h"
+#include "dialogs/new_file_dlg.h"
+#include "dialogs/rename_cat_dlg.h"
+#include "dialogs/rename_dlg.h"
 #include "locations/path_helpers.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
@@ -60,7 +60,7 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     }
     const std::string templatePath = std::string(folder) + "\\blank." + extension;
 
-    CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0, this);
+    CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
         return 0;
     CDroskTreeNode node = FileNode(dialog.m_strName + "." + extension, dialog.m_strDescription,
@@ -125,21 +125,27 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     GetProperties(item, path, description, symbol, type);
     const std::string extension = GetExtensionFromPath(path);
     const std::string oldKey = node.GetKey();
-    // A key that is no plain file name never reaches the disk, so its name stays.
-    const bool safeKey = CFileSystem::IsSafeKey(oldKey.c_str());
+    // A key that is no plain file name never reaches the disk: its entry can
+    // only be looked at (and removed), never renamed.
+    if (!CFileSystem::IsSafeKey(oldKey.c_str())) {
+        CPIDRenameDlg dialog(nullptr, node.GetDisplayName(), symbol.c_str(), type.c_str(), RENAME_VIEW_ONLY,
+                             "Rename", this);
+        ZaDoModal(&dialog);
+        return 1;
+    }
 
-    int flags = safeKey ? RENAME_EDIT_ALL : (RENAME_EDIT_DESCRIPTION | RENAME_EDIT_SYMBOL | RENAME_EDIT_TYPE);
+    int flags = RENAME_EDIT_ALL;
     if (IsFilesFile(item) && !IsFileActive(oldKey.c_str())) {
         const QString text = QStringLiteral("The file \"%1\" is not used in the libray.")
                                  .arg(QString::fromStdString(GetFileTitleFromPath(path)));
         ZaMessageBox(this, text, QStringLiteral("Warning"), QMessageBox::Warning, QMessageBox::Ok);
         flags = RENAME_EDIT_NAME;
     }
-    CPIDRenameDlg dialog(safeKey ? path.c_str() : nullptr, node.GetDisplayName(), symbol.c_str(),
-                         type.c_str(), flags, "Rename", this);
+    CPIDRenameDlg dialog(path.c_str(), node.GetDisplayName(), symbol.c_str(), type.c_str(), flags, "Rename",
+                         this);
     if (ZaDoModal(&dialog) == QDialog::Accepted) {
-        CDroskTreeNode changed = FileNode(safeKey ? dialog.m_strName + "." + extension : oldKey,
-                                          dialog.m_strDescription, dialog.m_strSymbol, dialog.m_strType);
+        CDroskTreeNode changed = FileNode(dialog.m_strName + "." + extension, dialog.m_strDescription,
+                                          dialog.m_strSymbol, dialog.m_strType);
         UpdateKey(oldKey.c_str(), &changed);
         Save();
     }
