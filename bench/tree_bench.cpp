@@ -155,7 +155,6 @@ void BM_RemoveCategory(benchmark::State& state) {
     CBenchLibrary& library = Library(static_cast<int>(state.range(0)));
     CHalvoCtrl tree;
     tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
-    tree.expandAll();
     Timed(state, "remove", [&] {
         QTreeWidgetItem* root = tree.topLevelItem(0);
         tree.RemoveItem(root->child(root->childCount() / 2));

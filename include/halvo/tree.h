@@ -20,6 +20,7 @@ class QMenu;
 class QMimeData;
 class QKeyEvent;
 class CHalvoCtrl;
+class CFolderIndex;
 class CKeyIndex;
 struct CKeyEntry;
 
@@ -230,8 +231,8 @@ private:
     // Selects the item, expanding its parents so that it can be seen.
     void SelectItem(QTreeWidgetItem* item);
 
-    // Names found in the library folder while CreateTree runs (case-folded),
-    // so that loading asks the disk once instead of once per file.
-    struct CFolderSnapshot;
-    std::unique_ptr<CFolderSnapshot> m_folderSnapshot;
+    // The library folder's names; while CreateTree runs, its one listing
+    // answers every question, so that loading asks the disk once.
+    std::unique_ptr<CFolderIndex> m_folderIndex;
+    bool m_bLoading = false;
 };

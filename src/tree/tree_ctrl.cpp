@@ -4,6 +4,7 @@
 #include "locations/install_dir.h"
 #include "locations/path_helpers.h"
 #include "platform/file_system.h"
+#include "tree/folder_index.h"
 #include "tree/key_index.h"
 #include "tree/tree_images.h"
 #include "tree/wait_cursor.h"
@@ -13,7 +14,6 @@
 
 #include <cstring>
 #include <strings.h>
-#include <unordered_set>
 
 namespace {
 
@@ -31,14 +31,9 @@ QString Text(const std::string& s) {
 
 } // namespace
 
-// The library folder as listed once by CreateTree.
-struct CHalvoCtrl::CFolderSnapshot {
-    bool listed = false;
-    std::vector<CFolderEntry> entries;
-    std::unordered_set<std::string> names; // case-folded, folders included (_access finds them too)
-};
-
-CHalvoCtrl::CHalvoCtrl(QWidget* parent) : QTreeWidget(parent), m_keyIndex(std::make_unique<CKeyIndex>()) {
+CHalvoCtrl::CHalvoCtrl(QWidget* parent)
+    : QTreeWidget(parent), m_keyIndex(std::make_unique<CKeyIndex>()),
+      m_folderIndex(std::make_unique<CFolderIndex>()) {
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -113,14 +108,12 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     m_nLibraryKind = libraryKind;
 
     // One listing serves both the file images and the all-files folder.
-    m_folderSnapshot = std::make_unique<CFolderSnapshot>();
-    m_folderSnapshot->entries = CFileSystem::ListFolder(m_strLibraryPath.c_str(), &m_folderSnapshot->listed);
-    for (const CFolderEntry& entry : m_folderSnapshot->entries)
-        m_folderSnapshot->names.insert(CKeyIndex::FoldKey(entry.name.c_str()));
-
+    m_folderIndex->Reset(m_strLibraryPath);
+    m_folderIndex->Refresh();
+    m_bLoading = true;
     CopyTree(m_libraryTree.GetRoot(), nullptr);
     AddFiles();
-    m_folderSnapshot.reset();
+    m_bLoading = false;
 
     if (QTreeWidgetItem* first = topLevelItem(0))
         first->setExpanded(true);
@@ -199,16 +192,11 @@ void CHalvoCtrl::AddFiles() {
     const unsigned long long folderNode = m_libraryTree.Insert(folder, 0, 0);
     QTreeWidgetItem* folderItem = InsertItem(folderNode, nullptr, nullptr);
 
-    bool listed = false;
-    std::vector<CFolderEntry> entries;
-    if (m_folderSnapshot) {
-        listed = m_folderSnapshot->listed;
-        entries = std::move(m_folderSnapshot->entries);
-    } else {
-        entries = CFileSystem::ListFolder(m_strLibraryPath.c_str(), &listed);
-    }
-    if (!listed)
+    if (!m_bLoading)
+        m_folderIndex->Refresh();
+    if (!m_folderIndex->IsListed())
         return;
+    const std::vector<CFolderEntry>& entries = m_folderIndex->GetEntries();
 
     // The items are made first and given to the folder in one piece; the
     // images follow once every listed item is in place.
@@ -325,6 +313,11 @@ void CHalvoCtrl::RemoveItem(QTreeWidgetItem* item) {
     if (!item)
         return;
     CWaitCursor wait;
+    // Below the top level the subtree leaves the view in one step and is taken
+    // apart detached; a top-level item stays, as its siblings' roles (root,
+    // all-files folder) depend on it until it goes.
+    if (QTreeWidgetItem* parent = item->parent())
+        parent->removeChild(item);
     while (item->childCount())
         RemoveItem(item->child(0));
     CDroskTreeNode node;
@@ -430,7 +423,7 @@ void CHalvoCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
 bool CHalvoCtrl::FileExists(const char* key) const {
     if (!CFileSystem::IsSafeKey(key))
         return false;
-    if (m_folderSnapshot && m_folderSnapshot->listed)
-        return m_folderSnapshot->names.count(CKeyIndex::FoldKey(key)) != 0;
-    return CFileSystem::Exists(GetFilePath(key).c_str());
+    if (m_bLoading && m_folderIndex->IsListed())
+        return m_folderIndex->Contains(key);
+    return m_folderIndex->Exists(key);
 }

@@ -92,7 +92,8 @@ TEST_F(TreeModel, ImagesAreDrawnDistinctAndSelectedFramedInRed) {
             for (const QPoint p : {QPoint(i, 0), QPoint(i, 15), QPoint(0, i), QPoint(15, i)}) {
                 const QColor c = selected.pixelColor(p);
                 ASSERT_TRUE(c.red() > 180 && c.green() < 60 && c.blue() < 60 && c.alpha() > 200)
-                    << "image " << index << " at " << p.x() << "," << p.y() << " " << c.name(QColor::HexArgb).toStdString();
+                    << "image " << index << " at " << p.x() << "," << p.y() << " "
+                    << c.name(QColor::HexArgb).toStdString();
             }
         // Something is drawn inside the frame.
         int opaque = 0;
