@@ -42,8 +42,15 @@ int CountFiles(const CHalvoCtrl* control, QTreeWidgetItem* item) {
     return count;
 }
 
+QString FolderOf(const std::string& path) {
+    QString native = CFileSystem::NativePath(path);
+    while (native.size() > 1 && native.endsWith(QLatin1Char('/')))
+        native.chop(1);
+    return native;
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
-    return CFileSystem::NativePath(a) == CFileSystem::NativePath(b);
+    return FolderOf(a) == FolderOf(b);
 }
 
 } // namespace
