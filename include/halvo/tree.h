@@ -20,6 +20,7 @@ class QMenu;
 class QMimeData;
 class QKeyEvent;
 class CHalvoCtrl;
+class CFolderIndex;
 class CKeyIndex;
 struct CKeyEntry;
 
@@ -219,12 +220,19 @@ private:
     // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+D; true when the key was taken.
     bool HandleClipboardKey(QKeyEvent* event);
 
+    // A detached item for a node, entered in the key index (listed: it goes
+    // into the all-files folder).
+    QTreeWidgetItem* MakeItem(unsigned long long node, bool listed);
+    void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
     bool FileExists(const char* key) const;
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+    void ShowKeyboardMenu();
+    // Selects the item, expanding its parents so that it can be seen.
+    void SelectItem(QTreeWidgetItem* item);
 
-    // Names found in the library folder while CreateTree runs (case-folded),
-    // so that loading asks the disk once instead of once per file.
-    struct CFolderSnapshot;
-    std::unique_ptr<CFolderSnapshot> m_folderSnapshot;
+    // The library folder's names; while CreateTree runs, its one listing
+    // answers every question, so that loading asks the disk once.
+    std::unique_ptr<CFolderIndex> m_folderIndex;
+    bool m_bLoading = false;
 };

@@ -1,47 +1,274 @@
 // Clipboard of the library trees: cut, copy, paste and duplicate.
 #include <halvo/tree.h>
 
+#include "platform/file_system.h"
+#include "tree/clipboard_block.h"
+#include "tree/clipboard_registry.h"
+#include "tree/clipboard_source.h"
+#include "tree/paste_namer.h"
+#include "tree/paste_progress.h"
+#include "tree/wait_cursor.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include <memory>
+#include <vector>
+
 QMimeData* CHalvoCtrl::m_pOleDataSource = nullptr;
 
-void CHalvoCtrl::InitClipboard() {}
+namespace {
 
-void CHalvoCtrl::ReleaseClipboard() {}
+// Every control of the process shares one format id, as a registered
+// clipboard format would be.
+constexpr unsigned int kClipboardFormatId = 0xC0DE;
 
-bool CHalvoCtrl::HandleClipboardKey(QKeyEvent*) {
-    return false;
+// The state of one paste that copies files, shared by the nested CopyTree
+// calls of one control.
+struct CPasteRun {
+    CHalvoCtrl* owner = nullptr;
+    std::unique_ptr<CPasteNamer> namer;
+    std::unique_ptr<CPasteProgress> progress;
+    int done = 0;
+    bool cancelled = false;
+};
+CPasteRun* g_pasteRun = nullptr;
+
+int CountFiles(const CHalvoCtrl* control, QTreeWidgetItem* item) {
+    CDroskTreeNode node;
+    int count = control->GetNodeItem(item, node) && node.GetNodeType() == DroskNodeFile ? 1 : 0;
+    for (int i = 0; i < item->childCount(); ++i)
+        count += CountFiles(control, item->child(i));
+    return count;
 }
 
-int CHalvoCtrl::DoCut(QTreeWidgetItem*) {
-    return 0;
+QString FolderOf(const std::string& path) {
+    QString native = CFileSystem::NativePath(path);
+    while (native.size() > 1 && native.endsWith(QLatin1Char('/')))
+        native.chop(1);
+    return native;
 }
 
-int CHalvoCtrl::DoCopy(QTreeWidgetItem*, int) {
-    return 0;
+bool SameFolder(const std::string& a, const std::string& b) {
+    return FolderOf(a) == FolderOf(b);
 }
 
-int CHalvoCtrl::DoPaste(QTreeWidgetItem*) {
-    return 0;
+} // namespace
+
+std::optional<CClipboardSource> ReadClipboardSource(const QMimeData* data) {
+    const std::optional<CClipboardBlock> block = ClipboardRead(data);
+    if (!block || block->m_nOperation < HALVO_CLIP_COPY || block->m_nOperation > HALVO_CLIP_DUPLICATE)
+        return std::nullopt;
+    const auto resolved = CClipboardRegistry::Instance().Resolve(block->m_sourceControl, block->m_sourceItem);
+    if (!resolved)
+        return std::nullopt;
+    auto* control = qobject_cast<CHalvoCtrl*>(resolved->control);
+    if (!control)
+        return std::nullopt;
+    return CClipboardSource{*block, control, resolved->item};
 }
 
-int CHalvoCtrl::DoDuplicate(QTreeWidgetItem*) {
-    return 0;
+void CHalvoCtrl::InitClipboard() {
+    m_nClipboardFormat = kClipboardFormatId;
+    CClipboardRegistry::Instance().ControlHandle(this);
 }
 
-int CHalvoCtrl::CanPaste(QTreeWidgetItem*) {
-    return 0;
+void CHalvoCtrl::ReleaseClipboard() {
+    CClipboardRegistry::Instance().Unregister(this);
+    ClipboardDelete(m_pOleDataSource);
 }
 
-int CHalvoCtrl::CanMoveOnDrag() {
-    return 0;
+bool CHalvoCtrl::HandleClipboardKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::ControlModifier)
+        return false;
+    QTreeWidgetItem* item = currentItem();
+    switch (event->key()) {
+    case Qt::Key_X:
+        if (CanCut(item))
+            DoCut(item);
+        return true;
+    case Qt::Key_C:
+        // Taken even when refused: the view would put the text on the system clipboard.
+        if (CanCopy(item))
+            DoCopy(item, HALVO_CLIP_COPY);
+        return true;
+    case Qt::Key_V:
+        if (CanPaste(item))
+            DoPaste(item);
+        return true;
+    case Qt::Key_D:
+        if (CanDuplicate(item))
+            DoDuplicate(item);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CHalvoCtrl::DoCut(QTreeWidgetItem* item) {
+    DoCopy(item, HALVO_CLIP_CUT);
+    return 1;
+}
+
+int CHalvoCtrl::DoCopy(QTreeWidgetItem* item, int operation) {
+    if (!item)
+        return 0;
+    CClipboardRegistry& registry = CClipboardRegistry::Instance();
+    CClipboardBlock block;
+    block.m_sourceControl = registry.ControlHandle(this);
+    block.m_sourceItem = registry.ItemHandle(this, item);
+    block.m_nOperation = operation;
+    // An item of no control or of another one cannot be named: refused,
+    // and the clipboard keeps what it had.
+    if (block.m_sourceItem == 0)
+        return 0;
+    ClipboardStore(m_pOleDataSource, block);
+    return 1;
 }
 
 QByteArray CHalvoCtrl::GetGlobalCopyData() {
-    return QByteArray();
+    const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
+    return source ? source->block.Encode() : QByteArray();
 }
 
-void CHalvoCtrl::SetOperation(int) {}
+int CHalvoCtrl::CanPaste(QTreeWidgetItem* item) {
+    if (!m_pOleDataSource || m_bReadOnly)
+        return 0;
+    return IsValidDropTarget(item, m_pOleDataSource);
+}
 
-void CHalvoCtrl::CopyTree(QTreeWidgetItem*, QTreeWidgetItem*, CHalvoCtrl*, int) {}
+int CHalvoCtrl::CanMoveOnDrag() {
+    const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
+    return source && source->control->CanRemove(source->item) ? 1 : 0;
+}
+
+void CHalvoCtrl::SetOperation(int move) {
+    const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
+    if (!source)
+        return;
+    CClipboardBlock block = source->block;
+    if (block.m_nOperation != HALVO_CLIP_COPY || source->control == this)
+        block.m_nOperation = move ? HALVO_CLIP_CUT : HALVO_CLIP_COPY;
+    else
+        block.m_nOperation = HALVO_CLIP_DUPLICATE;
+    ClipboardStore(m_pOleDataSource, block);
+}
+
+int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
+    if (!target || !m_pOleDataSource || target->treeWidget() != this)
+        return 0;
+    const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
+    if (!source)
+        return 0;
+    // A subtree pasted into itself would copy its own copies without end.
+    if (source->control == this && FindItem(source->item, target))
+        return 0;
+
+    const int code = source->block.m_nOperation;
+    int mode = code == HALVO_CLIP_COPY ? 2 : code;
+    // A cut from another library folder copies the files: nodes alone would
+    // name files this folder does not hold.
+    if (mode == 1 && !SameFolder(source->control->GetLibraryPath(), m_strLibraryPath))
+        mode = 2;
+
+    m_hPastedItem = nullptr;
+    CPasteRun run;
+    run.owner = this;
+    CPasteRun* const outer = g_pasteRun;
+    g_pasteRun = &run;
+    CopyTree(target, source->item, source->control, mode);
+    g_pasteRun = outer;
+    target->setExpanded(true);
+
+    // A cancelled paste leaves the source whole.
+    if (code == HALVO_CLIP_CUT && !run.cancelled)
+        source->control->DoRemove(source->item);
+    if (code != HALVO_CLIP_COPY)
+        ClipboardEmpty(m_pOleDataSource);
+    Save();
+    return 1;
+}
+
+void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, CHalvoCtrl* sourceCtrl,
+                          int pasteMode) {
+    if (!target || !sourceItem || !sourceCtrl)
+        return;
+    CWaitCursor wait;
+
+    // Calls from outside a paste get a run of their own.
+    CPasteRun own;
+    CPasteRun* run = g_pasteRun && g_pasteRun->owner == this ? g_pasteRun : &own;
+    CPasteRun* const outer = g_pasteRun;
+    if (run == &own) {
+        own.owner = this;
+        g_pasteRun = &own;
+    }
+    if (pasteMode == 2 && !run->namer) {
+        run->namer = std::make_unique<CPasteNamer>(m_strLibraryPath);
+        run->progress = std::make_unique<CPasteProgress>(this, CountFiles(sourceCtrl, sourceItem));
+    }
+    struct CRestore {
+        CPasteRun* outer;
+        ~CRestore() { g_pasteRun = outer; }
+    } restore{outer};
+    if (run->cancelled)
+        return;
+
+    CDroskTreeNode node;
+    if (!sourceCtrl->GetNodeItem(sourceItem, node))
+        return;
+    QTreeWidgetItem* filesFolder = GetFilesFolder();
+    if (pasteMode == 2 && node.GetNodeType() == DroskNodeFile) {
+        if (!run->progress->Step(run->done)) {
+            run->cancelled = true;
+            return;
+        }
+        const std::string key = node.GetKey();
+        // A key that is no plain file name never reaches the disk.
+        if (CFileSystem::IsSafeKey(key.c_str())) {
+            bool copied = false;
+            const std::string name =
+                run->namer->CopyUnderFreeName(sourceCtrl->GetFilePath(key.c_str()), key, &copied);
+            node.SetKey(name.c_str());
+            if (copied && filesFolder && target != filesFolder) {
+                const unsigned long long listed = m_libraryTree.Insert(node, GetNode(filesFolder), 0);
+                InsertItem(listed, filesFolder, nullptr);
+            }
+        }
+        ++run->done;
+    }
+
+    const unsigned long long handle = m_libraryTree.Insert(node, GetNode(target), 0);
+    QTreeWidgetItem* item = InsertItem(handle, target, nullptr);
+    if (node.GetNodeType() == DroskNodeFile)
+        UpdateKey(node.GetKey(), nullptr);
+    if (!m_hPastedItem)
+        m_hPastedItem = item;
+    if (!item)
+        return;
+
+    // The children as they are now: copies made below must not be copied again.
+    std::vector<QTreeWidgetItem*> children;
+    children.reserve(static_cast<size_t>(sourceItem->childCount()));
+    for (int i = 0; i < sourceItem->childCount(); ++i)
+        children.push_back(sourceItem->child(i));
+    for (QTreeWidgetItem* child : children) {
+        if (run->cancelled)
+            break;
+        CopyTree(item, child, sourceCtrl, pasteMode);
+    }
+}
+
+int CHalvoCtrl::DoDuplicate(QTreeWidgetItem* item) {
+    m_hPastedItem = nullptr;
+    // A refused copy must not paste what the clipboard held before.
+    if (DoCopy(item, HALVO_CLIP_DUPLICATE))
+        DoPaste(item->parent());
+    Save();
+    if (m_hPastedItem) {
+        setCurrentItem(m_hPastedItem);
+        DoRename(m_hPastedItem);
+    }
+    return 1;
+}

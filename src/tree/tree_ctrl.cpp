@@ -1,190 +1,429 @@
-// The library tree control: construction, loading and the key index.
+// The library tree control: construction, loading, item images and the key index.
 #include <halvo/tree.h>
 
+#include "locations/install_dir.h"
+#include "locations/path_helpers.h"
+#include "platform/file_system.h"
+#include "tree/folder_index.h"
 #include "tree/key_index.h"
+#include "tree/tree_images.h"
+#include "tree/wait_cursor.h"
 
-struct CHalvoCtrl::CFolderSnapshot {};
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
-CHalvoCtrl::CHalvoCtrl(QWidget* parent) : QTreeWidget(parent), m_keyIndex(std::make_unique<CKeyIndex>()) {
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const char kPidFilesFolder[] = "List of All P&ID Library Files";
+const char kVmFilesFolder[] = "List of All Volumetric Model Library Files";
+
+// Names compare as the library's users expect, without regard to case.
+bool SameText(const char* a, const char* b) {
+    return strcasecmp(a ? a : "", b ? b : "") == 0;
+}
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+CHalvoCtrl::CHalvoCtrl(QWidget* parent)
+    : QTreeWidget(parent), m_keyIndex(std::make_unique<CKeyIndex>()),
+      m_folderIndex(std::make_unique<CFolderIndex>()) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+    setUniformRowHeights(true);
     InitClipboard();
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        long result = 0;
+        OnSelchanged(current, &result);
+    });
+    OnCreate();
 }
 
 CHalvoCtrl::~CHalvoCtrl() {
     ReleaseClipboard();
+    // The items go with the widget; the index must not outlive them in use.
+    disconnect(this, nullptr, this, nullptr);
+    m_keyIndex->Clear();
 }
 
-int CHalvoCtrl::DoDelete(QTreeWidgetItem*) {
-    return 0;
+void CHalvoCtrl::Init() {
+    if (m_bInitialized)
+        return;
+    m_dropTarget.Register(this);
+    m_imageList = LoadTreeImages();
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    option.decorationSize = iconSize();
+    const int itemHeight =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    m_nScrollZone = 2 * static_cast<short>(itemHeight);
+
+    char folder[260] = {0};
+    std::string properties;
+    if (GetInstallDirWithFallback("ClipboardDir", folder, sizeof folder) &&
+        CFileSystem::IsReadWritable(folder))
+        properties = folder;
+    else
+        properties = CFileSystem::TempFolder();
+    while (!properties.empty() && properties.back() == '\\')
+        properties.pop_back();
+    m_strPropertiesFile = properties + "\\ZaProperties.htm";
+    m_bInitialized = 1;
 }
-int CHalvoCtrl::DoModify(QTreeWidgetItem*) {
-    return 0;
+
+int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const char* rootTitle, int readOnly,
+                           PFNHALVONOTIFY notify, int libraryKind) {
+    CWaitCursor wait;
+    Init();
+    // The texts may be this control's own members (a refresh passes them).
+    const std::string file = treeFile ? treeFile : "";
+    const std::string path = libraryPath ? libraryPath : "";
+    const std::string title = rootTitle ? rootTitle : "";
+
+    m_hPastedItem = nullptr;
+    m_keyIndex->Clear();
+    clear();
+    m_libraryTree.DeleteTree();
+    m_libraryTree.CreateTree(file.c_str());
+
+    m_strTreeFile = file;
+    m_strLibraryPath = path;
+    m_strRootTitle = title;
+    if (m_strLibraryPath.empty())
+        m_strLibraryPath = GetFolderFromPath(m_strTreeFile.c_str());
+    m_bReadOnly = readOnly;
+    m_pfnNotify = notify;
+    m_nLibraryKind = libraryKind;
+
+    // One listing serves both the file images and the all-files folder.
+    m_folderIndex->Reset(m_strLibraryPath);
+    m_folderIndex->Refresh();
+    m_bLoading = true;
+    CopyTree(m_libraryTree.GetRoot(), nullptr);
+    AddFiles();
+    m_bLoading = false;
+
+    if (QTreeWidgetItem* first = topLevelItem(0))
+        first->setExpanded(true);
+    return 1;
 }
-int CHalvoCtrl::DoModifyVM(QTreeWidgetItem*) {
-    return 0;
+
+void CHalvoCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent) {
+    if (!node)
+        return;
+    if (!parent) {
+        // Build the subtree detached and hand it to the view in one piece.
+        QTreeWidgetItem* item = MakeItem(node, false);
+        for (unsigned long long child = m_libraryTree.GetFirstChild(node); child;
+             child = m_libraryTree.GetNextSibling(child))
+            CopyTree(child, item);
+        addTopLevelItem(item);
+        return;
+    }
+    QTreeWidgetItem* item = InsertItem(node, parent, nullptr);
+    for (unsigned long long child = m_libraryTree.GetFirstChild(node); child;
+         child = m_libraryTree.GetNextSibling(child))
+        CopyTree(child, item);
 }
-int CHalvoCtrl::DoNewCategory(QTreeWidgetItem*) {
-    return 0;
+
+QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, bool listed) {
+    const CDroskTreeNode content = m_libraryTree.GetNodeItem(node);
+    QString text;
+    int image = TREE_IMAGE_CATEGORY;
+    if (node == m_libraryTree.GetRoot()) {
+        text = Text(m_strRootTitle.empty() ? std::string(content.GetDisplayName()) : m_strRootTitle);
+        image = TREE_IMAGE_ROOT;
+    } else if (content.GetNodeType() == DroskNodeCategory) {
+        text = QString::fromUtf8(content.GetDisplayName());
+        if (SameText(content.GetDisplayName(), kPidFilesFolder) ||
+            SameText(content.GetDisplayName(), kVmFilesFolder))
+            image = TREE_IMAGE_FILES_FOLDER;
+    } else if (content.GetNodeType() == DroskNodeFile) {
+        text = Text(GetFileTitleFromPath(content.GetKey()));
+        image = FileExists(content.GetKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+    }
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, text);
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node));
+    SetItemImage(item, image);
+
+    if (content.GetNodeType() == DroskNodeFile) {
+        CKeyEntry* entry = FindKeyNode(content.GetKey());
+        if (!entry)
+            entry = m_keyIndex->Add(content.GetKey(), item);
+        else if (listed)
+            entry->primary = item;
+        entry->items.push_back(item);
+    }
+    return item;
 }
-int CHalvoCtrl::DoNewFile(QTreeWidgetItem*) {
-    return 0;
+
+QTreeWidgetItem* CHalvoCtrl::InsertItem(unsigned long long node, QTreeWidgetItem* parent,
+                                        QTreeWidgetItem* after) {
+    QTreeWidgetItem* item = MakeItem(node, parent && IsFilesFolder(parent));
+    if (parent) {
+        const int at = after ? parent->indexOfChild(after) : -1;
+        parent->insertChild(at < 0 ? parent->childCount() : at + 1, item);
+    } else {
+        const int at = after ? indexOfTopLevelItem(after) : -1;
+        insertTopLevelItem(at < 0 ? topLevelItemCount() : at + 1, item);
+    }
+    return item;
 }
-int CHalvoCtrl::DoRename(QTreeWidgetItem*) {
-    return 0;
+
+void CHalvoCtrl::AddFiles() {
+    const char* name = m_nLibraryKind == 0 ? kPidFilesFolder : kVmFilesFolder;
+    CDroskTreeNode folder;
+    folder.SetNodeType(DroskNodeCategory);
+    folder.SetDisplayName(name);
+    folder.SetKey(name);
+    const unsigned long long folderNode = m_libraryTree.Insert(folder, 0, 0);
+    QTreeWidgetItem* folderItem = InsertItem(folderNode, nullptr, nullptr);
+
+    if (!m_bLoading)
+        m_folderIndex->Refresh();
+    if (!m_folderIndex->IsListed())
+        return;
+    const std::vector<CFolderEntry>& entries = m_folderIndex->GetEntries();
+
+    // The items are made first and given to the folder in one piece; the
+    // images follow once every listed item is in place.
+    const bool isFolder = IsFilesFolder(folderItem) != 0;
+    QList<QTreeWidgetItem*> items;
+    std::vector<const std::string*> names;
+    for (const CFolderEntry& entry : entries) {
+        // A name that cannot be addressed as a key is not offered.
+        if (entry.isFolder || !CanShowFileInFiles(entry.name.c_str()) ||
+            !CFileSystem::IsSafeKey(entry.name.c_str()))
+            continue;
+        CDroskTreeNode node;
+        node.SetNodeType(DroskNodeFile);
+        node.SetKey(entry.name.c_str());
+        node.SetDisplayName(entry.name.c_str());
+        items.append(MakeItem(m_libraryTree.Insert(node, folderNode, 0), isFolder));
+        names.push_back(&entry.name);
+    }
+    folderItem->addChildren(items);
+    for (const std::string* fileName : names)
+        UpdateKey(fileName->c_str(), nullptr);
 }
-int CHalvoCtrl::DoImport(QTreeWidgetItem*) {
-    return 0;
+
+int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
+    if (!fileName)
+        return 0;
+    const std::string extension = GetExtensionFromPath(fileName);
+    if (SameText(extension.c_str(), "lck") || SameText(extension.c_str(), "tbl"))
+        return 0;
+    if (extension.size() >= 2 && SameText(extension.substr(0, 2).c_str(), "d0"))
+        return 0;
+    return 1;
 }
-int CHalvoCtrl::DoRemove(QTreeWidgetItem*) {
-    return 0;
+
+CKeyEntry* CHalvoCtrl::FindKeyNode(const char* key) {
+    return m_keyIndex->Find(key);
 }
-int CHalvoCtrl::DoRefresh(QTreeWidgetItem*) {
-    return 0;
+
+void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
+    CKeyEntry* entry = FindKeyNode(key);
+    if (!entry)
+        return;
+    CDroskTreeNode content;
+    if (newNode) {
+        if (newNode->GetNodeType() == DroskNodeFile) {
+            CKeyEntry* other = FindKeyNode(newNode->GetKey());
+            if (other && other != entry) {
+                if (IsFilesFile(entry->primary)) {
+                    entry->items.insert(entry->items.end(), other->items.begin(), other->items.end());
+                    m_keyIndex->Remove(other);
+                } else {
+                    other->items.insert(other->items.end(), entry->items.begin(), entry->items.end());
+                    m_keyIndex->Remove(entry);
+                    entry = other;
+                }
+            }
+        }
+        content = *newNode;
+    } else {
+        for (QTreeWidgetItem* item : entry->items) {
+            if (!IsFilesFile(item)) {
+                GetNodeItem(item, content);
+                break;
+            }
+        }
+    }
+
+    int count = 0;
+    if (content.GetNodeType() == DroskNodeFile) {
+        m_keyIndex->Rekey(entry, content.GetKey());
+        const QString title = Text(GetFileTitleFromPath(content.GetKey()));
+        const int image = FileExists(content.GetKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        for (QTreeWidgetItem* item : entry->items) {
+            m_libraryTree.SetNodeItem(GetNode(item), content);
+            item->setText(0, title);
+            if (!IsFilesFile(item))
+                SetItemImage(item, image);
+            ++count;
+        }
+    }
+    if (IsFilesFile(entry->primary))
+        SetItemImage(entry->primary, count < 2 ? TREE_IMAGE_LISTED_UNUSED : TREE_IMAGE_LISTED_USED);
 }
-int CHalvoCtrl::DoProperties(QTreeWidgetItem*) {
-    return 0;
+
+int CHalvoCtrl::IsFileActive(const char* key) {
+    const CKeyEntry* entry = FindKeyNode(key);
+    return entry && entry->items.size() >= 2 ? 1 : 0;
 }
-int CHalvoCtrl::DoRenameFile(QTreeWidgetItem*) {
-    return 0;
+
+void CHalvoCtrl::DeleteKey(const char* key) {
+    if (!key)
+        return;
+    const std::string fileKey = key;
+    // One item at a time, so that an item below another one of the same key
+    // (only a hand-made tree file has such) is never deleted twice.
+    while (CKeyEntry* entry = FindKeyNode(fileKey.c_str())) {
+        QTreeWidgetItem* item = entry->items.front();
+        while (item->childCount())
+            RemoveItem(item->child(0));
+        entry = FindKeyNode(fileKey.c_str());
+        if (!entry)
+            break;
+        CKeyIndex::DropItem(*entry, item);
+        if (entry->items.empty())
+            m_keyIndex->Remove(entry);
+        else if (entry->primary == item)
+            entry->primary = entry->items.back();
+        m_libraryTree.Delete(GetNode(item));
+        DestroyItem(item);
+    }
 }
-int CHalvoCtrl::DoRenameCategory(QTreeWidgetItem*) {
-    return 0;
+
+void CHalvoCtrl::RemoveItem(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    CWaitCursor wait;
+    // Below the top level the subtree leaves the view in one step and is taken
+    // apart detached; a top-level item stays, as its siblings' roles (root,
+    // all-files folder) depend on it until it goes.
+    if (QTreeWidgetItem* parent = item->parent())
+        parent->removeChild(item);
+    while (item->childCount())
+        RemoveItem(item->child(0));
+    CDroskTreeNode node;
+    if (GetNodeItem(item, node) && node.GetNodeType() == DroskNodeFile) {
+        if (CKeyEntry* entry = FindKeyNode(node.GetKey())) {
+            if (entry->primary == item) {
+                CKeyIndex::DropItem(*entry, item);
+                if (entry->items.empty())
+                    m_keyIndex->Remove(entry);
+                else
+                    entry->primary = entry->items.back();
+            } else {
+                CKeyIndex::DropItem(*entry, item);
+            }
+            UpdateKey(node.GetKey(), nullptr);
+        }
+    }
+    m_libraryTree.Delete(GetNode(item));
+    DestroyItem(item);
 }
-int CHalvoCtrl::CreateTree(const char*, const char*, const char*, int, PFNHALVONOTIFY, int) {
-    return 0;
+
+void CHalvoCtrl::DestroyItem(QTreeWidgetItem* item) {
+    if (m_hPastedItem == item)
+        m_hPastedItem = nullptr;
+    delete item;
 }
-void CHalvoCtrl::AddNewfileToVMTable(std::string, std::string, std::string, std::string) {}
-void CHalvoCtrl::Init() {}
-QTreeWidgetItem* CHalvoCtrl::InsertItem(unsigned long long, QTreeWidgetItem*, QTreeWidgetItem*) {
-    return nullptr;
+
+unsigned long long CHalvoCtrl::GetNode(QTreeWidgetItem* item) const {
+    return item ? item->data(0, Qt::UserRole).toULongLong() : 0;
 }
-void CHalvoCtrl::CopyTree(unsigned long long, QTreeWidgetItem*) {}
-void CHalvoCtrl::AddFiles() {}
-int CHalvoCtrl::CanShowFileInFiles(const char*) {
-    return 0;
+
+int CHalvoCtrl::GetNodeItem(QTreeWidgetItem* item, CDroskTreeNode& node) const {
+    const unsigned long long handle = GetNode(item);
+    if (!handle)
+        return 0;
+    node = m_libraryTree.GetNodeItem(handle);
+    return 1;
 }
-void CHalvoCtrl::UpdateKey(const char*, CDroskTreeNode*) {}
-CKeyEntry* CHalvoCtrl::FindKeyNode(const char*) {
-    return nullptr;
+
+std::string CHalvoCtrl::GetFilePath(const char* key) const {
+    if (!key)
+        return std::string();
+    return m_strLibraryPath + "\\" + key;
 }
-int CHalvoCtrl::IsFileActive(const char*) {
-    return 0;
+
+int CHalvoCtrl::GetProperties(QTreeWidgetItem* item, std::string& path, std::string& description,
+                              std::string& symbol, std::string& type) {
+    CDroskTreeNode node;
+    if (!GetNodeItem(item, node) || node.GetNodeType() != DroskNodeFile)
+        return 0;
+    path = GetFilePath(node.GetKey());
+    description = node.GetDisplayName();
+    const std::string code = node.GetEquipCode();
+    const std::size_t underscore = code.find('_');
+    if (underscore != std::string::npos) {
+        symbol = code.substr(0, underscore);
+        type = code.substr(underscore + 1);
+    }
+    return 1;
 }
-void CHalvoCtrl::DeleteKey(const char*) {}
-void CHalvoCtrl::RemoveItem(QTreeWidgetItem*) {}
-unsigned long long CHalvoCtrl::GetNode(QTreeWidgetItem*) const {
-    return 0;
-}
-int CHalvoCtrl::GetNodeItem(QTreeWidgetItem*, CDroskTreeNode&) const {
-    return 0;
-}
-std::string CHalvoCtrl::GetFilePath(const char*) const {
-    return std::string();
-}
-int CHalvoCtrl::GetProperties(QTreeWidgetItem*, std::string&, std::string&, std::string&, std::string&) {
-    return 0;
-}
-int CHalvoCtrl::IsFilesFolder(QTreeWidgetItem*) const {
-    return 0;
-}
-int CHalvoCtrl::IsFilesFile(QTreeWidgetItem*) const {
-    return 0;
-}
-int CHalvoCtrl::FindItem(QTreeWidgetItem*, QTreeWidgetItem*) const {
-    return 0;
-}
-void CHalvoCtrl::Save() {}
-int CHalvoCtrl::CanCut(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanCopy(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanDelete(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanImport(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanModify(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanNewCategory(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanNewFile(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanRename(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanDuplicate(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanRemove(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanRefresh(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::CanProperties(QTreeWidgetItem*) {
-    return 0;
-}
-int CHalvoCtrl::GetMenuItemPos(const QMenu*, const char*) {
-    return -1;
-}
-void CHalvoCtrl::OnRclick(long*) {}
-void CHalvoCtrl::OnDblclk(long*) {}
-void CHalvoCtrl::OnSelchanged(QTreeWidgetItem*, long*) {}
-void CHalvoCtrl::OnSetFocus(QWidget*) {}
-int CHalvoCtrl::OnCreate() {
-    return 0;
-}
-void CHalvoCtrl::OnRclickAt(const QPoint&, const QPoint&, long*) {}
-void CHalvoCtrl::OnDblclkAt(const QPoint&, long*) {}
-void CHalvoCtrl::OnModify() {}
-void CHalvoCtrl::OnNewCategory() {}
-void CHalvoCtrl::OnNewFile() {}
-void CHalvoCtrl::OnImport() {}
-void CHalvoCtrl::OnDuplicate() {}
-void CHalvoCtrl::OnDelete() {}
-void CHalvoCtrl::OnCut() {}
-void CHalvoCtrl::OnCopy() {}
-void CHalvoCtrl::OnPaste() {}
-void CHalvoCtrl::OnRemove() {}
-void CHalvoCtrl::OnRename() {}
-void CHalvoCtrl::OnRefresh() {}
-void CHalvoCtrl::OnProperties() {}
-void CHalvoCtrl::OnCommand(int) {}
-std::string CHalvoCtrl::GetNextAvailableFileName(const char*) {
-    return std::string();
-}
-void CHalvoCtrl::UpdatePropWnd(QTreeWidgetItem*) {}
-QIcon CHalvoCtrl::GetImage(int) const {
-    return QIcon();
-}
+
 QTreeWidgetItem* CHalvoCtrl::GetRootItem() const {
-    return nullptr;
+    return topLevelItem(0);
 }
+
 QTreeWidgetItem* CHalvoCtrl::GetFilesFolder() const {
-    return nullptr;
+    return topLevelItemCount() >= 2 ? topLevelItem(1) : nullptr;
 }
-void CHalvoCtrl::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
+
+int CHalvoCtrl::IsFilesFolder(QTreeWidgetItem* item) const {
+    return item && item == GetFilesFolder() ? 1 : 0;
 }
-void CHalvoCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+
+int CHalvoCtrl::IsFilesFile(QTreeWidgetItem* item) const {
+    return item && item->parent() && item->parent() == GetFilesFolder() ? 1 : 0;
 }
-void CHalvoCtrl::contextMenuEvent(QContextMenuEvent* event) {
-    QTreeWidget::contextMenuEvent(event);
+
+int CHalvoCtrl::FindItem(QTreeWidgetItem* item, QTreeWidgetItem* wanted) const {
+    if (!item || !wanted)
+        return 0;
+    for (QTreeWidgetItem* at = wanted; at; at = at->parent())
+        if (at == item)
+            return 1;
+    return 0;
 }
-void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
-    QTreeWidget::keyPressEvent(event);
+
+void CHalvoCtrl::Save() {
+    m_libraryTree.SaveTree(m_strTreeFile.c_str());
 }
-void CHalvoCtrl::focusInEvent(QFocusEvent* event) {
-    QTreeWidget::focusInEvent(event);
+
+QIcon CHalvoCtrl::GetImage(int index) const {
+    const std::size_t pair = static_cast<std::size_t>(index) / 2;
+    return index >= 0 && pair < m_imageList.size() ? m_imageList[pair] : QIcon();
 }
-void CHalvoCtrl::SetItemImage(QTreeWidgetItem*, int) {}
-bool CHalvoCtrl::FileExists(const char*) const {
-    return false;
+
+void CHalvoCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
+    if (!item || item->data(0, Qt::UserRole + 1) == QVariant(image))
+        return;
+    item->setData(0, Qt::UserRole + 1, image);
+    item->setIcon(0, GetImage(image));
 }
-void CHalvoCtrl::ShowContextMenu(QTreeWidgetItem*, const QPoint&) {}
+
+bool CHalvoCtrl::FileExists(const char* key) const {
+    if (!CFileSystem::IsSafeKey(key))
+        return false;
+    if (m_bLoading && m_folderIndex->IsListed())
+        return m_folderIndex->Contains(key);
+    return m_folderIndex->Exists(key);
+}

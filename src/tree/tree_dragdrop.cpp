@@ -1,73 +1,224 @@
 // Drag-and-drop of the library trees and their drop target.
 #include <halvo/tree.h>
 
+#include "platform/file_system.h"
+#include "platform/tick_count.h"
+#include "tree/clipboard_block.h"
+#include "tree/clipboard_source.h"
+#include "tree/drop_drag_loop.h"
+#include "tree/drop_highlight.h"
+
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int MK_LBUTTON = 1;
+constexpr int MK_RBUTTON = 2;
+constexpr int MK_CONTROL = 8;
+
+int KeyState(const QDropEvent* event) {
+    int state = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        state |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        state |= MK_CONTROL;
+    if (event->buttons() & Qt::LeftButton)
+        state |= MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton)
+        state |= MK_RBUTTON;
+    return state;
+}
+
+Qt::DropAction ToAction(int effect) {
+    if (effect & DROPEFFECT_MOVE)
+        return Qt::MoveAction;
+    if (effect & DROPEFFECT_COPY)
+        return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+// Answers a drag event with an effect; none refuses the drop here while
+// the control still receives the drag's further moves.
+void Answer(QDropEvent* event, int effect) {
+    if (effect == DROPEFFECT_NONE) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    event->setDropAction(ToAction(effect));
+    event->accept();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- drop target
 
 CPIDOleDropTarget::CPIDOleDropTarget() = default;
 
 CPIDOleDropTarget::~CPIDOleDropTarget() = default;
 
-int CPIDOleDropTarget::Register(QWidget*) {
-    return 0;
+int CPIDOleDropTarget::Register(QWidget* window) {
+    if (!window)
+        return 0;
+    window->setAcceptDrops(true);
+    if (auto* view = qobject_cast<QAbstractItemView*>(window)) {
+        view->viewport()->setAcceptDrops(true);
+        view->setDragEnabled(true);
+    }
+    return 1;
 }
 
-int CPIDOleDropTarget::OnDragEnter(QWidget*, const QMimeData*, int, const QPoint&) {
-    return DROPEFFECT_NONE;
+int CPIDOleDropTarget::OnDragEnter(QWidget* window, const QMimeData* data, int keyState,
+                                   const QPoint& point) {
+    auto* control = qobject_cast<CHalvoCtrl*>(window);
+    return control ? control->OnDragEnter(data, keyState, point) : DROPEFFECT_NONE;
 }
 
-int CPIDOleDropTarget::OnDragOver(QWidget*, const QMimeData*, int, const QPoint&) {
-    return DROPEFFECT_NONE;
+int CPIDOleDropTarget::OnDragOver(QWidget* window, const QMimeData* data, int keyState, const QPoint& point) {
+    auto* control = qobject_cast<CHalvoCtrl*>(window);
+    return control ? control->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
 }
 
-void CPIDOleDropTarget::OnDragLeave(QWidget*) {}
-
-int CPIDOleDropTarget::OnDrop(QWidget*, const QMimeData*, int, const QPoint&) {
-    return 0;
+void CPIDOleDropTarget::OnDragLeave(QWidget* window) {
+    if (auto* control = qobject_cast<CHalvoCtrl*>(window))
+        control->OnDragLeave();
 }
 
-int CHalvoCtrl::OnDragEnter(const QMimeData*, int, const QPoint&) {
-    return DROPEFFECT_NONE;
+int CPIDOleDropTarget::OnDrop(QWidget* window, const QMimeData* data, int dropEffect, const QPoint& point) {
+    auto* control = qobject_cast<CHalvoCtrl*>(window);
+    return control ? control->OnDrop(data, dropEffect, point) : 0;
 }
 
-int CHalvoCtrl::OnDragOver(const QMimeData*, int, const QPoint&) {
-    return DROPEFFECT_NONE;
+// ---------------------------------------------------------------- the control's side
+
+int CHalvoCtrl::OnDragEnter(const QMimeData*, int keyState, const QPoint&) {
+    if (m_bReadOnly)
+        return DROPEFFECT_NONE;
+    return (keyState & MK_SHIFT) && CanMoveOnDrag() ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
 }
 
-void CHalvoCtrl::OnDragLeave() {}
-
-int CHalvoCtrl::OnDrop(const QMimeData*, int, const QPoint&) {
-    return 0;
+int CHalvoCtrl::OnDragOver(const QMimeData* data, int keyState, const QPoint& point) {
+    DoScrollOnDragOver(point);
+    if (m_bReadOnly)
+        return DROPEFFECT_NONE;
+    QTreeWidgetItem* item = itemAt(point);
+    if (!IsValidDropTarget(item, data))
+        return DROPEFFECT_NONE;
+    int effect = DROPEFFECT_COPY;
+    if ((keyState & MK_SHIFT) && CanMoveOnDrag())
+        effect = DROPEFFECT_MOVE;
+    SetDropHighlight(this, item);
+    return effect;
 }
 
-int CHalvoCtrl::IsValidDropTarget(QTreeWidgetItem*, const QMimeData*) {
-    return 0;
+void CHalvoCtrl::OnDragLeave() {
+    SetDropHighlight(this, nullptr);
 }
 
-void CHalvoCtrl::DoScrollOnDragOver(const QPoint&) {}
+int CHalvoCtrl::OnDrop(const QMimeData*, int dropEffect, const QPoint& point) {
+    SetDropHighlight(this, nullptr);
+    QTreeWidgetItem* item = itemAt(point);
+    if (!item)
+        return 0;
+    SetOperation(dropEffect == DROPEFFECT_MOVE ? 1 : 0);
+    DoPaste(item);
+    return 1;
+}
 
-void CHalvoCtrl::OnBegindrag(QTreeWidgetItem*, long* result) {
+int CHalvoCtrl::IsValidDropTarget(QTreeWidgetItem* item, const QMimeData* data) {
+    if (!item || !data || m_bReadOnly || !data->hasFormat(HalvoClipboardFormat()))
+        return 0;
+    CDroskTreeNode node;
+    if (!GetNodeItem(item, node) || node.GetNodeType() != DroskNodeCategory)
+        return 0;
+    const std::optional<CClipboardSource> source = ReadClipboardSource(data);
+    if (!source)
+        return 0;
+    if (source->control == this)
+        return !IsFilesFolder(item) && !FindItem(source->item, item) ? 1 : 0;
+    if (!IsFilesFolder(item))
+        return 1;
+    // Another control's file may join this folder's listing when it exists.
+    CDroskTreeNode sourceNode;
+    if (!source->control->GetNodeItem(source->item, sourceNode) || sourceNode.GetNodeType() != DroskNodeFile)
+        return 0;
+    const char* key = sourceNode.GetKey();
+    return CFileSystem::IsSafeKey(key) && CFileSystem::Exists(source->control->GetFilePath(key).c_str()) ? 1
+                                                                                                         : 0;
+}
+
+void CHalvoCtrl::DoScrollOnDragOver(const QPoint& point) {
+    const std::uint32_t now = ZaGetTickCount();
+    const std::uint32_t elapsed = now - m_dwLastScroll;
+    const int height = viewport()->height();
+    const int y = point.y();
+    const bool due = elapsed >= static_cast<std::uint32_t>(m_nScrollDelay);
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    if (y >= 0 && y <= m_nScrollZone)
+        action = QAbstractSlider::SliderSingleStepSub;
+    else if (y >= height - m_nScrollZone && y <= height)
+        action = QAbstractSlider::SliderSingleStepAdd;
+    if (action == QAbstractSlider::SliderNoAction || !due)
+        return;
+    m_dwLastScroll = now;
+    verticalScrollBar()->triggerAction(action);
+}
+
+void CHalvoCtrl::OnBegindrag(QTreeWidgetItem* item, long* result) {
     if (result)
         *result = 0;
+    if (item && CanCopy(item) && DoCopy(item, HALVO_CLIP_COPY)) {
+        const std::optional<CClipboardBlock> block = ClipboardRead(m_pOleDataSource);
+        if (block) {
+            // The drag owns its data object; drops paste the shared one.
+            auto* drag = new QDrag(this);
+            drag->setMimeData(ClipboardCopyData(*block));
+            RunDragLoop(drag, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+            drag->deleteLater();
+        }
+    }
+    ClipboardEmpty(m_pOleDataSource);
 }
 
+// ---------------------------------------------------------------- Qt's drag events
+
 void CHalvoCtrl::dragEnterEvent(QDragEnterEvent* event) {
-    event->ignore();
+    const int effect =
+        m_dropTarget.OnDragEnter(this, event->mimeData(), KeyState(event), event->position().toPoint());
+    Answer(event, effect);
+    // Taken in any case, so that the moves arrive: they scroll and decide.
+    event->accept();
 }
 
 void CHalvoCtrl::dragMoveEvent(QDragMoveEvent* event) {
-    event->ignore();
+    Answer(event,
+           m_dropTarget.OnDragOver(this, event->mimeData(), KeyState(event), event->position().toPoint()));
 }
 
 void CHalvoCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
-    event->ignore();
+    m_dropTarget.OnDragLeave(this);
+    event->accept();
 }
 
 void CHalvoCtrl::dropEvent(QDropEvent* event) {
-    event->ignore();
+    const QPoint point = event->position().toPoint();
+    const int effect = m_dropTarget.OnDragOver(this, event->mimeData(), KeyState(event), point);
+    if (effect == DROPEFFECT_NONE) {
+        m_dropTarget.OnDragLeave(this);
+        Answer(event, DROPEFFECT_NONE);
+        return;
+    }
+    m_dropTarget.OnDrop(this, event->mimeData(), effect, point);
+    Answer(event, effect);
 }
 
-void CHalvoCtrl::startDrag(Qt::DropActions) {}
+void CHalvoCtrl::startDrag(Qt::DropActions) {
+    long result = 0;
+    OnBegindrag(currentItem(), &result);
+}

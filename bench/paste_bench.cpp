@@ -1,0 +1,136 @@
+// A paste of a category of 1,000 files into another library against `cp -r`
+// of the same files, both in the same run. Reported: paste_ms, cp_ms and
+// their ratio (the goal is at most 1.5); besides, boundary_ms, the same files
+// copied one by one through the file-system boundary (whole-or-nothing
+// copies), and the paste's ratio to that.
+#include <halvo/component.h>
+#include <halvo/tree.h>
+
+#include "platform/file_system.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kFiles = 1000;
+constexpr int kFileSize = 16 * 1024; // a mid-sized drawing
+
+std::string Win(const QString& path) {
+    std::string s = path.toStdString();
+    for (char& c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+void WriteTree(const QString& path, const char* category, int files) {
+    CDroskTree tree;
+    CDroskTreeNode node;
+    node.SetNodeType(DroskNodeCategory);
+    node.SetDisplayName("Library");
+    const auto root = tree.Insert(node, 0, 0);
+    node.SetDisplayName(category);
+    const auto folder = tree.Insert(node, root, 0);
+    node.SetNodeType(DroskNodeFile);
+    node.SetEquipCode("P_CENT");
+    for (int i = 0; i < files; ++i) {
+        const std::string key = "drawing " + std::to_string(1000 + i) + ".xml";
+        node.SetKey(key.c_str());
+        node.SetDisplayName(key.c_str());
+        tree.Insert(node, folder, 0);
+    }
+    tree.SaveTree(Win(path).c_str());
+}
+
+QTreeWidgetItem* Category(CHalvoCtrl& control) {
+    QTreeWidgetItem* root = control.topLevelItem(0);
+    return root ? root->child(0) : nullptr;
+}
+
+void BM_PasteCategoryAgainstCp(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    QDir().mkpath(base + "/srcLib");
+    QDir().mkpath(base + "/srcTree");
+    QDir().mkpath(base + "/dstTree");
+    const QByteArray bytes(kFileSize, 'x');
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(base + QString("/srcLib/drawing %1.xml").arg(1000 + i));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    WriteTree(base + "/srcTree/MASTER.tbl", "Big", kFiles);
+
+    CHalvoCtrl source;
+    source.CreateTree(Win(base + "/srcTree/MASTER.tbl").c_str(), Win(base + "/srcLib").c_str(), "", 0,
+                      nullptr, 0);
+
+    double pasteNs = 0;
+    double cpNs = 0;
+    double boundaryNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(base + "/dstLib").removeRecursively();
+        QDir(base + "/cpLib").removeRecursively();
+        QDir(base + "/fsLib").removeRecursively();
+        QDir().mkpath(base + "/fsLib");
+        QDir().mkpath(base + "/dstLib");
+        WriteTree(base + "/dstTree/MASTER.tbl", "X", 0);
+        CHalvoCtrl target;
+        target.CreateTree(Win(base + "/dstTree/MASTER.tbl").c_str(), Win(base + "/dstLib").c_str(), "", 0,
+                          nullptr, 0);
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        source.DoCopy(Category(source), 0);
+        target.DoPaste(Category(target));
+        pasteNs += static_cast<double>(timer.nsecsElapsed());
+
+        timer.restart();
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), base + "/srcLib", base + "/cpLib"});
+        cpNs += static_cast<double>(timer.nsecsElapsed());
+
+        timer.restart();
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QString("/drawing %1.xml").arg(1000 + i);
+            CFileSystem::CopyFile(Win(base + "/srcLib" + name).c_str(), Win(base + "/fsLib" + name).c_str(),
+                                  true);
+        }
+        boundaryNs += static_cast<double>(timer.nsecsElapsed());
+
+        state.PauseTiming();
+        if (QDir(base + "/dstLib").entryList(QDir::Files).size() != kFiles)
+            state.SkipWithError("the paste did not copy every file");
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["paste_ms"] = pasteNs / n / 1e6;
+    state.counters["cp_ms"] = cpNs / n / 1e6;
+    state.counters["ratio"] = cpNs > 0 ? pasteNs / cpNs : 0;
+    state.counters["boundary_ms"] = boundaryNs / n / 1e6;
+    state.counters["ratio_to_boundary"] = boundaryNs > 0 ? pasteNs / boundaryNs : 0;
+}
+BENCHMARK(BM_PasteCategoryAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "tree/tree_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+// One row per entry: a command, a separator (id 0, no text), or the start
+// (id -1) and end (id -2) of a sub-popup.
+struct CMenuRow {
+    int popup;
+    int id;
+    const char* text;
+};
+
+const CMenuRow kMenuRows[] = {
+    {TREE_MENU_GENERAL, ID_TREE_MODIFY, "Modify"},
+    {TREE_MENU_GENERAL, 0, nullptr},
+    {TREE_MENU_GENERAL, -1, "New"},
+    {TREE_MENU_GENERAL, ID_TREE_NEW_CATEGORY, "Category..."},
+    {TREE_MENU_GENERAL, ID_TREE_NEW_FILE, "File..."},
+    {TREE_MENU_GENERAL, -2, nullptr},
+    {TREE_MENU_GENERAL, ID_TREE_IMPORT, "Import"},
+    {TREE_MENU_GENERAL, ID_TREE_DUPLICATE, "Duplicate..."},
+    {TREE_MENU_GENERAL, ID_TREE_DELETE, "Delete"},
+    {TREE_MENU_GENERAL, 0, nullptr},
+    {TREE_MENU_GENERAL, ID_TREE_CUT, "Cut"},
+    {TREE_MENU_GENERAL, ID_TREE_COPY, "Copy"},
+    {TREE_MENU_GENERAL, ID_TREE_PASTE, "Paste"},
+    {TREE_MENU_GENERAL, 0, nullptr},
+    {TREE_MENU_GENERAL, ID_TREE_REMOVE, "Remove"},
+    {TREE_MENU_GENERAL, ID_TREE_RENAME, "Rename..."},
+    {TREE_MENU_GENERAL, 0, nullptr},
+    {TREE_MENU_GENERAL, ID_TREE_REFRESH, "Refresh"},
+    {TREE_MENU_READ_ONLY, ID_TREE_COPY, "Copy"},
+    {TREE_MENU_READ_ONLY, 0, nullptr},
+    {TREE_MENU_READ_ONLY, ID_TREE_REFRESH, "Refresh"},
+    {TREE_MENU_READ_ONLY, 0, nullptr},
+    {TREE_MENU_READ_ONLY, ID_TREE_PROPERTIES, "Properties..."},
+};
+
+QAction* FindCommand(QMenu* menu, int id) {
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* inner = FindCommand(sub, id))
+                return inner;
+        } else if (!action->isSeparator() && action->data().toInt() == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QMenu* CreateTreeMenu(int popup, QWidget* parent) {
+    QMenu* menu = nullptr;
+    QMenu* current = nullptr;
+    for (const CMenuRow& row : kMenuRows) {
+        if (row.popup != popup)
+            continue;
+        if (!menu)
+            current = menu = new QMenu(parent);
+        if (row.id == -1) {
+            current = menu->addMenu(QString::fromUtf8(row.text));
+        } else if (row.id == -2) {
+            current = menu;
+        } else if (row.id == 0) {
+            current->addSeparator();
+        } else {
+            QAction* action = current->addAction(QString::fromUtf8(row.text));
+            action->setData(row.id);
+        }
+    }
+    return menu;
+}
+
+void GrayTreeCommand(QMenu* menu, int id) {
+    if (!menu)
+        return;
+    if (QAction* action = FindCommand(menu, id))
+        action->setEnabled(false);
+}
+
+void GrayTreeMenuPosition(QMenu* menu, int position) {
+    if (!menu)
+        return;
+    const QList<QAction*> actions = menu->actions();
+    if (position >= 0 && position < actions.size())
+        actions[position]->setEnabled(false);
+}

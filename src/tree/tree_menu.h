@@ -1,0 +1,34 @@
+// The context menus of the library trees (menu 1003): a writable tree shows
+// popup 0 "General", a read-only tree popup 1 "ReadOnly". Each action carries
+// its command id as QAction::data().
+#pragma once
+
+class QMenu;
+class QWidget;
+
+enum {
+    ID_TREE_IMPORT = 32771,
+    ID_TREE_DELETE = 32772,
+    ID_TREE_COPY = 32773,
+    ID_TREE_CUT = 32774,
+    ID_TREE_PASTE = 32775,
+    ID_TREE_RENAME = 32776,
+    ID_TREE_MODIFY = 32778,
+    ID_TREE_DUPLICATE = 32779,
+    ID_TREE_REMOVE = 32780,
+    ID_TREE_REFRESH = 32781,
+    ID_TREE_NEW_CATEGORY = 32782,
+    ID_TREE_NEW_FILE = 32783,
+    ID_TREE_PROPERTIES = 32784
+};
+
+enum { TREE_MENU_GENERAL = 0, TREE_MENU_READ_ONLY = 1 };
+
+// Builds one popup of menu 1003; null for a popup the menu does not have.
+// The caller owns the menu.
+QMenu* CreateTreeMenu(int popup, QWidget* parent);
+
+// Grays the action of a command id anywhere in the menu; no effect when absent.
+void GrayTreeCommand(QMenu* menu, int id);
+// Grays the entry at a position of the menu (a popup entry included).
+void GrayTreeMenuPosition(QMenu* menu, int position);

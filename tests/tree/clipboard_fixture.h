@@ -1,0 +1,42 @@
+// Two library folders with a tree file each, and controls over them, for the
+// clipboard and drag-and-drop tests.
+//
+// libA (tree "Drawings"):              libB (tree "Other"):
+//   A: pump.xml, valve.xml               X: (empty)
+//   B: (empty)                           Y: other.xml
+//   C: C1: tank.xml
+//   D: ghost.xml (no file on disk)
+// libA's folder also holds orphan.xml, which no category shows.
+#pragma once
+
+#include "common/test_env.h"
+
+#include <halvo/tree.h>
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CClipboardTest : public CTestEnv {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<CHalvoCtrl> MakeControl(const std::string& library, int readOnly = 0);
+
+    // The item reached by item texts from the top level, or null.
+    static QTreeWidgetItem* Find(const CHalvoCtrl& control, std::initializer_list<const char*> texts);
+    static QTreeWidgetItem* Listed(const CHalvoCtrl& control, const char* text);
+    static QStringList Children(const QTreeWidgetItem* item);
+    static int Image(const QTreeWidgetItem* item);
+    // File names in a library folder, sorted.
+    std::vector<std::string> Files(const std::string& library) const;
+
+    static constexpr const char* kFilesFolder = "List of All P&ID Library Files";
+
+    std::unique_ptr<CHalvoCtrl> a;
+    std::unique_ptr<CHalvoCtrl> b;
+};
