@@ -209,3 +209,67 @@ TEST_F(SampleLibraryTest, ConditionsSelectTheFilesTheyWereWrittenFor) {
         EXPECT_EQ(status, *c.file ? 0 : 1) << c.component << ": " << c.conditionText;
     }
 }
+
+TEST_F(SampleLibraryTest, LookUpsMergeTheThreeLevels) {
+    const std::string sys = Location(HalvoGetSysPIDPath), user = Location(HalvoGetUserPIDPath),
+                      project = Location(HalvoGetProjectPIDPath), sysVM = Location(HalvoGetSysVMPath),
+                      userVM = Location(HalvoGetUserVMPath);
+    struct {
+        bool vm;
+        const char* component;
+        std::vector<std::pair<const char*, const char*>> parameters;
+        std::string file; // empty: no default
+    } const cases[] = {
+        {false,
+         "P",
+         {{"CpEquipmentClass", "Centrifugal"}, {"CpEquipmentType", "API"}},
+         project + "\\refinery_feed_pump.xml"},
+        {false,
+         "P",
+         {{"CpEquipmentClass", "Centrifugal"}, {"CpEquipmentType", "ANSI"}},
+         user + "\\my_pump_skid.xml"},
+        {false, "P", {{"CpEquipmentClass", "Rotary"}, {"CpEquipmentType", "Gear"}}, sys + "\\pump_gear.xml"},
+        // A user-only condition counts only for Y, C and names starting D or E.
+        {false, "P", {{"CpEquipmentClass", "Metering"}, {"CpEquipmentType", ""}}, ""},
+        {false,
+         "Y",
+         {{"CpEquipmentClass", "TNK"}, {"CpEquipmentType", "AGIT"}},
+         project + "\\refinery_slop_tank.xml"},
+        {false,
+         "EHEX",
+         {{"CpEquipmentClass", "HEX"}, {"CpEquipmentType", "KETTLE"}},
+         user + "\\my_reboiler.xml"},
+        {false,
+         "EHEX",
+         {{"CpEquipmentClass", "HEX"}, {"CpEquipmentType", "PLATE"}, {"ShellDiameter", "450"}},
+         sys + "\\hex_air_cooler.xml"},
+        {false,
+         "EHEX",
+         {{"CpEquipmentClass", "HEX"}, {"CpEquipmentType", "SPIRAL"}},
+         sys + "\\hex_shell_tube_tema.xml"},
+        {true,
+         "Y",
+         {{"CpEquipmentClass", "VSL"}, {"CpEquipmentType", "VERT"}},
+         project + "\\refinery_drum.nbs"},
+        {true,
+         "P",
+         {{"CpEquipmentClass", "Centrifugal"}, {"CpEquipmentType", "ANSI"}},
+         userVM + "\\my_pump_skid.nbs"},
+        {true, "Y", {{"CpEquipmentClass", "TNK"}, {"CpEquipmentType", "CONE"}}, sysVM + "\\tank_cone.nbs"},
+    };
+    for (const auto& c : cases) {
+        CStrList names, values;
+        for (const auto& [name, value] : c.parameters) {
+            names.Append(name);
+            values.Append(value);
+        }
+        char file[260] = "untouched";
+        const int found = c.vm ? HalvoGetDefaultVM(c.component, names, values, file, sizeof file)
+                               : HalvoGetDefaultPID(c.component, names, values, file, sizeof file);
+        EXPECT_EQ(found, c.file.empty() ? 0 : 1) << c.component << ' ' << c.parameters.front().second;
+        EXPECT_EQ(file, c.file.empty() ? std::string("untouched") : c.file) << c.component;
+        if (!c.file.empty()) {
+            EXPECT_TRUE(CFileSystem::IsFile(file)) << file;
+        }
+    }
+}
