@@ -1,8 +1,113 @@
-#include <halvo/halvo.h>
+// The demo host. Without registered settings it opens the bundled sample
+// library; --screenshot FILE renders the window with a library open (the
+// P&ID library unless --library vm asks for the volumetric models).
+#include "host_window.h"
+#include "sample_setup.h"
+
+#include <halvo/document.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The first file item under the root, so that the properties pane has
+// something to show.
+QTreeWidgetItem* FirstFileItem(CHalvoCtrl& tree, QTreeWidgetItem* item) {
+    if (!item)
+        return nullptr;
+    CDroskTreeNode node;
+    if (tree.GetNodeItem(item, node) && node.GetNodeType() == DroskNodeFile)
+        return item;
+    for (int i = 0; i < item->childCount(); ++i) {
+        if (QTreeWidgetItem* found = FirstFileItem(tree, item->child(i)))
+            return found;
+    }
+    return nullptr;
+}
+
+void ShowLibrary(CPIDChildFrm* frame) {
+    for (int column = 0; column < 2; ++column) {
+        CPIDView* view = frame ? frame->GetPane(column) : nullptr;
+        if (!view)
+            continue;
+        CHalvoCtrl& tree = view->GetTreeCtrl();
+        if (QTreeWidgetItem* root = tree.GetRootItem()) {
+            root->setExpanded(true);
+            for (int i = 0; i < root->childCount(); ++i)
+                root->child(i)->setExpanded(true);
+        }
+        if (column == 0) {
+            if (QTreeWidgetItem* file = FirstFileItem(tree, tree.GetRootItem())) {
+                tree.setFocus();
+                tree.setCurrentItem(file);
+            }
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("halvo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Halvo"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo host of the P&ID library module"));
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render the window with the P&ID library open to FILE "
+                                                       "(PNG) and exit."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption reset(QStringLiteral("reset-sample"),
+                                   QStringLiteral("Copy the bundled sample library afresh."));
+    const QCommandLineOption library(QStringLiteral("library"),
+                                     QStringLiteral("The library to open at start: pid (default) or vm."),
+                                     QStringLiteral("KIND"), QStringLiteral("pid"));
+    parser.addOption(screenshot);
+    parser.addOption(library);
+    parser.addOption(reset);
+    parser.process(app);
+
+    const CSampleSetup sample =
+        PrepareSampleSettings(QApplication::applicationDirPath(), parser.isSet(reset));
+    if (!sample.message.isEmpty())
+        std::fprintf(stderr, "halvo-host: %s\n", qPrintable(sample.message));
+    else if (sample.usingSample)
+        std::fprintf(stderr, "halvo-host: using the sample library in %s\n", qPrintable(sample.sampleRoot));
+
+    CHostMainWnd window;
+    window.resize(1440, 880);
+    window.show();
+    if (sample.usingSample)
+        window.statusBar()->showMessage(QStringLiteral("Sample library: %1").arg(sample.sampleRoot));
+
+    const int kind = parser.value(library).compare(QStringLiteral("vm"), Qt::CaseInsensitive) == 0
+                         ? HALVO_LIBRARY_VM
+                         : HALVO_LIBRARY_PID;
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(0, &window, [&window, file, kind] {
+            CPIDChildFrm* frame = window.OpenLibrary(kind);
+            ShowLibrary(frame);
+            QApplication::processEvents();
+            const bool saved = window.grab().save(file, "PNG");
+            if (saved)
+                std::printf("%s\n", qPrintable(file));
+            else
+                std::fprintf(stderr, "halvo-host: could not write %s\n", qPrintable(file));
+            QApplication::exit(frame && saved ? 0 : 1);
+        });
+    } else if (sample.usingSample || parser.isSet(library)) {
+        QTimer::singleShot(0, &window, [&window, kind] { ShowLibrary(window.OpenLibrary(kind)); });
+    }
+    return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <halvo/export.h>
 #include <halvo/framework.h>
 #include <halvo/halvo.h>
+#include <halvo/tree.h>
 
 class HALVO_API CPIDDoc : public CDocument {
     DECLARE_DYNCREATE(CPIDDoc)
@@ -28,4 +29,52 @@ public:
 
 private:
     HALVODOCDATA m_data;
+};
+
+class QSplitter;
+
+// A library window: one row, two columns; column 0 the user library's view,
+// column 1 the system library's.
+class HALVO_API CPIDChildFrm : public CMDIChildWnd {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CPIDChildFrm)
+public:
+    CPIDChildFrm();
+    ~CPIDChildFrm() override;
+
+    int DestroyWindow() override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    int OnCreateClient(const CCreateStruct& cs, CCreateContext* context) override;
+
+    QSplitter* GetSplitter() const { return m_wndSplitter; }
+    // The view of splitter column 0 or 1.
+    class CPIDView* GetPane(int column) const;
+
+protected:
+    QSplitter* m_wndSplitter = nullptr;
+    int m_bFirstActivate = 1;
+};
+
+// One pane of a library window, covered by its library tree.
+class HALVO_API CPIDView : public CView {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CPIDView)
+public:
+    CPIDView();
+    ~CPIDView() override;
+
+    // 0 no library, 1 the user library, 2 the system library; takes effect
+    // at the next initial update.
+    void SetViewType(int type) { m_nViewType = type; }
+    int GetViewType() const { return m_nViewType; }
+    CHalvoCtrl& GetTreeCtrl() { return m_wndTree; }
+
+    int OnCreate() override;
+    void OnInitialUpdate() override;
+    void OnDraw(QPainter* painter) override;
+    void OnSize(int type, int cx, int cy) override;
+
+protected:
+    CHalvoCtrl m_wndTree;
+    int m_nViewType = 0;
 };

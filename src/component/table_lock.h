@@ -1,13 +1,11 @@
 // The lock file beside a table ("PNIDCROS.tbl" -> "PNIDCROS.lck") that
-// serialises the editors of one table across processes. A folder that is
-// not writable (a system library) is never locked.
+// serialises the editors of one table across processes. The lock itself is
+// the kernel's (flock) on that file, so it ends with its holder however the
+// holder ends: a killed editor never leaves a lock that others must judge
+// stale. A folder that is not writable (a system library) is never locked.
 #pragma once
 
 #include <QString>
-
-#include <memory>
-
-class QLockFile;
 
 class CTableLock {
 public:
@@ -17,15 +15,17 @@ public:
     CTableLock(const CTableLock&) = delete;
     CTableLock& operator=(const CTableLock&) = delete;
 
-    // Waits a while for the lock; a lock left by a process that died is
-    // taken over. False when the folder is not writable or the wait failed.
+    // Waits a while for the lock. False when the folder is not writable or
+    // another editor kept the lock for the whole wait.
     bool Acquire();
-    bool IsLocked() const;
+    void Release();
+    bool IsLocked() const { return m_fd >= 0; }
     const QString& TablePath() const { return m_tablePath; }
 
     static QString LockPathOf(const QString& tablePath);
 
 private:
     QString m_tablePath;
-    std::unique_ptr<QLockFile> m_lock;
+    QByteArray m_lockPath;
+    int m_fd = -1;
 };

@@ -27,8 +27,8 @@ public:
             return true;
         }
         QFileDialog dialog(request.parent, request.title, request.initialFolder);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (!request.filters.isEmpty())
             dialog.setNameFilters(request.filters);
         if (!request.defaultSuffix.isEmpty())

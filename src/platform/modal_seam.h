@@ -25,6 +25,7 @@ struct CMessageBoxRequest {
 struct CFileBrowseRequest {
     QWidget* parent = nullptr;
     bool folder = false;          // a folder browse instead of a file open
+    bool save = false;            // a file to save to (it need not exist)
     QString title;
     QString initialFolder;
     QString initialName;

@@ -1,0 +1,213 @@
+#include "host_window.h"
+
+#include "platform/modal_seam.h"
+
+#include <halvo/document.h>
+#include <halvo/halvo.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+CHostMainWnd* g_host = nullptr;
+
+const char kDocumentFilter[] = "Library documents (*.hld)";
+
+void Fill(char (&field)[260], int (*location)(char*, int)) {
+    std::memset(field, 0, sizeof field);
+    location(field, static_cast<int>(sizeof field));
+}
+
+void SetText(char (&field)[260], const char* text) {
+    std::memset(field, 0, sizeof field);
+    std::strncpy(field, text, sizeof field - 1);
+}
+
+} // namespace
+
+CHostMainWnd::CHostMainWnd()
+    : m_template(std::make_unique<CMultiDocTemplate>(RUNTIME_CLASS(CPIDDoc), RUNTIME_CLASS(CPIDChildFrm),
+                                                     RUNTIME_CLASS(CPIDView))) {
+    g_host = this;
+    setWindowTitle(QStringLiteral("Halvo - P&ID libraries"));
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    m_template->SetMdiArea(m_mdiArea);
+
+    auto* dock = new QDockWidget(QStringLiteral("Properties"), this);
+    dock->setObjectName(QStringLiteral("PropertiesPane"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* pane = new QWidget(dock);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_properties = new QTextBrowser(pane);
+    m_properties->setOpenLinks(false);
+    // The page asks for the smallest HTML font size; the pane reads it larger.
+    m_properties->zoomIn(6);
+    m_properties->setPlaceholderText(QStringLiteral("Select an item of a library to see its properties."));
+    m_propertiesPath = new QLabel(pane);
+    m_propertiesPath->setWordWrap(true);
+    m_propertiesPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    layout->addWidget(m_properties, 1);
+    layout->addWidget(m_propertiesPath);
+    dock->setWidget(pane);
+    dock->setMinimumWidth(260);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+
+    BuildMenus();
+    statusBar()->showMessage(QStringLiteral("Ready"));
+}
+
+CHostMainWnd::~CHostMainWnd() {
+    m_template->CloseAllDocuments();
+    if (g_host == this)
+        g_host = nullptr;
+}
+
+void CHostMainWnd::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&New library window..."), QKeySequence::New,
+                    [this] { m_template->OpenDocumentFile(nullptr); });
+    file->addAction(QStringLiteral("Open &P&&ID library"), this, [this] { OpenLibrary(HALVO_LIBRARY_PID); });
+    file->addAction(QStringLiteral("Open &volumetric-model library"), this,
+                    [this] { OpenLibrary(HALVO_LIBRARY_VM); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Open document..."), QKeySequence::Open, this,
+                    [this] { OpenDocument(); });
+    file->addAction(QStringLiteral("Save document &as..."), QKeySequence::SaveAs, this,
+                    [this] { SaveDocumentAs(); });
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [this] {
+        if (QMdiSubWindow* w = m_mdiArea->activeSubWindow())
+            w->close();
+    });
+    file->addSeparator();
+    file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &CHostMainWnd::FillWindowMenu);
+    FillWindowMenu();
+}
+
+void CHostMainWnd::FillWindowMenu() {
+    m_windowMenu->clear();
+    m_windowMenu->addAction(QStringLiteral("&Tile"), m_mdiArea, &QMdiArea::tileSubWindows);
+    m_windowMenu->addAction(QStringLiteral("&Cascade"), m_mdiArea, &QMdiArea::cascadeSubWindows);
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    if (!windows.isEmpty())
+        m_windowMenu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == m_mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { m_mdiArea->setActiveSubWindow(w); });
+    }
+}
+
+CPIDChildFrm* CHostMainWnd::ActiveFrame() const {
+    return qobject_cast<CPIDChildFrm*>(m_mdiArea->activeSubWindow());
+}
+
+CPIDChildFrm* CHostMainWnd::OpenLibrary(int kind) {
+    HALVODOCDATA d;
+    std::memset(&d, 0, sizeof d);
+    const bool vm = kind == HALVO_LIBRARY_VM;
+    Fill(d.szSysMasterFile, vm ? HalvoGetSysVMFile : HalvoGetSysPIDFile);
+    Fill(d.szSysPath, vm ? HalvoGetSysVMPath : HalvoGetSysPIDPath);
+    Fill(d.szSysDefaultFile, vm ? HalvoGetSysDefaultVMFile : HalvoGetSysDefaultPIDFile);
+    SetText(d.szSysTitle, vm ? "System Volumetric Model Library" : "System P&ID Library");
+    d.bSysReadOnly = 1;
+    Fill(d.szUserMasterFile, vm ? HalvoGetUserVMFile : HalvoGetUserPIDFile);
+    Fill(d.szUserPath, vm ? HalvoGetUserVMPath : HalvoGetUserPIDPath);
+    Fill(d.szUserDefaultFile, vm ? HalvoGetUserDefaultVMFile : HalvoGetUserDefaultPIDFile);
+    SetText(d.szUserTitle, vm ? "User Volumetric Model Library" : "User P&ID Library");
+    d.bUserReadOnly = 0;
+    d.pfnNotify = &CHostMainWnd::Notify;
+    d.nLibraryKind = kind;
+
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    const QString path =
+        folder + (vm ? QStringLiteral("/Volumetric model library.hld") : QStringLiteral("/PID library.hld"));
+    const QByteArray native = QFile::encodeName(path);
+    if (!HalvoWritePIDDocument(native.constData(), &d))
+        return nullptr;
+    CDocument* doc = m_template->OpenDocumentFile(native.constData());
+    if (!doc || doc->GetFrames().empty())
+        return nullptr;
+    statusBar()->showMessage(QStringLiteral("Opened %1").arg(path));
+    return qobject_cast<CPIDChildFrm*>(doc->GetFrames().front());
+}
+
+void CHostMainWnd::OpenDocument() {
+    CFileBrowseRequest request;
+    request.parent = this;
+    request.title = QStringLiteral("Open document");
+    request.filters = QStringList{QString::fromLatin1(kDocumentFilter), QStringLiteral("All Files (*)")};
+    if (!ZaBrowseFile(request))
+        return;
+    m_template->OpenDocumentFile(QFile::encodeName(request.result).constData());
+}
+
+void CHostMainWnd::SaveDocumentAs() {
+    CPIDChildFrm* frame = ActiveFrame();
+    CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+    if (!doc)
+        return;
+    CFileBrowseRequest request;
+    request.parent = this;
+    request.save = true;
+    request.title = QStringLiteral("Save document as");
+    request.defaultSuffix = QStringLiteral("hld");
+    request.filters = QStringList{QString::fromLatin1(kDocumentFilter)};
+    if (!ZaBrowseFile(request))
+        return;
+    const QByteArray path = QFile::encodeName(request.result);
+    if (doc->OnSaveDocument(path.constData())) {
+        doc->SetPathName(path.constData());
+        statusBar()->showMessage(QStringLiteral("Saved %1").arg(request.result));
+    }
+}
+
+void CHostMainWnd::Notify(long long text, unsigned int code) {
+    const char* s = reinterpret_cast<const char*>(text);
+    if (g_host)
+        g_host->OnNotify(QString::fromUtf8(s ? s : ""), code);
+}
+
+void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
+    if (code == 1) {
+        // The module composes paths with backslashes.
+        QString path = text;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QFile page(path);
+        if (page.open(QIODevice::ReadOnly)) {
+            m_properties->setHtml(QString::fromUtf8(page.readAll()));
+            m_propertiesPath->setText(path);
+        }
+    } else if (code == 0) {
+        statusBar()->showMessage(QStringLiteral("Closed library window %1")
+                                     .arg(text.isEmpty() ? QStringLiteral("(never saved)") : text));
+    }
+}
+
+void CHostMainWnd::closeEvent(QCloseEvent* event) {
+    m_template->CloseAllDocuments();
+    event->accept();
+}

@@ -1,0 +1,48 @@
+// The demo host: a suite-like main window that registers the library
+// window's template and shows the properties page the trees announce.
+#pragma once
+
+#include <halvo/framework.h>
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTextBrowser;
+class CPIDChildFrm;
+
+class CHostMainWnd : public QMainWindow {
+    Q_OBJECT
+public:
+    CHostMainWnd();
+    ~CHostMainWnd() override;
+
+    // Writes a document record for the registered libraries of the kind
+    // (0 P&ID, 1 volumetric models) and opens it. Null when nothing opened.
+    CPIDChildFrm* OpenLibrary(int kind);
+    CMultiDocTemplate& Template() { return *m_template; }
+    QTextBrowser* Properties() const { return m_properties; }
+
+    // The host's notification function.
+    static void Notify(long long text, unsigned int code);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void FillWindowMenu();
+    void OnNotify(const QString& text, unsigned int code);
+    void OpenDocument();
+    void SaveDocumentAs();
+    CPIDChildFrm* ActiveFrame() const;
+
+    std::unique_ptr<CMultiDocTemplate> m_template;
+    QMdiArea* m_mdiArea = nullptr;
+    QTextBrowser* m_properties = nullptr;
+    QLabel* m_propertiesPath = nullptr;
+    QMenu* m_windowMenu = nullptr;
+};

@@ -1,0 +1,11 @@
+#include "document/halvo_app.h"
+
+CHalvoApp::CHalvoApp() : CWinApp(nullptr) {}
+
+namespace {
+CHalvoApp theApp;
+}
+
+CHalvoApp& HalvoModuleApp() {
+    return theApp;
+}

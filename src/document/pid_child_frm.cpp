@@ -1,0 +1,84 @@
+#include <halvo/component.h>
+#include <halvo/document.h>
+
+#include <QList>
+#include <QSplitter>
+
+#include <algorithm>
+
+namespace {
+
+const char kStatesKey[] = "Settings\\WindowStates";
+const char kFrameKey[] = "Settings\\WindowStates\\PIDWnd";
+
+// Exactly 1 asks for the layout to be restored and saved.
+bool SavesWindowStates() {
+    int value = 0;
+    return ZaRegGetProductInfoNumeric(ZA_HKEY_CURRENT_USER, kStatesKey, "SaveWindowStates", &value) &&
+           value == 1;
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CPIDChildFrm, CMDIChildWnd)
+
+CPIDChildFrm::CPIDChildFrm() = default;
+
+CPIDChildFrm::~CPIDChildFrm() = default;
+
+CPIDView* CPIDChildFrm::GetPane(int column) const {
+    if (!m_wndSplitter || column < 0 || column >= m_wndSplitter->count())
+        return nullptr;
+    return qobject_cast<CPIDView*>(m_wndSplitter->widget(column));
+}
+
+int CPIDChildFrm::OnCreateClient(const CCreateStruct& cs, CCreateContext* context) {
+    m_wndSplitter = new QSplitter(Qt::Horizontal, this);
+    m_wndSplitter->setObjectName(QStringLiteral("PIDSplitter"));
+    m_wndSplitter->setChildrenCollapsible(true);
+    CView* left = CView::CreateView(RUNTIME_CLASS(CPIDView), context, m_wndSplitter);
+    CView* right = left ? CView::CreateView(RUNTIME_CLASS(CPIDView), context, m_wndSplitter) : nullptr;
+    if (!left || !right) {
+        delete m_wndSplitter; // takes a view already made with it
+        m_wndSplitter = nullptr;
+        return 0;
+    }
+    m_wndSplitter->addWidget(left);
+    m_wndSplitter->addWidget(right);
+    // As in a static splitter, the left column keeps its width and the
+    // right one takes what the frame gains or loses.
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 1);
+    const int half = cs.cx / 2;
+    m_wndSplitter->setSizes({half, std::max(0, cs.cx - half)});
+    setWidget(m_wndSplitter);
+    static_cast<CPIDView*>(left)->SetViewType(1);
+    static_cast<CPIDView*>(right)->SetViewType(2);
+    return 1;
+}
+
+void CPIDChildFrm::ActivateFrame(int nCmdShow) {
+    CMDIChildWnd::ActivateFrame(m_bFirstActivate ? SW_SHOWMAXIMIZED : nCmdShow);
+    if (!m_bFirstActivate)
+        return;
+    int left = 0;
+    if (m_wndSplitter && SavesWindowStates() &&
+        ZaRegGetProductInfoNumeric(ZA_HKEY_CURRENT_USER, kFrameKey, "LeftPane", &left)) {
+        const QList<int> sizes = m_wndSplitter->sizes();
+        int total = 0;
+        for (int s : sizes)
+            total += s;
+        left = std::max(0, left);
+        m_wndSplitter->setSizes({left, std::max(0, total - left)});
+    }
+    m_bFirstActivate = 0;
+}
+
+int CPIDChildFrm::DestroyWindow() {
+    // A frame that was never shown has no layout of the user's to keep; its
+    // default width must not replace the saved one.
+    if (m_wndSplitter && !m_bFirstActivate && !IsDestroyed() && SavesWindowStates())
+        ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, kFrameKey, "LeftPane",
+                                   m_wndSplitter->sizes().value(0));
+    return CMDIChildWnd::DestroyWindow();
+}

@@ -1,0 +1,39 @@
+#include <halvo/document.h>
+
+IMPLEMENT_DYNCREATE(CPIDView, CView)
+
+CPIDView::CPIDView() = default;
+
+CPIDView::~CPIDView() = default;
+
+int CPIDView::OnCreate() {
+    if (CView::OnCreate() == -1)
+        return -1;
+    m_wndTree.setParent(this);
+    m_wndTree.setGeometry(0, 0, 0, 0);
+    m_wndTree.OnCreate();
+    m_wndTree.show();
+    return 0;
+}
+
+void CPIDView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    auto* doc = dynamic_cast<CPIDDoc*>(GetDocument());
+    if (!doc)
+        return;
+    const HALVODOCDATA& d = *doc->GetData();
+    if (m_nViewType == 1)
+        m_wndTree.CreateTree(d.szUserMasterFile, d.szUserPath, d.szUserTitle, d.bUserReadOnly, d.pfnNotify,
+                             d.nLibraryKind);
+    else if (m_nViewType == 2)
+        m_wndTree.CreateTree(d.szSysMasterFile, d.szSysPath, d.szSysTitle, d.bSysReadOnly, d.pfnNotify,
+                             d.nLibraryKind);
+}
+
+void CPIDView::OnDraw(QPainter*) {}
+
+void CPIDView::OnSize(int type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    m_wndTree.setGeometry(0, 0, cx, cy);
+    m_wndTree.update();
+}

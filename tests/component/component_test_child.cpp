@@ -1,0 +1,95 @@
+// The child process of the crash and concurrency tests.
+//   crash-server <tree> <table>: for each line "go <version>" on its input
+//     forks a worker that saves ever newer versions of both files until it
+//     is killed; writes "pid <n>" for the worker, "saved <v>" after each of
+//     its versions and "reaped <n>" once it is gone. Forking spares each
+//     round the start of a process.
+//   add <table> <prefix> <count> edit|merge: adds components one save at a
+//     time; "edit" also counts its saves in the component "Counter"
+#include "crash_content.h"
+
+#include <halvo/component.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void Say(const std::string& line) {
+    const std::string text = line + "\n";
+    // One write per line: the worker and the server share the pipe.
+    if (::write(1, text.data(), text.size()) < 0)
+        ::_exit(3);
+}
+
+[[noreturn]] void Work(const std::string& tree, const std::string& table, int version) {
+    for (;; ++version) {
+        crash_content::SaveTreeVersion(tree, version);
+        crash_content::SaveDefaultsVersion(table, version);
+        Say("saved " + std::to_string(version));
+    }
+}
+
+int CrashServer(const std::string& tree, const std::string& table) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.rfind("go ", 0) != 0)
+            return 2;
+        const int version = std::atoi(line.c_str() + 3);
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return 4;
+        if (pid == 0)
+            Work(tree, table, version);
+        Say("pid " + std::to_string(pid));
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Say("reaped " + std::to_string(pid));
+    }
+    return 0;
+}
+
+int Add(const std::string& table, const std::string& prefix, int count, bool edit) {
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        CDroskDefault d;
+        if (edit)
+            d.OpenDefaultForEdit(table.c_str());
+        else
+            d.OpenDefault(table.c_str());
+        const std::string name = prefix + std::to_string(i);
+        d.AddComponent(name.c_str())->InsertItem((name + ".xml").c_str(), "", nullptr);
+        if (edit) {
+            // Read, change and save under one lock: no increment is lost.
+            CDroskComponent* counter = d.GetComponent("Counter");
+            if (!counter)
+                counter = d.AddComponent("Counter");
+            CDroskComponentItem* item = counter->GetItem(0);
+            if (!item)
+                item = counter->InsertItem("count", "", nullptr);
+            item->SetData(item->GetData() + 1);
+        }
+        if (!d.SaveDefault(table.c_str()))
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "crash-server" && argc == 4)
+        return CrashServer(argv[2], argv[3]);
+    if (mode == "add" && argc == 6)
+        return Add(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "edit");
+    std::fprintf(stderr, "usage: crash-server <tree> <table> | add <table> <prefix> <count> edit|merge\n");
+    return 2;
+}
