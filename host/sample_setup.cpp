@@ -35,9 +35,10 @@ QString FindBuiltSample(const QString& programFolder) {
 #endif
         programFolder + QStringLiteral("/../examples/sample"),
         programFolder + QStringLiteral("/../share/halvo/sample")};
-    for (const QString& c : candidates) {
+    for (const QString& candidate : candidates) {
+        const QString c = QDir::cleanPath(candidate);
         if (QFileInfo::exists(c + QStringLiteral("/settings/") + ProductIni()))
-            return QDir::cleanPath(c);
+            return c;
     }
     return QString();
 }
