@@ -222,10 +222,14 @@ private:
 
     // A detached item for a node, entered in the key index (listed: it goes
     // into the all-files folder).
-    QTreeWidgetItem* MakeItem(unsigned long long node, bool listed);
+    QTreeWidgetItem* MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
+                              CKeyEntry** entryOut = nullptr);
+    // UpdateKey on an entry already found.
+    void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode);
     void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
-    bool FileExists(const char* key) const;
+    // folded: the key as CKeyIndex::FoldKey gives it.
+    bool FileExists(const char* key, const std::string& folded) const;
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
     // Selects the item, expanding its parents so that it can be seen.
@@ -235,4 +239,6 @@ private:
     // answers every question, so that loading asks the disk once.
     std::unique_ptr<CFolderIndex> m_folderIndex;
     bool m_bLoading = false;
+    // The all-files folder while AddFiles fills it, before the view has it.
+    QTreeWidgetItem* m_pPendingFilesFolder = nullptr;
 };

@@ -25,6 +25,7 @@ public:
 
     // In the latest listing, ignoring case (files and folders alike).
     bool Contains(const char* name) const;
+    bool ContainsFolded(const std::string& folded) const { return m_listed && m_names.count(folded) != 0; }
     // On disk now: the name exactly, or a name that differs only in case.
     bool Exists(const char* name);
 

@@ -28,17 +28,26 @@ CKeyEntry* CKeyIndex::Find(const char* key) {
     return it == m_byKey.end() ? nullptr : &*it->second;
 }
 
+CKeyEntry* CKeyIndex::FindFolded(const std::string& folded) {
+    const auto it = m_byKey.find(folded);
+    return it == m_byKey.end() ? nullptr : &*it->second;
+}
+
 CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
-    std::string folded = FoldKey(key);
-    const auto found = m_byKey.find(folded);
-    if (found != m_byKey.end())
-        return &*found->second;
+    return Insert(FoldKey(key), primary, nullptr);
+}
+
+CKeyEntry* CKeyIndex::Insert(std::string folded, QTreeWidgetItem* primary, bool* added) {
+    const auto [slot, inserted] = m_byKey.try_emplace(std::move(folded), m_entries.end());
+    if (added)
+        *added = inserted;
+    if (!inserted)
+        return &*slot->second;
     CKeyEntry entry;
     entry.primary = primary;
-    entry.foldedKey = folded;
-    const auto it = m_entries.insert(m_entries.end(), std::move(entry));
-    m_byKey.emplace(std::move(folded), it);
-    return &*it;
+    entry.foldedKey = slot->first;
+    slot->second = m_entries.insert(m_entries.end(), std::move(entry));
+    return &*slot->second;
 }
 
 void CKeyIndex::Remove(CKeyEntry* entry) {

@@ -26,6 +26,10 @@ public:
     static std::string FoldKey(const char* key);
 
     CKeyEntry* Find(const char* key);
+    CKeyEntry* FindFolded(const std::string& folded);
+    // The entry of a folded key, made with this primary item when there was
+    // none (added then true): one look-up for both.
+    CKeyEntry* Insert(std::string folded, QTreeWidgetItem* primary, bool* added);
     // Appends an entry for the key; an existing entry of the key is returned as is.
     CKeyEntry* Add(const char* key, QTreeWidgetItem* primary);
     void Remove(CKeyEntry* entry);
@@ -33,6 +37,7 @@ public:
     // already, nothing changes and false is returned.
     bool Rekey(CKeyEntry* entry, const char* key);
     void Clear();
+    void Reserve(std::size_t count) { m_byKey.reserve(count); }
 
     std::size_t GetCount() const { return m_entries.size(); }
     const Entries& GetEntries() const { return m_entries; }

@@ -7,6 +7,7 @@
 #include "tree/folder_index.h"
 #include "tree/key_index.h"
 #include "tree/tree_images.h"
+#include "tree/tree_item.h"
 #include "tree/wait_cursor.h"
 
 #include <QStyle>
@@ -27,6 +28,16 @@ bool SameText(const char* a, const char* b) {
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// The item text of a file key: its title. A plain file name (the usual key)
+// needs no full path split: its title is what precedes its last dot.
+QString TitleOfKey(const char* key) {
+    const std::size_t length = key ? std::strlen(key) : 0;
+    if (length < 2 || key[1] == ':' || std::strpbrk(key, "/\\"))
+        return Text(GetFileTitleFromPath(key));
+    const char* dot = std::strrchr(key, '.');
+    return QString::fromUtf8(key, dot ? static_cast<int>(dot - key) : static_cast<int>(length));
 }
 
 } // namespace
@@ -50,9 +61,10 @@ CHalvoCtrl::CHalvoCtrl(QWidget* parent)
 
 CHalvoCtrl::~CHalvoCtrl() {
     ReleaseClipboard();
-    // The items go with the widget; the index must not outlive them in use.
+    // The items go first: they show this control's images.
     disconnect(this, nullptr, this, nullptr);
     m_keyIndex->Clear();
+    clear();
 }
 
 void CHalvoCtrl::Init() {
@@ -110,6 +122,7 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     // One listing serves both the file images and the all-files folder.
     m_folderIndex->Reset(m_strLibraryPath);
     m_folderIndex->Refresh();
+    m_keyIndex->Reserve(m_folderIndex->GetEntries().size());
     m_bLoading = true;
     CopyTree(m_libraryTree.GetRoot(), nullptr);
     AddFiles();
@@ -125,7 +138,7 @@ void CHalvoCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent) {
         return;
     if (!parent) {
         // Build the subtree detached and hand it to the view in one piece.
-        QTreeWidgetItem* item = MakeItem(node, false);
+        QTreeWidgetItem* item = MakeItem(node, m_libraryTree.GetNodeItem(node), false);
         for (unsigned long long child = m_libraryTree.GetFirstChild(node); child;
              child = m_libraryTree.GetNextSibling(child))
             CopyTree(child, item);
@@ -138,9 +151,10 @@ void CHalvoCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent) {
         CopyTree(child, item);
 }
 
-QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, bool listed) {
-    const CDroskTreeNode content = m_libraryTree.GetNodeItem(node);
+QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
+                                      CKeyEntry** entryOut) {
     QString text;
+    std::string folded;
     int image = TREE_IMAGE_CATEGORY;
     if (node == m_libraryTree.GetRoot()) {
         text = Text(m_strRootTitle.empty() ? std::string(content.GetDisplayName()) : m_strRootTitle);
@@ -151,28 +165,28 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, bool listed) {
             SameText(content.GetDisplayName(), kVmFilesFolder))
             image = TREE_IMAGE_FILES_FOLDER;
     } else if (content.GetNodeType() == DroskNodeFile) {
-        text = Text(GetFileTitleFromPath(content.GetKey()));
-        image = FileExists(content.GetKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        folded = CKeyIndex::FoldKey(content.GetKey());
+        text = TitleOfKey(content.GetKey());
+        image = FileExists(content.GetKey(), folded) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
     }
-    auto* item = new QTreeWidgetItem();
+    auto* item = new CTreeItem(node, image, &m_imageList);
     item->setText(0, text);
-    item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node));
-    SetItemImage(item, image);
 
     if (content.GetNodeType() == DroskNodeFile) {
-        CKeyEntry* entry = FindKeyNode(content.GetKey());
-        if (!entry)
-            entry = m_keyIndex->Add(content.GetKey(), item);
-        else if (listed)
+        bool added = false;
+        CKeyEntry* entry = m_keyIndex->Insert(std::move(folded), item, &added);
+        if (!added && listed)
             entry->primary = item;
         entry->items.push_back(item);
+        if (entryOut)
+            *entryOut = entry;
     }
     return item;
 }
 
 QTreeWidgetItem* CHalvoCtrl::InsertItem(unsigned long long node, QTreeWidgetItem* parent,
                                         QTreeWidgetItem* after) {
-    QTreeWidgetItem* item = MakeItem(node, parent && IsFilesFolder(parent));
+    QTreeWidgetItem* item = MakeItem(node, m_libraryTree.GetNodeItem(node), parent && IsFilesFolder(parent));
     if (parent) {
         const int at = after ? parent->indexOfChild(after) : -1;
         parent->insertChild(at < 0 ? parent->childCount() : at + 1, item);
@@ -190,34 +204,38 @@ void CHalvoCtrl::AddFiles() {
     folder.SetDisplayName(name);
     folder.SetKey(name);
     const unsigned long long folderNode = m_libraryTree.Insert(folder, 0, 0);
-    QTreeWidgetItem* folderItem = InsertItem(folderNode, nullptr, nullptr);
+
+    // The folder and its files are put together before the view gets them
+    // in one piece. Meanwhile the folder counts as the all-files folder when
+    // it is to follow the root.
+    QTreeWidgetItem* folderItem = MakeItem(folderNode, folder, false);
+    const bool isFilesFolder = topLevelItemCount() == 1;
+    m_pPendingFilesFolder = isFilesFolder ? folderItem : nullptr;
 
     if (!m_bLoading)
         m_folderIndex->Refresh();
-    if (!m_folderIndex->IsListed())
-        return;
-    const std::vector<CFolderEntry>& entries = m_folderIndex->GetEntries();
-
-    // The items are made first and given to the folder in one piece; the
-    // images follow once every listed item is in place.
-    const bool isFolder = IsFilesFolder(folderItem) != 0;
-    QList<QTreeWidgetItem*> items;
-    std::vector<const std::string*> names;
-    for (const CFolderEntry& entry : entries) {
-        // A name that cannot be addressed as a key is not offered.
-        if (entry.isFolder || !CanShowFileInFiles(entry.name.c_str()) ||
-            !CFileSystem::IsSafeKey(entry.name.c_str()))
-            continue;
-        CDroskTreeNode node;
-        node.SetNodeType(DroskNodeFile);
-        node.SetKey(entry.name.c_str());
-        node.SetDisplayName(entry.name.c_str());
-        items.append(MakeItem(m_libraryTree.Insert(node, folderNode, 0), isFolder));
-        names.push_back(&entry.name);
+    if (m_folderIndex->IsListed()) {
+        std::vector<std::pair<const std::string*, CKeyEntry*>> listed;
+        for (const CFolderEntry& entry : m_folderIndex->GetEntries()) {
+            // A name that cannot be addressed as a key is not offered.
+            if (entry.isFolder || !CanShowFileInFiles(entry.name.c_str()) ||
+                !CFileSystem::IsSafeKey(entry.name.c_str()))
+                continue;
+            CDroskTreeNode node;
+            node.SetNodeType(DroskNodeFile);
+            node.SetKey(entry.name.c_str());
+            node.SetDisplayName(entry.name.c_str());
+            CKeyEntry* keyEntry = nullptr;
+            folderItem->addChild(
+                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &keyEntry));
+            listed.emplace_back(&entry.name, keyEntry);
+        }
+        // As UpdateKey(name, null) for each, with the entry already at hand.
+        for (const auto& [fileName, keyEntry] : listed)
+            UpdateEntry(keyEntry, fileName->c_str(), nullptr);
     }
-    folderItem->addChildren(items);
-    for (const std::string* fileName : names)
-        UpdateKey(fileName->c_str(), nullptr);
+    m_pPendingFilesFolder = nullptr;
+    addTopLevelItem(folderItem);
 }
 
 int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
@@ -236,10 +254,13 @@ CKeyEntry* CHalvoCtrl::FindKeyNode(const char* key) {
 }
 
 void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
-    CKeyEntry* entry = FindKeyNode(key);
-    if (!entry)
-        return;
+    if (CKeyEntry* entry = FindKeyNode(key))
+        UpdateEntry(entry, key, newNode);
+}
+
+void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode) {
     CDroskTreeNode content;
+    QTreeWidgetItem* source = nullptr; // the item the content comes from
     if (newNode) {
         if (newNode->GetNodeType() == DroskNodeFile) {
             CKeyEntry* other = FindKeyNode(newNode->GetKey());
@@ -259,6 +280,7 @@ void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
         for (QTreeWidgetItem* item : entry->items) {
             if (!IsFilesFile(item)) {
                 GetNodeItem(item, content);
+                source = item;
                 break;
             }
         }
@@ -266,11 +288,15 @@ void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
 
     int count = 0;
     if (content.GetNodeType() == DroskNodeFile) {
-        m_keyIndex->Rekey(entry, content.GetKey());
-        const QString title = Text(GetFileTitleFromPath(content.GetKey()));
-        const int image = FileExists(content.GetKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        // The content's key is mostly the very text the entry was found by.
+        if (!key || std::strcmp(content.GetKey(), key) != 0)
+            m_keyIndex->Rekey(entry, content.GetKey());
+        const QString title = TitleOfKey(content.GetKey());
+        const int image =
+            FileExists(content.GetKey(), entry->foldedKey) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         for (QTreeWidgetItem* item : entry->items) {
-            m_libraryTree.SetNodeItem(GetNode(item), content);
+            if (item != source)
+                m_libraryTree.SetNodeItem(GetNode(item), content);
             item->setText(0, title);
             if (!IsFilesFile(item))
                 SetItemImage(item, image);
@@ -346,6 +372,8 @@ void CHalvoCtrl::DestroyItem(QTreeWidgetItem* item) {
 }
 
 unsigned long long CHalvoCtrl::GetNode(QTreeWidgetItem* item) const {
+    if (item && item->type() == CTreeItem::Type)
+        return static_cast<CTreeItem*>(item)->GetNode();
     return item ? item->data(0, Qt::UserRole).toULongLong() : 0;
 }
 
@@ -384,6 +412,8 @@ QTreeWidgetItem* CHalvoCtrl::GetRootItem() const {
 }
 
 QTreeWidgetItem* CHalvoCtrl::GetFilesFolder() const {
+    if (m_pPendingFilesFolder)
+        return m_pPendingFilesFolder;
     return topLevelItemCount() >= 2 ? topLevelItem(1) : nullptr;
 }
 
@@ -414,16 +444,16 @@ QIcon CHalvoCtrl::GetImage(int index) const {
 }
 
 void CHalvoCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
-    if (!item || item->data(0, Qt::UserRole + 1) == QVariant(image))
-        return;
-    item->setData(0, Qt::UserRole + 1, image);
-    item->setIcon(0, GetImage(image));
+    if (item && item->type() == CTreeItem::Type)
+        static_cast<CTreeItem*>(item)->SetImage(image);
+    else if (item)
+        item->setData(0, Qt::UserRole + 1, image);
 }
 
-bool CHalvoCtrl::FileExists(const char* key) const {
+bool CHalvoCtrl::FileExists(const char* key, const std::string& folded) const {
     if (!CFileSystem::IsSafeKey(key))
         return false;
     if (m_bLoading && m_folderIndex->IsListed())
-        return m_folderIndex->Contains(key);
+        return m_folderIndex->ContainsFolded(folded);
     return m_folderIndex->Exists(key);
 }

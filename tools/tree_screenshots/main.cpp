@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 
@@ -56,6 +57,11 @@ bool Render(bool user, const QString& output) {
     tree.CreateTree(master, folder, "", user ? 0 : 1, nullptr, 0);
     tree.expandAll();
     tree.show();
+    // Tall enough for every row, so that the all-files folder shows too.
+    int bottom = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        bottom = qMax(bottom, tree.visualItemRect(*it).bottom());
+    tree.resize(tree.width(), bottom + 2 * tree.frameWidth() + 4);
     QTreeWidgetItem* root = tree.topLevelItem(0);
     QTreeWidgetItem* item = root ? FirstFile(tree, root) : nullptr;
     if (!item) {

@@ -1,0 +1,35 @@
+// The items of a library tree keep their node handle and image index as
+// plain values instead of item data entries: a large library loads and
+// empties several times faster. Through data() they read as the documented
+// roles (Qt::UserRole the handle, Qt::UserRole + 1 the image index, and the
+// decoration the image's icon pair).
+#pragma once
+
+#include <QIcon>
+#include <QTreeWidgetItem>
+
+#include <vector>
+
+class CTreeItem : public QTreeWidgetItem {
+public:
+    enum { Type = QTreeWidgetItem::UserType + 1 };
+
+    // icons: the control's pairs, one per two image indices; they outlive the item.
+    CTreeItem(unsigned long long node, int image, const std::vector<QIcon>* icons)
+        : QTreeWidgetItem(Type), m_node(node), m_image(image), m_icons(icons) {}
+
+    QVariant data(int column, int role) const override;
+    // The handle and the image index are stored here; an icon set from
+    // outside is ignored, as the image index decides the picture.
+    void setData(int column, int role, const QVariant& value) override;
+    QTreeWidgetItem* clone() const override;
+
+    unsigned long long GetNode() const { return m_node; }
+    int GetImage() const { return m_image; }
+    void SetImage(int image);
+
+private:
+    unsigned long long m_node;
+    int m_image;
+    const std::vector<QIcon>* m_icons;
+};
