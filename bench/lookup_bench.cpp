@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,17 +56,23 @@ void WriteTable(const std::string& path, int components, int entries, int first,
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
-std::string ReadWhole(const std::string& path) {
-    std::string bytes;
+// The floor: open, read every byte into memory of the file's size, close.
+size_t ReadWhole(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
-        return bytes;
-    char chunk[65536];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(n));
+        return 0;
+    struct stat st;
+    size_t total = 0;
+    if (::fstat(fd, &st) == 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        std::unique_ptr<char[]> bytes(new char[size + 1]);
+        ssize_t n;
+        while (total < size && (n = ::read(fd, bytes.get() + total, size - total)) > 0)
+            total += static_cast<size_t>(n);
+        benchmark::DoNotOptimize(bytes.get());
+    }
     ::close(fd);
-    return bytes;
+    return total;
 }
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -116,9 +124,7 @@ void LookupAgainstFloor(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         bytes = 0;
         for (const std::string* path : {&project, &user, &sys}) {
-            const std::string whole = ReadWhole(*path);
-            benchmark::DoNotOptimize(whole.data());
-            bytes += whole.size();
+            bytes += ReadWhole(*path);
         }
         const auto t2 = std::chrono::steady_clock::now();
         lookup += Seconds(t1 - t0);

@@ -6,79 +6,244 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString Slashed(const char* text)
-{
+QString Slashed(const char* text) {
     QString s = QString::fromUtf8(text ? text : "");
     s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return s;
 }
 
-// Finds the one entry of folder whose name matches ignoring case.
-QString MatchInFolder(const QString& folder, const QString& name)
-{
-    QDir dir(folder.isEmpty() ? QStringLiteral("/") : folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return e;
-    }
-    return QString();
-}
-
-bool Lexists(const QString& path)
-{
+bool Lexists(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-} // namespace
+// Case-folded names of a folder's entries, kept while the folder's change
+// time stays the same, so that resolving many names in one folder (a paste
+// of hundreds of files) lists it once instead of once per name.
+struct CFolderNames {
+    struct timespec mtime {};
+    dev_t dev = 0;
+    ino_t ino = 0;
+    // Listed so soon after the folder changed that a change within the same
+    // clock tick would not show in its time: list again on the next use.
+    bool racy = false;
+    std::unordered_map<QString, QString> byFolded;
+};
 
-QString CFileSystem::NativePath(const char* text)
-{
-    QString path = Slashed(text);
-    if (path.isEmpty() || Lexists(path))
-        return path;
+std::mutex g_folderMutex;
+std::unordered_map<QString, CFolderNames> g_folders;
+constexpr size_t kMaxCachedFolders = 64;
 
-    // Resolve each missing component ignoring case; stop at the first one
-    // that has no match (the rest stays as given, for creation).
-    const bool absolute = path.startsWith(QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'));
-    QString built = absolute ? QStringLiteral("/") : QString();
-    bool resolving = true;
-    bool first = true;
-    for (const QString& part : parts) {
-        if (part.isEmpty())
-            continue;
-        QString next = part;
-        if (resolving && part != QLatin1String(".") && part != QLatin1String("..")) {
-            QString candidate = built.isEmpty() ? part : (built.endsWith('/') ? built + part : built + '/' + part);
-            if (!Lexists(candidate)) {
-                const QString match = MatchInFolder(built.isEmpty() ? QStringLiteral(".") : built, part);
-                if (!match.isEmpty())
-                    next = match;
-                else
-                    resolving = false;
-            }
-        }
-        if (first && !absolute)
-            built = next;
-        else
-            built = built.endsWith('/') ? built + next : built + '/' + next;
-        first = false;
-    }
-    if (path.endsWith(QLatin1Char('/')) && !built.endsWith(QLatin1Char('/')))
-        built += QLatin1Char('/');
-    return built;
+bool SameStamp(const CFolderNames& names, const struct stat& st) {
+    return names.dev == st.st_dev && names.ino == st.st_ino && names.mtime.tv_sec == st.st_mtim.tv_sec &&
+           names.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-bool CFileSystem::IsSafeKey(const char* key)
-{
+// The folder's entry list, fresh; null when the folder cannot be read.
+// Called with g_folderMutex held. st receives the folder's status.
+const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
+    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    auto found = g_folders.find(folder);
+    if (found != g_folders.end() && !found->second.racy && SameStamp(found->second, st))
+        return &found->second;
+    DIR* dir = ::opendir(native.constData());
+    if (!dir)
+        return nullptr;
+    CFolderNames names;
+    names.mtime = st.st_mtim;
+    names.dev = st.st_dev;
+    names.ino = st.st_ino;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
+                            (now.tv_nsec - st.st_mtim.tv_nsec);
+    names.racy = ageNs < 50000000LL;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        names.byFolded.emplace(name.toCaseFolded(), name);
+    }
+    ::closedir(dir);
+    if (g_folders.size() >= kMaxCachedFolders)
+        g_folders.clear();
+    return &(g_folders[folder] = std::move(names));
+}
+
+// Finds the one entry of folder whose name matches ignoring case. folderOk
+// tells whether the folder could be read; folderStat receives its status.
+QString MatchInFolder(const QString& folder, const QString& name, bool* folderOk = nullptr,
+                      struct stat* folderStat = nullptr) {
+    std::lock_guard<std::mutex> lock(g_folderMutex);
+    struct stat st;
+    const CFolderNames* names = FolderNames(folder, st);
+    if (folderOk)
+        *folderOk = names != nullptr;
+    if (folderStat)
+        *folderStat = st;
+    if (!names)
+        return QString();
+    const auto found = names->byFolded.find(name.toCaseFolded());
+    return found == names->byFolded.end() ? QString() : found->second;
+}
+
+// After this process added name to folder: keeps the folder's cached list
+// valid when it was fresh just before the change, instead of listing again.
+void NoteAdded(const QString& folder, const QString& name, const struct stat& before) {
+    struct stat after;
+    if (::stat(QFile::encodeName(folder).constData(), &after) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(g_folderMutex);
+    auto found = g_folders.find(folder);
+    if (found == g_folders.end() || !SameStamp(found->second, before))
+        return;
+    found->second.byFolded[name.toCaseFolded()] = name;
+    found->second.mtime = after.st_mtim;
+    found->second.racy = false;
+}
+
+QString ParentOf(const QString& path, QString* base) {
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    *base = path.mid(slash + 1);
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+// Resolves missing components ignoring case. exists tells whether the
+// result names an existing entry; parentStat, when given, receives the
+// status of the result's folder when that was looked at.
+QString Resolve(const QString& path, bool* exists = nullptr, struct stat* parentStat = nullptr,
+                bool* parentStatSet = nullptr) {
+    if (exists)
+        *exists = false;
+    if (parentStatSet)
+        *parentStatSet = false;
+    if (path.isEmpty())
+        return path;
+    if (path == QLatin1String("/") || Lexists(path)) {
+        if (exists)
+            *exists = true;
+        return path;
+    }
+    QString base;
+    const QString parent = ParentOf(path, &base);
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        return path;
+    bool folderOk = false;
+    QString resolvedParent = parent;
+    QString match = MatchInFolder(parent, base, &folderOk, parentStat);
+    if (!folderOk && !parent.isEmpty()) {
+        resolvedParent = Resolve(parent);
+        match = MatchInFolder(resolvedParent, base, &folderOk, parentStat);
+    }
+    if (parentStatSet)
+        *parentStatSet = folderOk;
+    if (exists)
+        *exists = !match.isEmpty();
+    const QString resolvedBase = match.isEmpty() ? base : match;
+    if (resolvedParent.isEmpty())
+        return resolvedBase;
+    if (resolvedParent.endsWith(QLatin1Char('/')))
+        return resolvedParent + resolvedBase;
+    return resolvedParent + QLatin1Char('/') + resolvedBase;
+}
+
+QString Cleaned(const char* text, bool* trailing) {
+    QString path = Slashed(text);
+    // Doubled separators name the same folder.
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    *trailing = path.size() > 1 && path.endsWith(QLatin1Char('/'));
+    if (*trailing)
+        path.chop(1);
+    return path;
+}
+
+// A hidden name beside the target for the copy in progress.
+QByteArray TemporaryName(const QString& folder, const QString& base) {
+    static std::atomic<unsigned> counter{0};
+    return QFile::encodeName(folder + QStringLiteral("/.") + base) + '.' + QByteArray::number(::getpid()) +
+           '.' + QByteArray::number(counter.fetch_add(1)) + ".tmp";
+}
+
+// Copies the rest of in to out, in the kernel where it can.
+bool CopyBytes(int in, int out) {
+    bool kernelCopy = true;
+    for (;;) {
+        if (kernelCopy) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            kernelCopy = false;
+        }
+        char buffer[1 << 16];
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+// Gives the finished temporary its name in one step. Without replace an
+// existing file is never replaced, not even one that appeared meanwhile.
+bool PutInPlace(const QByteArray& temp, const QByteArray& target, bool replace) {
+    if (replace)
+        return ::rename(temp.constData(), target.constData()) == 0;
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace rename: link fails on a taken name.
+    const bool linked = ::link(temp.constData(), target.constData()) == 0;
+    ::unlink(temp.constData());
+    return linked;
+}
+
+} // namespace
+
+QString CFileSystem::NativePath(const char* text) {
+    bool trailing = false;
+    QString resolved = Resolve(Cleaned(text, &trailing));
+    if (trailing)
+        resolved += QLatin1Char('/');
+    return resolved;
+}
+
+bool CFileSystem::IsSafeKey(const char* key) {
     if (!key || !*key)
         return false;
     const std::string k(key);
@@ -87,95 +252,133 @@ bool CFileSystem::IsSafeKey(const char* key)
     return k.find('/') == std::string::npos && k.find('\\') == std::string::npos;
 }
 
-bool CFileSystem::HasParentReference(const char* text)
-{
+bool CFileSystem::HasParentReference(const char* text) {
     const QStringList parts = Slashed(text).split(QLatin1Char('/'));
     return parts.contains(QStringLiteral(".."));
 }
 
-bool CFileSystem::Exists(const char* path)
-{
+bool CFileSystem::Exists(const char* path) {
     const QString p = NativePath(path);
     return !p.isEmpty() && QFileInfo::exists(p);
 }
 
-bool CFileSystem::IsFile(const char* path)
-{
+bool CFileSystem::IsFile(const char* path) {
     const QString p = NativePath(path);
     return !p.isEmpty() && QFileInfo(p).isFile();
 }
 
-bool CFileSystem::IsFolder(const char* path)
-{
+bool CFileSystem::IsFolder(const char* path) {
     const QString p = NativePath(path);
     return !p.isEmpty() && QFileInfo(p).isDir();
 }
 
-bool CFileSystem::IsReadWritable(const char* path)
-{
+bool CFileSystem::IsReadWritable(const char* path) {
     const QString p = NativePath(path);
     return !p.isEmpty() && ::access(QFile::encodeName(p).constData(), R_OK | W_OK) == 0;
 }
 
-bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists)
-{
+bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) {
     if (HasParentReference(from) || HasParentReference(to))
         return false;
+    bool trailing = false;
     const QString src = NativePath(from);
-    const QString dst = NativePath(to);
-    if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile())
+    bool dstExists = false;
+    struct stat folderBefore;
+    bool folderKnown = false;
+    const QString dst = Resolve(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
+    if (src.isEmpty() || dst.isEmpty() || trailing || (dstExists && failIfExists))
         return false;
-    if (QFileInfo::exists(dst)) {
-        if (failIfExists)
-            return false;
-        if (QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath())
+    const QByteArray srcName = QFile::encodeName(src);
+    const QByteArray dstName = QFile::encodeName(dst);
+    const int in = ::open(srcName.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat srcStat;
+    if (::fstat(in, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    if (dstExists) {
+        struct stat dstStat;
+        if (::stat(dstName.constData(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
+            dstStat.st_ino == srcStat.st_ino) {
+            ::close(in);
             return true;
-    }
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buf[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buf, n) != n) {
-            out.cancelWriting();
-            return false;
         }
     }
-    // A target that appeared meanwhile is still never replaced.
-    if (failIfExists && QFileInfo::exists(dst)) {
-        out.cancelWriting();
+    QString base;
+    QString folder = ParentOf(dst, &base);
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
+    if (!folderKnown && ::stat(QFile::encodeName(folder).constData(), &folderBefore) != 0) {
+        ::close(in);
         return false;
     }
-    return out.commit();
+
+    // The copy gets its name only once it is complete: the target appears
+    // whole or not at all. Without replacing, an unnamed file is written and
+    // linked in (which fails on a taken name, even one that appeared
+    // meanwhile); otherwise a hidden temporary is renamed over the target.
+    const mode_t mode = srcStat.st_mode & 0777;
+    bool ok = false;
+    bool done = false;
+    if (failIfExists) {
+        const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (out >= 0) {
+            ok = CopyBytes(in, out);
+            if (ok) {
+                const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
+                ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, dstName.constData(),
+                              AT_SYMLINK_FOLLOW) == 0;
+                done = ok || errno == EEXIST;
+            } else {
+                done = true;
+            }
+            ::close(out);
+            if (!done && ::lseek(in, 0, SEEK_SET) != 0)
+                done = true;
+        }
+    }
+    if (!done) {
+        QByteArray temp;
+        int out = -1;
+        for (int attempt = 0; out < 0 && attempt < 8; ++attempt) {
+            temp = TemporaryName(folder, base);
+            out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (out < 0 && errno != EEXIST)
+                break;
+        }
+        if (out >= 0) {
+            ok = CopyBytes(in, out);
+            ok = (::close(out) == 0) && ok;
+            if (ok)
+                ok = PutInPlace(temp, dstName, !failIfExists);
+            if (!ok)
+                ::unlink(temp.constData());
+        }
+    }
+    ::close(in);
+    if (!ok)
+        return false;
+    NoteAdded(folder, base, folderBefore);
+    return true;
 }
 
-bool CFileSystem::RenameFile(const char* from, const char* to)
-{
+bool CFileSystem::RenameFile(const char* from, const char* to) {
     if (HasParentReference(from) || HasParentReference(to))
         return false;
     const QString src = NativePath(from);
     const QString dst = NativePath(to);
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo::exists(src))
         return false;
-    const bool sameFile = QFileInfo::exists(dst) &&
-                          QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath();
+    const bool sameFile =
+        QFileInfo::exists(dst) && QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath();
     if (QFileInfo::exists(dst) && !sameFile)
         return false;
     return ::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
 }
 
-bool CFileSystem::RemoveFile(const char* path)
-{
+bool CFileSystem::RemoveFile(const char* path) {
     if (HasParentReference(path))
         return false;
     const QString p = NativePath(path);
@@ -184,8 +387,7 @@ bool CFileSystem::RemoveFile(const char* path)
     return QFile::remove(p);
 }
 
-std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok)
-{
+std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
     std::vector<CFolderEntry> result;
     const QString p = NativePath(folder);
     QDir dir(p);
@@ -204,8 +406,7 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok)
     return result;
 }
 
-QByteArray CFileSystem::ReadFile(const char* path, bool* ok)
-{
+QByteArray CFileSystem::ReadFile(const char* path, bool* ok) {
     QFile f(NativePath(path));
     if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) {
         if (ok)
@@ -218,8 +419,7 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok)
     return bytes;
 }
 
-bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes)
-{
+bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     if (HasParentReference(path))
         return false;
     const QString p = NativePath(path);
@@ -235,8 +435,7 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes)
     return out.commit();
 }
 
-std::string CFileSystem::TempFolder()
-{
+std::string CFileSystem::TempFolder() {
     QString t = QDir::tempPath();
     while (t.size() > 1 && t.endsWith(QLatin1Char('/')))
         t.chop(1);

@@ -27,12 +27,15 @@ TEST_F(DefaultConcurrency, FourProcessesSettingAtOnceLoseNoEntry) {
         worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         worker->start(QStringLiteral(HALVO_EDIT_WORKER),
                       {QString::fromStdString(project), QString::fromStdString(Path("sys/PNIDCROS.tbl")),
-                       QStringLiteral("M"), QString::number(i * kEach), QString::number(kEach)});
+                       QStringLiteral("M"), QString::number(i), QString::number(kProcesses),
+                       QString::number(kEach)});
         ASSERT_TRUE(worker->waitForStarted());
         workers.push_back(std::move(worker));
     }
     for (auto& worker : workers) {
+        // Written now, not when the first wait runs the event loop.
         worker->write("go\n");
+        ASSERT_TRUE(worker->waitForBytesWritten());
         worker->closeWriteChannel();
     }
     for (auto& worker : workers) {
@@ -47,6 +50,7 @@ TEST_F(DefaultConcurrency, FourProcessesSettingAtOnceLoseNoEntry) {
     std::vector<CTableEntry> expected;
     for (int n = 0; n < kProcesses * kEach; ++n)
         expected.push_back({"f" + std::to_string(n) + ".pid", ClassIs("K" + std::to_string(n))});
+    EXPECT_EQ(entries->size(), expected.size());
     EXPECT_EQ(*entries, expected);
     EXPECT_FALSE(FileExists("proj/PNIDCROS.lck"));
 }

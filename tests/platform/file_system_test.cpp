@@ -5,8 +5,7 @@
 
 using FileSystemTest = CTestEnv;
 
-TEST_F(FileSystemTest, BackslashesAndLetterCaseResolveToTheStoredName)
-{
+TEST_F(FileSystemTest, BackslashesAndLetterCaseResolveToTheStoredName) {
     WriteText("Lib/Sub/Drawing.XML", "x");
     const std::string asComposed = WinPath("lib\\SUB\\drawing.xml");
     EXPECT_EQ(CFileSystem::NativePath(asComposed).toStdString(), Path("Lib/Sub/Drawing.XML"));
@@ -15,8 +14,7 @@ TEST_F(FileSystemTest, BackslashesAndLetterCaseResolveToTheStoredName)
     EXPECT_EQ(CFileSystem::NativePath(WinPath("LIB\\New.xml")).toStdString(), Path("Lib/New.xml"));
 }
 
-TEST_F(FileSystemTest, KeysAreConfinedToTheirFolder)
-{
+TEST_F(FileSystemTest, KeysAreConfinedToTheirFolder) {
     for (const char* bad : {"", ".", "..", "../x", "/etc/passwd", "a/b", "a\\b"})
         EXPECT_FALSE(CFileSystem::IsSafeKey(bad)) << bad;
     EXPECT_FALSE(CFileSystem::IsSafeKey(nullptr));
@@ -25,13 +23,13 @@ TEST_F(FileSystemTest, KeysAreConfinedToTheirFolder)
     WriteText("outside.txt", "keep");
     MakeFolder("lib");
     EXPECT_FALSE(CFileSystem::RemoveFile((Path("lib") + "/../outside.txt").c_str()));
-    EXPECT_FALSE(CFileSystem::CopyFile(Path("outside.txt").c_str(), (Path("lib") + "\\..\\copy.txt").c_str(), true));
+    EXPECT_FALSE(
+        CFileSystem::CopyFile(Path("outside.txt").c_str(), (Path("lib") + "\\..\\copy.txt").c_str(), true));
     EXPECT_EQ(ReadText("outside.txt"), "keep");
     EXPECT_FALSE(FileExists("copy.txt"));
 }
 
-TEST_F(FileSystemTest, CopyRefusesToOverwriteAndRenameRefusesTakenNames)
-{
+TEST_F(FileSystemTest, CopyRefusesToOverwriteAndRenameRefusesTakenNames) {
     WriteText("a.txt", "A");
     WriteText("b.txt", "B");
     EXPECT_FALSE(CFileSystem::CopyFile(Path("a.txt").c_str(), Path("b.txt").c_str(), true));
@@ -44,8 +42,7 @@ TEST_F(FileSystemTest, CopyRefusesToOverwriteAndRenameRefusesTakenNames)
     EXPECT_EQ(ReadText("d.txt"), "A");
 }
 
-TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure)
-{
+TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure) {
     WriteText("t/file.tbl", "old");
     EXPECT_TRUE(CFileSystem::WriteFileAtomic(Path("t/file.tbl").c_str(), "new contents"));
     EXPECT_EQ(ReadText("t/file.tbl"), "new contents");
@@ -60,4 +57,37 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure)
     EXPECT_TRUE(ok);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "file.tbl");
+}
+
+TEST_F(FileSystemTest, NamesAddedByOthersAreSeenRightAway) {
+    MakeFolder("lib");
+    // Resolve a missing name, so the folder has been listed once.
+    EXPECT_EQ(CFileSystem::NativePath(Path("lib/pump.xml")).toStdString(), Path("lib/pump.xml"));
+    // Another program adds the file under other letters straight away.
+    WriteText("lib/PUMP.xml", "theirs");
+    EXPECT_EQ(CFileSystem::NativePath(Path("lib/pump.xml")).toStdString(), Path("lib/PUMP.xml"));
+    EXPECT_FALSE(CFileSystem::CopyFile(Path("lib/PUMP.xml").c_str(), Path("lib/Pump.XML").c_str(), true));
+    EXPECT_EQ(ReadText("lib/PUMP.xml"), "theirs");
+}
+
+TEST_F(FileSystemTest, CopiesIntoOneFolderKeepTheirNamesAndLeaveNoTemporaries) {
+    WriteText("src/a.xml", "A");
+    MakeFolder("dst");
+    for (int i = 0; i < 50; ++i) {
+        const std::string to = WinPath("dst\\copy " + std::to_string(i) + ".xml");
+        ASSERT_TRUE(CFileSystem::CopyFile(Path("src/a.xml").c_str(), to.c_str(), true)) << i;
+        // The same name in other letters is taken now.
+        const std::string again = WinPath("dst\\COPY " + std::to_string(i) + ".XML");
+        EXPECT_FALSE(CFileSystem::CopyFile(Path("src/a.xml").c_str(), again.c_str(), true)) << i;
+    }
+    bool ok = false;
+    const auto entries = CFileSystem::ListFolder(Path("dst").c_str(), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries.size(), 50u);
+    for (const auto& e : entries)
+        EXPECT_NE(e.name[0], '.') << e.name;
+    // Overwriting is allowed when asked for, and the result is whole.
+    WriteText("src/b.xml", "BBBB");
+    EXPECT_TRUE(CFileSystem::CopyFile(Path("src/b.xml").c_str(), Path("dst/copy 0.xml").c_str(), false));
+    EXPECT_EQ(ReadText("dst/copy 0.xml"), "BBBB");
 }
