@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,6 +19,46 @@ namespace {
 // An editor holds the lock for one read-change-save.
 constexpr int kWaitMs = 20 * 1000;
 constexpr useconds_t kPollUs = 5 * 1000;
+
+// The locks this process holds, by lock file, with the number of editors
+// sharing each.
+struct CHeldLock {
+    int fd = -1;
+    int users = 0;
+};
+std::mutex g_heldMutex;
+std::map<QByteArray, CHeldLock> g_held;
+
+// Takes the kernel's lock on the lock file; -1 when the wait failed.
+int LockFile(const QByteArray& path) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return -1;
+        int rc = 0;
+        do {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            // The holder before may have removed the file while this waited
+            // on it: the lock counts only on the file that is there now.
+            struct stat held;
+            struct stat named;
+            if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return fd;
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK || waited.elapsed() >= kWaitMs)
+            return -1;
+        ::usleep(kPollUs);
+    }
+}
 
 } // namespace
 
@@ -33,7 +75,7 @@ QString CTableLock::LockPathOf(const QString& tablePath) {
 }
 
 bool CTableLock::Acquire() {
-    if (m_fd >= 0)
+    if (m_locked)
         return true;
     if (m_tablePath.isEmpty())
         return false;
@@ -42,42 +84,30 @@ bool CTableLock::Acquire() {
         return false;
     m_lockPath = QFile::encodeName(LockPathOf(m_tablePath));
 
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const int fd = ::open(m_lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
+    std::lock_guard<std::mutex> guard(g_heldMutex);
+    CHeldLock& held = g_held[m_lockPath];
+    if (held.users == 0) {
+        held.fd = LockFile(m_lockPath);
+        if (held.fd < 0) {
+            g_held.erase(m_lockPath);
             return false;
-        int rc = 0;
-        do {
-            rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        if (rc == 0) {
-            // The holder before may have removed the file while this waited
-            // on it: the lock counts only on the file that is there now.
-            struct stat held;
-            struct stat named;
-            if (::fstat(fd, &held) == 0 && ::stat(m_lockPath.constData(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-                m_fd = fd;
-                return true;
-            }
-            ::close(fd);
-            continue;
         }
-        const int error = errno;
-        ::close(fd);
-        if (error != EWOULDBLOCK || waited.elapsed() >= kWaitMs)
-            return false;
-        ::usleep(kPollUs);
     }
+    ++held.users;
+    m_locked = true;
+    return true;
 }
 
 void CTableLock::Release() {
-    if (m_fd < 0)
+    if (!m_locked)
+        return;
+    m_locked = false;
+    std::lock_guard<std::mutex> guard(g_heldMutex);
+    auto it = g_held.find(m_lockPath);
+    if (it == g_held.end() || --it->second.users > 0)
         return;
     // Removed while still held, so that nobody locks a file on its way out.
     ::unlink(m_lockPath.constData());
-    ::close(m_fd);
-    m_fd = -1;
+    ::close(it->second.fd);
+    g_held.erase(it);
 }

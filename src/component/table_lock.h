@@ -3,6 +3,8 @@
 // the kernel's (flock) on that file, so it ends with its holder however the
 // holder ends: a killed editor never leaves a lock that others must judge
 // stale. A folder that is not writable (a system library) is never locked.
+// Within one process the lock is shared: a second editor of the same table
+// in the same process does not wait for the first.
 #pragma once
 
 #include <QString>
@@ -19,7 +21,7 @@ public:
     // another editor kept the lock for the whole wait.
     bool Acquire();
     void Release();
-    bool IsLocked() const { return m_fd >= 0; }
+    bool IsLocked() const { return m_locked; }
     const QString& TablePath() const { return m_tablePath; }
 
     static QString LockPathOf(const QString& tablePath);
@@ -27,5 +29,5 @@ public:
 private:
     QString m_tablePath;
     QByteArray m_lockPath;
-    int m_fd = -1;
+    bool m_locked = false;
 };

@@ -17,33 +17,35 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
     simdjson::dom::object object;
     if (depth > kMaxNodeDepth || element.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    CDroskTreeNode node;
+    // The node is filled where it is stored: no copies of its texts.
+    const uint32_t index = store->Add(CDroskTreeNode(), parent);
+    CDroskTreeNode& node = store->At(index).node;
     simdjson::dom::array children;
     bool hasChildren = false;
-    std::string text;
     for (auto field : object) {
         const std::string_view key = field.key;
+        const char* text = nullptr;
         if (key == "type") {
             long long type = 0;
             if (!halvo_json::GetInt(field.value, &type))
                 return false;
             node.SetNodeType(TypeFromNumber(type));
         } else if (key == "name" || key == "key" || key == "equip") {
-            if (!halvo_json::GetString(field.value, &text))
+            // The parser keeps every string terminated.
+            if (field.value.get_c_str().get(text) != simdjson::SUCCESS)
                 return false;
             if (key == "name")
-                node.SetDisplayName(text.c_str());
+                node.SetDisplayName(text);
             else if (key == "key")
-                node.SetKey(text.c_str());
+                node.SetKey(text);
             else
-                node.SetEquipCode(text.c_str());
+                node.SetEquipCode(text);
         } else if (key == "children") {
             if (field.value.get_array().get(children) != simdjson::SUCCESS)
                 return false;
             hasChildren = true;
         }
     }
-    const uint32_t index = store->Add(std::move(node), parent);
     if (hasChildren) {
         for (simdjson::dom::element child : children) {
             if (!LoadNode(child, index, depth + 1, store))

@@ -264,13 +264,29 @@ TEST_F(DefaultMergeTest, EditLockLastsFromOpenToSave) {
     EXPECT_FALSE(LockExists());
     EXPECT_EQ(Summary(), "A:A2.xml B:B0.xml C:C0.xml");
 
-    // A lock left behind by a process that died is taken over.
+    // Two editors of one table in this process share the lock: neither
+    // waits for the other, and their saves merge.
+    {
+        CDroskDefault one;
+        CDroskDefault two;
+        ASSERT_EQ(one.OpenDefaultForEdit(m_path.c_str()), 1);
+        ASSERT_EQ(two.OpenDefaultForEdit(m_path.c_str()), 1);
+        one.AddComponent("X")->InsertItem("X1.xml", "", nullptr);
+        two.AddComponent("Y")->InsertItem("Y1.xml", "", nullptr);
+        EXPECT_EQ(one.SaveDefault(m_path.c_str()), 1);
+        EXPECT_TRUE(LockExists()); // still held by the other editor
+        EXPECT_EQ(two.SaveDefault(m_path.c_str()), 1);
+        EXPECT_FALSE(LockExists());
+    }
+    EXPECT_EQ(Summary(), "A:A2.xml B:B0.xml C:C0.xml X:X1.xml Y:Y1.xml");
+
+    // A lock file left behind by a process that died is taken over.
     WriteText("PNIDCROS.lck", "999999999\nghost\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     CDroskDefault edit;
     ASSERT_EQ(edit.OpenDefaultForEdit(m_path.c_str()), 1);
     SetFile(edit, "C", "C1.xml");
     ASSERT_EQ(edit.SaveDefault(m_path.c_str()), 1);
-    EXPECT_EQ(Summary(), "A:A2.xml B:B0.xml C:C1.xml");
+    EXPECT_EQ(Summary(), "A:A2.xml B:B0.xml C:C1.xml X:X1.xml Y:Y1.xml");
     EXPECT_FALSE(LockExists());
 }
 
