@@ -22,15 +22,12 @@ std::string CKeyIndex::FoldKey(const char* key) {
 }
 
 CKeyEntry* CKeyIndex::Find(const char* key) {
-    if (!key)
-        return nullptr;
-    const auto it = m_byKey.find(FoldKey(key));
-    return it == m_byKey.end() ? nullptr : &*it->second;
+    return key ? FindFolded(FoldKey(key)) : nullptr;
 }
 
 CKeyEntry* CKeyIndex::FindFolded(const std::string& folded) {
     const auto it = m_byKey.find(folded);
-    return it == m_byKey.end() ? nullptr : &*it->second;
+    return it == m_byKey.end() ? nullptr : &it->second;
 }
 
 CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
@@ -38,49 +35,67 @@ CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
 }
 
 CKeyEntry* CKeyIndex::Insert(std::string folded, QTreeWidgetItem* primary, bool* added) {
-    const auto [slot, inserted] = m_byKey.try_emplace(std::move(folded), m_entries.end());
+    const auto [slot, inserted] = m_byKey.try_emplace(std::move(folded));
     if (added)
         *added = inserted;
+    CKeyEntry* entry = &slot->second;
     if (!inserted)
-        return &*slot->second;
-    CKeyEntry entry;
-    entry.primary = primary;
-    entry.foldedKey = slot->first;
-    slot->second = m_entries.insert(m_entries.end(), std::move(entry));
-    return &*slot->second;
+        return entry;
+    entry->primary = primary;
+    entry->items.reserve(2); // a file is mostly in one category and in the list
+    entry->m_key = &slot->first;
+    entry->m_prev = m_last;
+    (m_last ? m_last->m_next : m_first) = entry;
+    m_last = entry;
+    return entry;
+}
+
+void CKeyIndex::Unlink(CKeyEntry* entry) {
+    (entry->m_prev ? entry->m_prev->m_next : m_first) = entry->m_next;
+    (entry->m_next ? entry->m_next->m_prev : m_last) = entry->m_prev;
+    entry->m_prev = entry->m_next = nullptr;
 }
 
 void CKeyIndex::Remove(CKeyEntry* entry) {
-    if (!entry)
+    if (!entry || !entry->m_key)
         return;
-    const auto it = m_byKey.find(entry->foldedKey);
-    if (it == m_byKey.end() || &*it->second != entry)
+    const auto it = m_byKey.find(*entry->m_key);
+    if (it == m_byKey.end() || &it->second != entry)
         return;
-    m_entries.erase(it->second);
+    Unlink(entry);
     m_byKey.erase(it);
 }
 
 bool CKeyIndex::Rekey(CKeyEntry* entry, const char* key) {
-    if (!entry)
+    if (!entry || !entry->m_key)
         return false;
     std::string folded = FoldKey(key);
-    if (folded == entry->foldedKey)
+    if (folded == *entry->m_key)
         return true;
     if (m_byKey.count(folded))
         return false;
-    const auto it = m_byKey.find(entry->foldedKey);
-    if (it == m_byKey.end() || &*it->second != entry)
+    const auto it = m_byKey.find(*entry->m_key);
+    if (it == m_byKey.end() || &it->second != entry)
         return false;
-    const Entries::iterator pos = it->second;
-    m_byKey.erase(it);
-    entry->foldedKey = folded;
-    m_byKey.emplace(std::move(folded), pos);
+    // The node moves to its new key without moving the entry.
+    auto node = m_byKey.extract(it);
+    node.key() = std::move(folded);
+    const auto result = m_byKey.insert(std::move(node));
+    entry->m_key = &result.position->first;
     return true;
 }
 
 void CKeyIndex::Clear() {
     m_byKey.clear();
-    m_entries.clear();
+    m_first = m_last = nullptr;
+}
+
+std::vector<const CKeyEntry*> CKeyIndex::GetEntries() const {
+    std::vector<const CKeyEntry*> entries;
+    entries.reserve(m_byKey.size());
+    for (const CKeyEntry* entry = m_first; entry; entry = entry->m_next)
+        entries.push_back(entry);
+    return entries;
 }
 
 bool CKeyIndex::DropItem(CKeyEntry& entry, QTreeWidgetItem* item) {

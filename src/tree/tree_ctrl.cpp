@@ -30,14 +30,18 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The item text of a file key: its title. A plain file name (the usual key)
-// needs no full path split: its title is what precedes its last dot.
+// A name without drive or separators: the path split of such a name is
+// simply the text before and after its last dot.
+bool IsPlainName(const char* name) {
+    return name && name[0] && name[1] != ':' && !std::strpbrk(name, "/\\");
+}
+
+// The item text of a file key: its title.
 QString TitleOfKey(const char* key) {
-    const std::size_t length = key ? std::strlen(key) : 0;
-    if (length < 2 || key[1] == ':' || std::strpbrk(key, "/\\"))
+    if (!IsPlainName(key))
         return Text(GetFileTitleFromPath(key));
     const char* dot = std::strrchr(key, '.');
-    return QString::fromUtf8(key, dot ? static_cast<int>(dot - key) : static_cast<int>(length));
+    return QString::fromUtf8(key, dot ? static_cast<int>(dot - key) : static_cast<int>(std::strlen(key)));
 }
 
 } // namespace
@@ -241,10 +245,20 @@ void CHalvoCtrl::AddFiles() {
 int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
     if (!fileName)
         return 0;
-    const std::string extension = GetExtensionFromPath(fileName);
-    if (SameText(extension.c_str(), "lck") || SameText(extension.c_str(), "tbl"))
+    // A plain file name (what a listing gives) has its extension after its
+    // last dot; anything else takes the full path split.
+    std::string split;
+    const char* extension = nullptr;
+    if (IsPlainName(fileName)) {
+        const char* dot = std::strrchr(fileName, '.');
+        extension = dot ? dot + 1 : "";
+    } else {
+        split = GetExtensionFromPath(fileName);
+        extension = split.c_str();
+    }
+    if (SameText(extension, "lck") || SameText(extension, "tbl"))
         return 0;
-    if (extension.size() >= 2 && SameText(extension.substr(0, 2).c_str(), "d0"))
+    if (strncasecmp(extension, "d0", 2) == 0)
         return 0;
     return 1;
 }
@@ -293,7 +307,7 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
             m_keyIndex->Rekey(entry, content.GetKey());
         const QString title = TitleOfKey(content.GetKey());
         const int image =
-            FileExists(content.GetKey(), entry->foldedKey) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+            FileExists(content.GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         for (QTreeWidgetItem* item : entry->items) {
             if (item != source)
                 m_libraryTree.SetNodeItem(GetNode(item), content);

@@ -43,8 +43,8 @@ TEST(KeyIndex, KeepsEntryOrderThroughRemovalAndRekey) {
     EXPECT_FALSE(index.Rekey(index.Find("a"), "d")) << "a rekey onto a taken key must not merge silently";
     EXPECT_EQ(index.Find("c"), nullptr);
     std::string order;
-    for (const CKeyEntry& e : index.GetEntries())
-        order += e.foldedKey + ",";
+    for (const CKeyEntry* e : index.GetEntries())
+        order += e->FoldedKey() + ",";
     EXPECT_EQ(order, "a,c2,d,");
     EXPECT_EQ(index.Find("c2")->primary, Item('c'));
     index.Remove(nullptr);

@@ -128,6 +128,14 @@ TEST_F(TreeCommands, EnablingRulesOnEveryKindOfItem) {
                 else
                     EXPECT_EQ(it->second, state == 1) << id;
             }
+            // The commands a read-only tree does not offer are refused by their rules too.
+            if (ro) {
+                for (auto rule :
+                     {&CHalvoCtrl::CanCut, &CHalvoCtrl::CanRemove, &CHalvoCtrl::CanDelete,
+                      &CHalvoCtrl::CanModify, &CHalvoCtrl::CanNewCategory, &CHalvoCtrl::CanNewFile,
+                      &CHalvoCtrl::CanRename, &CHalvoCtrl::CanDuplicate, &CHalvoCtrl::CanImport})
+                    EXPECT_EQ((tree->*rule)(item), 0);
+            }
         }
     }
 }
@@ -194,6 +202,7 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, false},
         {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::ShiftModifier, 0, 1, 0, 0, false},
         {"PID Library/Pumps/Pump", Qt::Key_Delete, Qt::ShiftModifier, 0, 0, 0, 0, false},
+        {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::ShiftModifier, 1, 0, 0, 0, false},
         {"PID Library/Pumps", Qt::Key_F2, Qt::NoModifier, 0, 0, 1, 0, false},
         {"PID Library", Qt::Key_F2, Qt::NoModifier, 0, 0, 0, 0, false},
         {"PID Library/Pumps", Qt::Key_F2, Qt::NoModifier, 1, 0, 0, 0, false},

@@ -141,6 +141,19 @@ TEST_F(TreeModel, KeysMatchIgnoringCaseAndUsedStateFollowsRemoval) {
     EXPECT_EQ(tree->FindKeyNode("Lost.xml"), nullptr);
 }
 
+TEST_F(TreeModel, RemovingThePrimaryItemHandsTheRoleToTheLastItem) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    tree->RemoveItem(Listed("Valve"));
+    CKeyEntry* entry = tree->FindKeyNode("Valve.xml");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->primary, Item("PID Library/Valves/Valve"));
+    EXPECT_EQ(entry->items.size(), 2u);
+    // Removing any other item leaves the primary as it is.
+    tree->RemoveItem(Item("PID Library/Pumps/Valve"));
+    EXPECT_EQ(tree->FindKeyNode("Valve.xml")->primary, Item("PID Library/Valves/Valve"));
+}
+
 TEST_F(TreeModel, RenamingOntoAnotherKeyMergesTheEntries) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load();
