@@ -154,16 +154,21 @@ public:
     // never overwritten by the open.
     int OpenDefault(const char* path);
     // A look-up's open: reads only the named component (GetComponent finds
-    // no other), finding its line without parsing the rest of the file.
-    // The result for that component is the same as a whole open's; a null
-    // name opens the whole table.
+    // no other), finding its line without parsing the rest of the file; a
+    // file laid out otherwise is read whole. The component is the one a whole
+    // open gives, except in a file broken by hand in another component's
+    // line, which a whole open reads as empty. A null name opens the whole table.
     int OpenDefault(const char* path, const char* componentName);
-    // As OpenDefault, but first takes the table's lock file and keeps it until
-    // SaveDefault or destruction, so that a whole read-change-save is atomic
-    // with respect to other editors. Readers never wait for it.
+    // As OpenDefault, but first takes the table's lock file ("<table>.lck")
+    // and keeps it until SaveDefault or destruction, so that a whole
+    // read-change-save is atomic with respect to other editors (editors in the
+    // same process share the lock). Readers never wait for it.
     int OpenDefaultForEdit(const char* path);
-    // Saves under the lock file, merging whole components that other
-    // processes saved since this object opened the file. 0 when not saved.
+    // Saves under the lock file, merging whole components: those this object
+    // changed, added or deleted since it opened the file win; those others
+    // saved since then survive. 0 when not saved: the folder is not writable
+    // (never locked then), or the file there cannot be read (another format,
+    // a later version, broken), which is never replaced.
     int SaveDefault(const char* path);
 
     CDroskComponent* GetComponent(const char* name);
