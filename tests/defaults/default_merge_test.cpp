@@ -139,6 +139,25 @@ TEST(DefaultMerge, LevelsCombineAsTheRulesSay) {
     }
 }
 
+TEST(DefaultMerge, UserOnlyConditionsCountForTheNamedGroupsOnly) {
+    struct GroupCase {
+        const char* component;
+        bool counted;
+    };
+    const GroupCase cases[] = {{"Y", true},  {"y", true},   {"C", true},   {"D1", true},  {"E7", true},
+                               {"X", false}, {"d1", false}, {"e7", false}, {"YC", false}, {"", false}};
+    for (const GroupCase& c : cases) {
+        auto system = Level(c.component, {{"s1.pid", "c1"}});
+        auto user = Level(c.component, {{"*u9.pid", "c9"}});
+        CDroskComponent merged;
+        MergeDefaultLevels(&merged, nullptr, kProj, user.get(), kUser, system.get(), kSys, c.component);
+        std::vector<Merged> expected = {{"S:\\Sys\\s1.pid", "c1", 1}};
+        if (c.counted)
+            expected.push_back({"U:\\User\\u9.pid", "c9", 2});
+        EXPECT_EQ(Entries(merged), expected) << c.component;
+    }
+}
+
 TEST(DefaultMerge, NullFoldersLeaveTheFileNameAlone) {
     auto system = Level("P", {{"s1.pid", "c1"}, {"s2.pid", "c2"}});
     auto user = Level("P", {{"*u.pid", "c1"}});
