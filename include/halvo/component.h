@@ -155,7 +155,8 @@ public:
     int OpenDefault(const char* path);
     // A look-up's open: reads only the named component (GetComponent finds
     // no other), finding its line without parsing the rest of the file.
-    // The result for that component is the same as a whole open's.
+    // The result for that component is the same as a whole open's; a null
+    // name opens the whole table.
     int OpenDefault(const char* path, const char* componentName);
     // As OpenDefault, but first takes the table's lock file and keeps it until
     // SaveDefault or destruction, so that a whole read-change-save is atomic

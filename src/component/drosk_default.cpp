@@ -165,7 +165,8 @@ int CDroskDefault::OpenDefault(const char* path) {
 
 int CDroskDefault::OpenDefault(const char* path, const char* componentName) {
     m_impl->editLock.reset();
-    return m_impl->Open(path, componentName ? componentName : "");
+    // Without a name there is nothing to single out: the whole table opens.
+    return m_impl->Open(path, componentName);
 }
 
 int CDroskDefault::OpenDefaultForEdit(const char* path) {

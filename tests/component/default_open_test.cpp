@@ -47,6 +47,8 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
         {"CR LF", QByteArray(plain).replace("\n", "\r\n")},
         {"escaped names", header + "{\"name\":\"\\u0052\",\"parameters\":[],\"entries\":[]},\n" + line +
                               ",\n" + "{\"name\":\"\\\"q\\\"\",\"parameters\":[\"x\"],\"entries\":[]}\n]}\n"},
+        {"the same name twice", header + "{\"name\":\"p\",\"parameters\":[],\"entries\":[]},\n" + line +
+                                    ",\n{\"name\":\"P\",\"parameters\":[\"second\"],\"entries\":[]}\n]}\n"},
         {"name not first", header + "{\"parameters\":[],\"name\":\"R\",\"entries\":[]}\n]}\n"},
         {"extra member", header + line + "\n],\"note\":1}\n"},
         {"truncated", plain.left(plain.size() - 4)},
@@ -103,6 +105,7 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
     EXPECT_EQ(missing.OpenDefault(Path("none.tbl").c_str(), "P"), 0);
     EXPECT_EQ(missing.OpenDefault(nullptr, "P"), 0);
     EXPECT_EQ(missing.OpenDefault(Path("PNIDCROS.tbl").c_str(), nullptr), 1);
+    EXPECT_EQ(missing.GetComponentCount(), 5); // "p" is "P"
 }
 
 class DefaultMergeTest : public CTestEnv {
