@@ -73,7 +73,8 @@ CBenchLibrary& Library(int files) {
     return *library;
 }
 
-// Mean seconds per iteration of each measurement, for the ratios at the end.
+// Mean seconds per iteration of each measurement, for the ratios at the end;
+// of several repetitions the fastest, as the machine may be busy with others.
 std::map<std::string, double> g_seconds;
 
 template <typename F> void Timed(benchmark::State& state, const std::string& name, F&& body) {
@@ -86,7 +87,10 @@ template <typename F> void Timed(benchmark::State& state, const std::string& nam
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    g_seconds[name + "/" + std::to_string(state.range(0))] = total / static_cast<double>(state.iterations());
+    const double mean = total / static_cast<double>(state.iterations());
+    const auto [it, added] = g_seconds.emplace(name + "/" + std::to_string(state.range(0)), mean);
+    if (!added && mean < it->second)
+        it->second = mean;
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -162,7 +166,7 @@ void BM_RemoveCategory(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Arg(1000)->Arg(10000)->Arg(20000)->UseManualTime()->Repetitions(3)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Floor)->Apply(Sizes);
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nRatios (goal in brackets; -1: not measured in this run)\n");
+    std::printf("\nRatios of the fastest repetitions (goal in brackets; -1: not measured in this run)\n");
     std::printf("  CreateTree / floor at 10000 files      %.2f  [<= 1.5]\n",
                 Ratio("create/10000", "floor/10000"));
     std::printf("  CreateTree 20000 / 10000 files         %.2f  [<= 2.2]\n",
