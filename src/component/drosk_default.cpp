@@ -117,7 +117,7 @@ int CDroskDefault::Impl::Save(const char* path) {
         theirs = LinesOf(theirComponents);
     }
     std::vector<CMergePick> picks;
-    if (untouched || !exists) {
+    if (untouched || !exists || halvo_json::IsBlank(current)) {
         for (size_t i = 0; i < mine.size(); ++i)
             picks.push_back(CMergePick{true, i});
     } else {

@@ -176,6 +176,17 @@ TEST_F(DefaultMergeTest, ChangesOfOtherEditorsToOtherComponentsSurvive) {
     SetFile(first, "D", "D3.xml");
     ASSERT_EQ(first.SaveDefault(m_path.c_str()), 1);
     EXPECT_EQ(Summary(), "A:A1.xml B:B2.xml D:D3.xml E:E2.xml");
+
+    // A file removed or emptied meanwhile gets all this object holds.
+    for (const QByteArray& meanwhile : {QByteArray(), QByteArray("\n")}) {
+        CDroskDefault again;
+        ASSERT_EQ(again.OpenDefault(m_path.c_str()), 1);
+        QFile::remove(QString::fromStdString(Path("PNIDCROS.tbl")));
+        if (!meanwhile.isNull())
+            WriteText("PNIDCROS.tbl", meanwhile);
+        ASSERT_EQ(again.SaveDefault(m_path.c_str()), 1);
+        EXPECT_EQ(Summary(), "A:A1.xml B:B2.xml D:D3.xml E:E2.xml");
+    }
 }
 
 TEST_F(DefaultMergeTest, WholeComponentsDecide) {
