@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,64 @@ QString Slashed(const char* text) {
     QString s = QString::fromUtf8(text ? text : "");
     s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return s;
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF).
+bool IsValidUtf8(const char* text, std::size_t length) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < length) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t more = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (length - i <= more || s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k <= more; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// Orders valid UTF-8 texts as their UTF-16 forms compare (as a listing sorted
+// by name always came): byte order, except that characters past U+FFFF (four
+// bytes, led by 0xF0..0xF4) come before U+E000..U+FFFF (led by 0xEE, 0xEF).
+bool Utf16Less(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y)
+            continue;
+        if (x >= 0xF0 && (y == 0xEE || y == 0xEF))
+            return true;
+        if (y >= 0xF0 && (x == 0xEE || x == 0xEF))
+            return false;
+        return x < y;
+    }
+    return a.size() < b.size();
 }
 
 bool Lexists(const QString& path) {
@@ -390,19 +449,35 @@ bool CFileSystem::RemoveFile(const char* path) {
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
     std::vector<CFolderEntry> result;
     const QString p = NativePath(folder);
-    QDir dir(p);
-    if (p.isEmpty() || !dir.exists() || !dir.isReadable()) {
-        if (ok)
-            *ok = false;
-        return result;
-    }
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    result.reserve(static_cast<size_t>(infos.size()));
-    for (const QFileInfo& info : infos)
-        result.push_back(CFolderEntry{info.fileName().toStdString(), info.isDir()});
+    DIR* dir = p.isEmpty() ? nullptr : ::opendir(QFile::encodeName(p).constData());
     if (ok)
-        *ok = true;
+        *ok = dir != nullptr;
+    if (!dir)
+        return result;
+    // One read of the folder, without a status call per entry: the entry's
+    // type says whether it is a folder, except for links and file systems
+    // that do not tell.
+    const int fd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        const std::size_t length = std::strlen(name);
+        // A name that is no valid UTF-8 reads as the rest of the module sees it.
+        result.push_back(
+            CFolderEntry{IsValidUtf8(name, length)
+                             ? std::string(name, length)
+                             : QFile::decodeName(QByteArray(name, static_cast<int>(length))).toStdString(),
+                         isFolder});
+    }
+    ::closedir(dir);
+    std::sort(result.begin(), result.end(),
+              [](const CFolderEntry& a, const CFolderEntry& b) { return Utf16Less(a.name, b.name); });
     return result;
 }
 

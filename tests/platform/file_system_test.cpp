@@ -3,6 +3,9 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using FileSystemTest = CTestEnv;
 
 TEST_F(FileSystemTest, BackslashesAndLetterCaseResolveToTheStoredName) {
@@ -90,4 +93,44 @@ TEST_F(FileSystemTest, CopiesIntoOneFolderKeepTheirNamesAndLeaveNoTemporaries) {
     WriteText("src/b.xml", "BBBB");
     EXPECT_TRUE(CFileSystem::CopyFile(Path("src/b.xml").c_str(), Path("dst/copy 0.xml").c_str(), false));
     EXPECT_EQ(ReadText("dst/copy 0.xml"), "BBBB");
+}
+
+TEST_F(FileSystemTest, ListingIsSortedByNameAndTellsFoldersThroughLinks) {
+    // UTF-16 order: capitals first, then U+00E9, then U+1F600 (a surrogate
+    // pair) before U+FF21, although its UTF-8 bytes sort after.
+    for (const char* name :
+         {"b.xml", "a.xml", "A.xml", "\xEF\xBC\xA1.xml", "\xF0\x9F\x98\x80.xml", "\xC3\xA9.xml"})
+        WriteText(std::string("lib/") + name, "x");
+    MakeFolder("lib/sub");
+    const std::string lib = Path("lib");
+    ASSERT_EQ(::symlink((lib + "/sub").c_str(), (lib + "/ln").c_str()), 0);
+    ASSERT_EQ(::symlink((lib + "/gone").c_str(), (lib + "/dead").c_str()), 0);
+    // A name that is no UTF-8 comes as the rest of the module reads it.
+    const int fd = ::open((lib + "/z\xFF").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    bool ok = false;
+    const auto entries = CFileSystem::ListFolder(lib.c_str(), &ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::pair<std::string, bool>> got;
+    for (const auto& e : entries)
+        got.emplace_back(e.name, e.isFolder);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"A.xml", false},
+        {"a.xml", false},
+        {"b.xml", false},
+        {"dead", false},
+        {"ln", true},
+        {"sub", true},
+        {"z\xEF\xBF\xBD", false},
+        {"\xC3\xA9.xml", false},
+        {"\xF0\x9F\x98\x80.xml", false},
+        {"\xEF\xBC\xA1.xml", false},
+    };
+    EXPECT_EQ(got, expected);
+
+    // A file is no folder to list.
+    EXPECT_TRUE(CFileSystem::ListFolder((lib + "/a.xml").c_str(), &ok).empty());
+    EXPECT_FALSE(ok);
 }
