@@ -221,11 +221,12 @@ private:
     bool HandleClipboardKey(QKeyEvent* event);
 
     // A detached item for a node, entered in the key index (listed: it goes
-    // into the all-files folder).
+    // into the all-files folder; onDisk: the key is a name the folder listing
+    // has just given, so it need not be looked up).
     QTreeWidgetItem* MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
-                              CKeyEntry** entryOut = nullptr);
-    // UpdateKey on an entry already found.
-    void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode);
+                              CKeyEntry** entryOut = nullptr, bool onDisk = false);
+    // UpdateKey on an entry already found (onDisk as for MakeItem).
+    void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk = false);
     void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
     // folded: the key as CKeyIndex::FoldKey gives it.

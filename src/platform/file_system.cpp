@@ -305,10 +305,9 @@ QString CFileSystem::NativePath(const char* text) {
 bool CFileSystem::IsSafeKey(const char* key) {
     if (!key || !*key)
         return false;
-    const std::string k(key);
-    if (k == "." || k == "..")
+    if (key[0] == '.' && (key[1] == 0 || (key[1] == '.' && key[2] == 0)))
         return false;
-    return k.find('/') == std::string::npos && k.find('\\') == std::string::npos;
+    return !std::strpbrk(key, "/\\");
 }
 
 bool CFileSystem::HasParentReference(const char* text) {

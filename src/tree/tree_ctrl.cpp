@@ -156,7 +156,7 @@ void CHalvoCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent) {
 }
 
 QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
-                                      CKeyEntry** entryOut) {
+                                      CKeyEntry** entryOut, bool onDisk) {
     QString text;
     std::string folded;
     int image = TREE_IMAGE_CATEGORY;
@@ -171,7 +171,7 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
     } else if (content.GetNodeType() == DroskNodeFile) {
         folded = CKeyIndex::FoldKey(content.GetKey());
         text = TitleOfKey(content.GetKey());
-        image = FileExists(content.GetKey(), folded) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        image = onDisk || FileExists(content.GetKey(), folded) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
     }
     auto* item = new CTreeItem(node, image, &m_imageList);
     item->setText(0, text);
@@ -231,12 +231,12 @@ void CHalvoCtrl::AddFiles() {
             node.SetDisplayName(entry.name.c_str());
             CKeyEntry* keyEntry = nullptr;
             folderItem->addChild(
-                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &keyEntry));
+                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &keyEntry, true));
             listed.emplace_back(&entry.name, keyEntry);
         }
         // As UpdateKey(name, null) for each, with the entry already at hand.
         for (const auto& [fileName, keyEntry] : listed)
-            UpdateEntry(keyEntry, fileName->c_str(), nullptr);
+            UpdateEntry(keyEntry, fileName->c_str(), nullptr, true);
     }
     m_pPendingFilesFolder = nullptr;
     addTopLevelItem(folderItem);
@@ -272,7 +272,7 @@ void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
         UpdateEntry(entry, key, newNode);
 }
 
-void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode) {
+void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk) {
     CDroskTreeNode content;
     QTreeWidgetItem* source = nullptr; // the item the content comes from
     if (newNode) {
@@ -305,9 +305,11 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
         // The content's key is mostly the very text the entry was found by.
         if (!key || std::strcmp(content.GetKey(), key) != 0)
             m_keyIndex->Rekey(entry, content.GetKey());
-        const QString title = TitleOfKey(content.GetKey());
+        // While loading, the item the content comes from shows its own key's
+        // title already; sharing its text saves a copy per file.
+        const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content.GetKey());
         const int image =
-            FileExists(content.GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+            onDisk || FileExists(content.GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         for (QTreeWidgetItem* item : entry->items) {
             if (item != source)
                 m_libraryTree.SetNodeItem(GetNode(item), content);
