@@ -475,8 +475,17 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
                          isFolder});
     }
     ::closedir(dir);
-    std::sort(result.begin(), result.end(),
-              [](const CFolderEntry& a, const CFolderEntry& b) { return Utf16Less(a.name, b.name); });
+    // Byte order is UTF-16 order unless a name holds a character from U+E000 on.
+    const bool plain = std::none_of(result.begin(), result.end(), [](const CFolderEntry& e) {
+        return std::any_of(e.name.begin(), e.name.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0xEE; });
+    });
+    if (plain)
+        std::sort(result.begin(), result.end(),
+                  [](const CFolderEntry& a, const CFolderEntry& b) { return a.name < b.name; });
+    else
+        std::sort(result.begin(), result.end(),
+                  [](const CFolderEntry& a, const CFolderEntry& b) { return Utf16Less(a.name, b.name); });
     return result;
 }
 

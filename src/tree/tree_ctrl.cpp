@@ -256,9 +256,9 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
         split = GetExtensionFromPath(fileName);
         extension = split.c_str();
     }
-    if (SameText(extension, "lck") || SameText(extension, "tbl"))
+    if (std::strlen(extension) == 3 && (SameText(extension, "lck") || SameText(extension, "tbl")))
         return 0;
-    if (strncasecmp(extension, "d0", 2) == 0)
+    if ((extension[0] | 0x20) == 'd' && extension[1] == '0')
         return 0;
     return 1;
 }

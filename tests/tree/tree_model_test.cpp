@@ -41,8 +41,10 @@ TEST_F(TreeModel, ListingRules) {
     struct {
         const char* name;
         int shown;
-    } const cases[] = {{"a.xml", 1}, {"b.LCK", 0}, {"c.tbl", 0}, {"C.TBL", 0},     {"d.D01", 0}, {"d.D0x", 0},
-                       {"e", 1},     {"f.d1", 1},  {"g.dx0", 1}, {"h.lck.xml", 1}, {nullptr, 0}};
+    } const cases[] = {{"a.xml", 1}, {"b.LCK", 0},     {"c.tbl", 0},  {"C.TBL", 0},
+                       {"d.D01", 0}, {"d.D0x", 0},     {"e", 1},      {"f.d1", 1},
+                       {"g.dx0", 1}, {"h.lck.xml", 1}, {"i.lckx", 1}, {"j.tb", 1},
+                       {"k.d", 1},   {"l.", 1},        {"m.D0", 0},   {nullptr, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tree.CanShowFileInFiles(c.name), c.shown) << (c.name ? c.name : "(null)");
 }
