@@ -423,16 +423,68 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     if (HasParentReference(path))
         return false;
     const QString p = NativePath(path);
-    if (p.isEmpty())
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/')))
         return false;
-    QSaveFile out(p);
-    if (!out.open(QIODevice::WriteOnly))
+    QString base;
+    QString folder = ParentOf(p, &base);
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
+    const QByteArray target = QFile::encodeName(p);
+    struct stat old;
+    bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
         return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
+
+    // The new contents are written to an unnamed file and synced before they
+    // get a name, so a crash at any moment leaves the old file or the new
+    // one, and no half-written temporary behind.
+    const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (out < 0) {
+        // File systems without unnamed files: a named temporary, renamed.
+        QSaveFile file(p);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
     }
-    return out.commit();
+    bool ok = !replacing || ::fchmod(out, old.st_mode & 07777) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t w = ::write(out, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        ok = w > 0;
+        done += w > 0 ? w : 0;
+    }
+    ok = ok && ::fdatasync(out) == 0;
+    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
+    if (ok && !replacing) {
+        ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (ok) {
+            ::close(out);
+            return true;
+        }
+        // Created meanwhile by someone else: replace it as a save would.
+        ok = errno == EEXIST;
+    }
+    if (ok) {
+        QByteArray temp;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            temp = TemporaryName(folder, base);
+            if (::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            temp.clear();
+            if (errno != EEXIST)
+                break;
+        }
+        ok = !temp.isEmpty() && ::rename(temp.constData(), target.constData()) == 0;
+        if (!ok && !temp.isEmpty())
+            ::unlink(temp.constData());
+    }
+    ::close(out);
+    return ok;
 }
 
 std::string CFileSystem::TempFolder() {
