@@ -419,6 +419,41 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok) {
     return bytes;
 }
 
+namespace {
+
+// Replacement through a named temporary, for file systems without unnamed
+// files (or without /proc to name them by).
+bool WriteThroughSaveFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += w;
+    }
+    return true;
+}
+
+// Gives the unnamed file behind fd the name target; false with errno set.
+bool LinkUnnamed(int fd, const QByteArray& target) {
+    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+} // namespace
+
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     if (HasParentReference(path))
         return false;
@@ -431,7 +466,7 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
         folder = QStringLiteral(".");
     const QByteArray target = QFile::encodeName(p);
     struct stat old;
-    bool replacing = ::stat(target.constData(), &old) == 0;
+    const bool replacing = ::stat(target.constData(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode))
         return false;
 
@@ -439,52 +474,34 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     // get a name, so a crash at any moment leaves the old file or the new
     // one, and no half-written temporary behind.
     const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (out < 0) {
-        // File systems without unnamed files: a named temporary, renamed.
-        QSaveFile file(p);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+    if (out < 0)
+        return WriteThroughSaveFile(p, bytes);
+    if ((replacing && ::fchmod(out, old.st_mode & 07777) != 0) || !WriteAll(out, bytes) ||
+        ::fdatasync(out) != 0) {
+        ::close(out);
+        return false;
     }
-    bool ok = !replacing || ::fchmod(out, old.st_mode & 07777) == 0;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t w = ::write(out, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        ok = w > 0;
-        done += w > 0 ? w : 0;
+    // A new file is named directly; an existing one (or one created
+    // meanwhile) is replaced by renaming a hidden name over it.
+    if (!replacing && LinkUnnamed(out, target)) {
+        ::close(out);
+        return true;
     }
-    ok = ok && ::fdatasync(out) == 0;
-    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
-    if (ok && !replacing) {
-        ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
-        if (ok) {
-            ::close(out);
-            return true;
-        }
-        // Created meanwhile by someone else: replace it as a save would.
-        ok = errno == EEXIST;
-    }
-    if (ok) {
-        QByteArray temp;
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            temp = TemporaryName(folder, base);
-            if (::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0)
-                break;
-            temp.clear();
-            if (errno != EEXIST)
-                break;
-        }
-        ok = !temp.isEmpty() && ::rename(temp.constData(), target.constData()) == 0;
-        if (!ok && !temp.isEmpty())
-            ::unlink(temp.constData());
+    QByteArray temp;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
+        temp = TemporaryName(folder, base);
+        error = LinkUnnamed(out, temp) ? 0 : errno;
     }
     ::close(out);
-    return ok;
+    if (error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == ENOTSUP)
+        return WriteThroughSaveFile(p, bytes);
+    if (error != 0)
+        return false;
+    if (::rename(temp.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
 }
 
 std::string CFileSystem::TempFolder() {
