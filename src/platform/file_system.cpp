@@ -167,6 +167,24 @@ QString Resolve(const QString& path, bool* exists = nullptr, struct stat* parent
     return resolvedParent + QLatin1Char('/') + resolvedBase;
 }
 
+// As Resolve, for a path whose folder's listing is at hand: a name missing
+// from a current listing needs no look at the disk.
+QString ResolveInListedFolder(const QString& path, bool* exists, struct stat* parentStat,
+                              bool* parentStatSet) {
+    QString base;
+    const QString parent = ParentOf(path, &base);
+    if (parent.isEmpty() || base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        return Resolve(path, exists, parentStat, parentStatSet);
+    bool folderOk = false;
+    const QString match = MatchInFolder(parent, base, &folderOk, parentStat);
+    // Another spelling found may stand beside the exact one.
+    if (!folderOk || (!match.isEmpty() && match != base))
+        return Resolve(path, exists, parentStat, parentStatSet);
+    *exists = !match.isEmpty();
+    *parentStatSet = true;
+    return parent.endsWith(QLatin1Char('/')) ? parent + base : parent + QLatin1Char('/') + base;
+}
+
 QString Cleaned(const char* text, bool* trailing) {
     QString path = Slashed(text);
     // Doubled separators name the same folder.
@@ -185,14 +203,21 @@ QByteArray TemporaryName(const QString& folder, const QString& base) {
            '.' + QByteArray::number(counter.fetch_add(1)) + ".tmp";
 }
 
-// Copies the rest of in to out, in the kernel where it can.
-bool CopyBytes(int in, int out) {
+// Copies the rest of in to out, in the kernel where it can. size is what
+// in held when opened: once that much is copied the end is not asked for
+// again (0: size unknown, read to the end).
+bool CopyBytes(int in, int out, off_t size) {
     bool kernelCopy = true;
+    off_t copied = 0;
     for (;;) {
         if (kernelCopy) {
             const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (n > 0)
+            if (n > 0) {
+                copied += n;
+                if (copied == size)
+                    return true;
                 continue;
+            }
             if (n == 0)
                 return true;
             if (errno == EINTR)
@@ -253,8 +278,19 @@ bool CFileSystem::IsSafeKey(const char* key) {
 }
 
 bool CFileSystem::HasParentReference(const char* text) {
-    const QStringList parts = Slashed(text).split(QLatin1Char('/'));
-    return parts.contains(QStringLiteral(".."));
+    if (!text)
+        return false;
+    // A ".." between separators (either kind) or the text's ends.
+    for (const char* part = text;;) {
+        const char* end = part;
+        while (*end && *end != '/' && *end != '\\')
+            ++end;
+        if (end - part == 2 && part[0] == '.' && part[1] == '.')
+            return true;
+        if (!*end)
+            return false;
+        part = end + 1;
+    }
 }
 
 bool CFileSystem::Exists(const char* path) {
@@ -281,16 +317,25 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     if (HasParentReference(from) || HasParentReference(to))
         return false;
     bool trailing = false;
-    const QString src = NativePath(from);
+    const QString src = Cleaned(from, &trailing);
+    if (src.isEmpty() || trailing)
+        return false;
     bool dstExists = false;
     struct stat folderBefore;
     bool folderKnown = false;
-    const QString dst = Resolve(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
-    if (src.isEmpty() || dst.isEmpty() || trailing || (dstExists && failIfExists))
+    const QString dst =
+        ResolveInListedFolder(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
+    if (dst.isEmpty() || trailing || (dstExists && failIfExists))
         return false;
-    const QByteArray srcName = QFile::encodeName(src);
     const QByteArray dstName = QFile::encodeName(dst);
-    const int in = ::open(srcName.constData(), O_RDONLY | O_CLOEXEC);
+    // The name as given is opened first; only a missing one is looked up
+    // ignoring case.
+    int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const QString resolved = Resolve(src);
+        if (resolved != src)
+            in = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_CLOEXEC);
+    }
     if (in < 0)
         return false;
     struct stat srcStat;
@@ -325,7 +370,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     if (failIfExists) {
         const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (out >= 0) {
-            ok = CopyBytes(in, out);
+            ok = CopyBytes(in, out, srcStat.st_size);
             if (ok) {
                 const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
                 ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, dstName.constData(),
@@ -349,7 +394,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
                 break;
         }
         if (out >= 0) {
-            ok = CopyBytes(in, out);
+            ok = CopyBytes(in, out, srcStat.st_size);
             ok = (::close(out) == 0) && ok;
             if (ok)
                 ok = PutInPlace(temp, dstName, !failIfExists);
