@@ -1,26 +1,14 @@
 #include "dialogs/item_rules.h"
 
+#include "component/ascii_text.h"
+
 #include "locations/path_helpers.h"
 #include "platform/file_system.h"
 
 const char* const kForbiddenFileNameCharacters = "\\ / : * ? \" < > |";
 
-namespace {
-
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-} // namespace
-
 std::string TrimWhiteSpace(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsWhiteSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsWhiteSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    return std::string(halvo_text::Trim(text));
 }
 
 bool HasForbiddenFileNameCharacter(const std::string& name) {

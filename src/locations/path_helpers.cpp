@@ -2,6 +2,8 @@
 
 #include <halvo/strlist.h>
 
+#include "component/ascii_text.h"
+
 namespace {
 
 bool IsSeparator(char c) {
@@ -9,13 +11,7 @@ bool IsSeparator(char c) {
 }
 
 std::string Trimmed(const char* text) {
-    static const char* const kWhite = " \t\n\v\f\r";
-    const std::string s(text ? text : "");
-    const size_t first = s.find_first_not_of(kWhite);
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = s.find_last_not_of(kWhite);
-    return s.substr(first, last - first + 1);
+    return std::string(halvo_text::Trim(text ? text : ""));
 }
 
 } // namespace

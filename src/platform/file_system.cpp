@@ -226,6 +226,24 @@ QString Resolve(const QString& path, bool* exists = nullptr, struct stat* parent
     return resolvedParent + QLatin1Char('/') + resolvedBase;
 }
 
+// As Resolve, for a path whose folder's listing is at hand: a name missing
+// from a current listing needs no look at the disk.
+QString ResolveInListedFolder(const QString& path, bool* exists, struct stat* parentStat,
+                              bool* parentStatSet) {
+    QString base;
+    const QString parent = ParentOf(path, &base);
+    if (parent.isEmpty() || base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        return Resolve(path, exists, parentStat, parentStatSet);
+    bool folderOk = false;
+    const QString match = MatchInFolder(parent, base, &folderOk, parentStat);
+    // Another spelling found may stand beside the exact one.
+    if (!folderOk || (!match.isEmpty() && match != base))
+        return Resolve(path, exists, parentStat, parentStatSet);
+    *exists = !match.isEmpty();
+    *parentStatSet = true;
+    return parent.endsWith(QLatin1Char('/')) ? parent + base : parent + QLatin1Char('/') + base;
+}
+
 QString Cleaned(const char* text, bool* trailing) {
     QString path = Slashed(text);
     // Doubled separators name the same folder.
@@ -244,14 +262,21 @@ QByteArray TemporaryName(const QString& folder, const QString& base) {
            '.' + QByteArray::number(counter.fetch_add(1)) + ".tmp";
 }
 
-// Copies the rest of in to out, in the kernel where it can.
-bool CopyBytes(int in, int out) {
+// Copies the rest of in to out, in the kernel where it can. size is what
+// in held when opened: once that much is copied the end is not asked for
+// again (0: size unknown, read to the end).
+bool CopyBytes(int in, int out, off_t size) {
     bool kernelCopy = true;
+    off_t copied = 0;
     for (;;) {
         if (kernelCopy) {
             const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (n > 0)
+            if (n > 0) {
+                copied += n;
+                if (copied == size)
+                    return true;
                 continue;
+            }
             if (n == 0)
                 return true;
             if (errno == EINTR)
@@ -311,8 +336,19 @@ bool CFileSystem::IsSafeKey(const char* key) {
 }
 
 bool CFileSystem::HasParentReference(const char* text) {
-    const QStringList parts = Slashed(text).split(QLatin1Char('/'));
-    return parts.contains(QStringLiteral(".."));
+    if (!text)
+        return false;
+    // A ".." between separators (either kind) or the text's ends.
+    for (const char* part = text;;) {
+        const char* end = part;
+        while (*end && *end != '/' && *end != '\\')
+            ++end;
+        if (end - part == 2 && part[0] == '.' && part[1] == '.')
+            return true;
+        if (!*end)
+            return false;
+        part = end + 1;
+    }
 }
 
 bool CFileSystem::Exists(const char* path) {
@@ -339,16 +375,25 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     if (HasParentReference(from) || HasParentReference(to))
         return false;
     bool trailing = false;
-    const QString src = NativePath(from);
+    const QString src = Cleaned(from, &trailing);
+    if (src.isEmpty() || trailing)
+        return false;
     bool dstExists = false;
     struct stat folderBefore;
     bool folderKnown = false;
-    const QString dst = Resolve(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
-    if (src.isEmpty() || dst.isEmpty() || trailing || (dstExists && failIfExists))
+    const QString dst =
+        ResolveInListedFolder(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
+    if (dst.isEmpty() || trailing || (dstExists && failIfExists))
         return false;
-    const QByteArray srcName = QFile::encodeName(src);
     const QByteArray dstName = QFile::encodeName(dst);
-    const int in = ::open(srcName.constData(), O_RDONLY | O_CLOEXEC);
+    // The name as given is opened first; only a missing one is looked up
+    // ignoring case.
+    int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const QString resolved = Resolve(src);
+        if (resolved != src)
+            in = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_CLOEXEC);
+    }
     if (in < 0)
         return false;
     struct stat srcStat;
@@ -383,7 +428,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     if (failIfExists) {
         const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (out >= 0) {
-            ok = CopyBytes(in, out);
+            ok = CopyBytes(in, out, srcStat.st_size);
             if (ok) {
                 const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
                 ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, dstName.constData(),
@@ -407,7 +452,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
                 break;
         }
         if (out >= 0) {
-            ok = CopyBytes(in, out);
+            ok = CopyBytes(in, out, srcStat.st_size);
             ok = (::close(out) == 0) && ok;
             if (ok)
                 ok = PutInPlace(temp, dstName, !failIfExists);
@@ -502,20 +547,89 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok) {
     return bytes;
 }
 
+namespace {
+
+// Replacement through a named temporary, for file systems without unnamed
+// files (or without /proc to name them by).
+bool WriteThroughSaveFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += w;
+    }
+    return true;
+}
+
+// Gives the unnamed file behind fd the name target; false with errno set.
+bool LinkUnnamed(int fd, const QByteArray& target) {
+    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+} // namespace
+
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     if (HasParentReference(path))
         return false;
     const QString p = NativePath(path);
-    if (p.isEmpty())
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/')))
         return false;
-    QSaveFile out(p);
-    if (!out.open(QIODevice::WriteOnly))
+    QString base;
+    QString folder = ParentOf(p, &base);
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
+    const QByteArray target = QFile::encodeName(p);
+    struct stat old;
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
         return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+
+    // The new contents are written to an unnamed file and synced before they
+    // get a name, so a crash at any moment leaves the old file or the new
+    // one, and no half-written temporary behind.
+    const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (out < 0)
+        return WriteThroughSaveFile(p, bytes);
+    if ((replacing && ::fchmod(out, old.st_mode & 07777) != 0) || !WriteAll(out, bytes) ||
+        ::fdatasync(out) != 0) {
+        ::close(out);
         return false;
     }
-    return out.commit();
+    // A new file is named directly; an existing one (or one created
+    // meanwhile) is replaced by renaming a hidden name over it.
+    if (!replacing && LinkUnnamed(out, target)) {
+        ::close(out);
+        return true;
+    }
+    QByteArray temp;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
+        temp = TemporaryName(folder, base);
+        error = LinkUnnamed(out, temp) ? 0 : errno;
+    }
+    ::close(out);
+    if (error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == ENOTSUP)
+        return WriteThroughSaveFile(p, bytes);
+    if (error != 0)
+        return false;
+    if (::rename(temp.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
 }
 
 std::string CFileSystem::TempFolder() {

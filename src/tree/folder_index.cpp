@@ -31,6 +31,7 @@ void CFolderIndex::Reset(const std::string& folder) {
     m_names.clear();
     m_folderTime = -1;
     m_trusted = false;
+    m_justAdded.clear();
 }
 
 bool CFolderIndex::Refresh() {
@@ -57,6 +58,8 @@ bool CFolderIndex::ListingIsCurrent() const {
 bool CFolderIndex::Exists(const char* name) {
     if (!CFileSystem::IsSafeKey(name))
         return false;
+    if (!m_justAdded.empty() && m_justAdded == name)
+        return true;
     if (m_native.isEmpty())
         m_native = CFileSystem::NativePath(m_folder);
     if (!m_native.isEmpty() && QFileInfo::exists(m_native + QLatin1Char('/') + QString::fromUtf8(name)))

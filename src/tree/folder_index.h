@@ -28,6 +28,9 @@ public:
     bool ContainsFolded(const std::string& folded) const { return m_listed && m_names.count(folded) != 0; }
     // On disk now: the name exactly, or a name that differs only in case.
     bool Exists(const char* name);
+    // The name this process has just put in the folder answers Exists
+    // without a look at the disk until the next call (empty: none).
+    void SetJustAdded(const std::string& name) { m_justAdded = name; }
 
 private:
     bool ListingIsCurrent() const;
@@ -39,4 +42,5 @@ private:
     std::unordered_set<std::string> m_names;
     std::int64_t m_folderTime = -1; // the folder's change time at the listing, in ns
     bool m_trusted = false;         // no change can hide in the listing's tick
+    std::string m_justAdded;
 };

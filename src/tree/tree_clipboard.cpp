@@ -5,6 +5,7 @@
 #include "tree/clipboard_block.h"
 #include "tree/clipboard_registry.h"
 #include "tree/clipboard_source.h"
+#include "tree/folder_index.h"
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
 #include "tree/wait_cursor.h"
@@ -219,6 +220,11 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
     if (!sourceCtrl->GetNodeItem(sourceItem, node))
         return;
     QTreeWidgetItem* filesFolder = GetFilesFolder();
+    // The images of a file just copied need no look at the disk.
+    struct CJustAdded {
+        CFolderIndex& index;
+        ~CJustAdded() { index.SetJustAdded(std::string()); }
+    } justAdded{*m_folderIndex};
     if (pasteMode == 2 && node.GetNodeType() == DroskNodeFile) {
         if (!run->progress->Step(run->done)) {
             run->cancelled = true;
@@ -231,6 +237,8 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
             const std::string name =
                 run->namer->CopyUnderFreeName(sourceCtrl->GetFilePath(key.c_str()), key, &copied);
             node.SetKey(name.c_str());
+            if (copied)
+                m_folderIndex->SetJustAdded(name);
             if (copied && filesFolder && target != filesFolder) {
                 const unsigned long long listed = m_libraryTree.Insert(node, GetNode(filesFolder), 0);
                 InsertItem(listed, filesFolder, nullptr);
@@ -243,6 +251,7 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
     QTreeWidgetItem* item = InsertItem(handle, target, nullptr);
     if (node.GetNodeType() == DroskNodeFile)
         UpdateKey(node.GetKey(), nullptr);
+    justAdded.index.SetJustAdded(std::string());
     if (!m_hPastedItem)
         m_hPastedItem = item;
     if (!item)

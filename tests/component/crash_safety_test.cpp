@@ -1,4 +1,5 @@
 #include "common/test_env.h"
+#include "platform/file_system.h"
 #include "crash_content.h"
 
 #include <halvo/component.h>
@@ -86,6 +87,15 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveWholeOldOrNewFiles) {
     // The workers got on with their work between the kills.
     EXPECT_GT(lastTree, kills / 4);
     EXPECT_GT(lastTable, kills / 4);
+    // A killed save leaves no half-written temporary that a library listing
+    // would show: at most the lock file and hidden names stay beside the files.
+    for (const CFolderEntry& entry : CFileSystem::ListFolder(Path("").c_str())) {
+        if (entry.name.empty() || entry.name[0] == '.' || entry.isFolder)
+            continue;
+        const bool known = entry.name == "MASTER.tbl" || entry.name == "PNIDCROS.tbl" ||
+                           entry.name == "PNIDCROS.lck";
+        EXPECT_TRUE(known) << "left behind: " << entry.name;
+    }
     // The lock file of the table may stay behind a killed save; the next
     // save takes the lock all the same.
     ASSERT_EQ(crash_content::SaveDefaultsVersion(table, lastTable + 1), 1);

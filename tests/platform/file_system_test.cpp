@@ -134,3 +134,37 @@ TEST_F(FileSystemTest, ListingIsSortedByNameAndTellsFoldersThroughLinks) {
     EXPECT_TRUE(CFileSystem::ListFolder((lib + "/a.xml").c_str(), &ok).empty());
     EXPECT_FALSE(ok);
 }
+
+TEST_F(FileSystemTest, ParentReferencesAreFoundOnlyAsWholeParts) {
+    const struct {
+        const char* text;
+        bool refers;
+    } cases[] = {{"..", true},     {"..\\x", true},      {"a/..", true},    {"a\\..\\b", true},
+                 {"a/../b", true}, {"a\\b/..", true},    {"", false},       {"a..b", false},
+                 {"...", false},   {"a\\...\\b", false}, {".a\\b.", false}, {"a\\.\\b", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CFileSystem::HasParentReference(c.text), c.refers) << c.text;
+    EXPECT_FALSE(CFileSystem::HasParentReference(nullptr));
+}
+
+TEST_F(FileSystemTest, CopiesFindTheSourceInOtherLettersAndReplaceTheExactName) {
+    QByteArray big(300 * 1024, 'x');
+    for (int i = 0; i < big.size(); i += 97)
+        big[i] = static_cast<char>('a' + i % 26);
+    WriteText("src/Big.XML", big);
+    MakeFolder("dst");
+    EXPECT_TRUE(CFileSystem::CopyFile(WinPath("SRC\\big.xml").c_str(), Path("dst/big.xml").c_str(), true));
+    EXPECT_EQ(ReadText("dst/big.xml"), big);
+    EXPECT_FALSE(CFileSystem::CopyFile(Path("src/none.xml").c_str(), Path("dst/none.xml").c_str(), true));
+    EXPECT_FALSE(FileExists("dst/none.xml"));
+
+    // Two names differing in case only: a replacing copy takes the one named.
+    WriteText("dst/Pump.xml", "upper");
+    WriteText("dst/pump.xml", "lower");
+    WriteText("src/new.xml", "new");
+    EXPECT_TRUE(CFileSystem::CopyFile(Path("src/new.xml").c_str(), Path("dst/pump.xml").c_str(), false));
+    EXPECT_EQ(ReadText("dst/pump.xml"), "new");
+    EXPECT_EQ(ReadText("dst/Pump.xml"), "upper");
+    EXPECT_TRUE(CFileSystem::CopyFile(Path("src/new.xml").c_str(), Path("dst/Pump.xml").c_str(), false));
+    EXPECT_EQ(ReadText("dst/Pump.xml"), "new");
+}
