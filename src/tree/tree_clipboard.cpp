@@ -14,6 +14,7 @@
 #include <QMimeData>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 QMimeData* CHalvoCtrl::m_pOleDataSource = nullptr;
@@ -32,6 +33,7 @@ struct CPasteRun {
     std::unique_ptr<CPasteProgress> progress;
     int done = 0;
     bool cancelled = false;
+    bool waiting = false; // the wait cursor is up
 };
 CPasteRun* g_pasteRun = nullptr;
 
@@ -195,8 +197,6 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
                           int pasteMode) {
     if (!target || !sourceItem || !sourceCtrl)
         return;
-    CWaitCursor wait;
-
     // Calls from outside a paste get a run of their own.
     CPasteRun own;
     CPasteRun* run = g_pasteRun && g_pasteRun->owner == this ? g_pasteRun : &own;
@@ -204,6 +204,19 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
     if (run == &own) {
         own.owner = this;
         g_pasteRun = &own;
+    }
+    // One wait cursor for the whole run, not one per item.
+    struct CRunCursor {
+        CPasteRun* run;
+        std::optional<CWaitCursor> cursor;
+        ~CRunCursor() {
+            if (cursor)
+                run->waiting = false;
+        }
+    } wait{run, std::nullopt};
+    if (!run->waiting) {
+        wait.cursor.emplace();
+        run->waiting = true;
     }
     if (pasteMode == 2 && !run->namer) {
         run->namer = std::make_unique<CPasteNamer>(m_strLibraryPath);

@@ -4,6 +4,8 @@
 #include "tree/clipboard_block.h"
 #include "tree/clipboard_fixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QtTest/QTest>
@@ -285,13 +287,20 @@ TEST_F(CPasteProgressTest, CancelKeepsWhatWasCopiedAndNothingElse) {
 
 TEST_F(CPasteProgressTest, QuickPastesShowNoDialog) {
     bool shown = false;
+    int waitingSteps = 0;
     std::uint32_t now = 5000;
     ZaSetTickSource([&]() {
         shown = shown || b->findChild<QProgressDialog*>();
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++waitingSteps;
         return now += 10;
     });
     ASSERT_EQ(big->DoCopy(Find(*big, {"Big"}), 0), 1);
     EXPECT_EQ(b->DoPaste(Find(*b, {"Other", "X"})), 1);
     EXPECT_EQ(Children(Find(*b, {"Other", "X", "Big"})).size(), kFiles);
     EXPECT_FALSE(shown) << kFiles << " files in 300 ms";
+    // The wait cursor is up for every file and gone afterwards.
+    EXPECT_GE(waitingSteps, kFiles);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
