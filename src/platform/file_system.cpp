@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include <ctime>
@@ -70,7 +71,7 @@ bool IsValidUtf8(const char* text, std::size_t length) {
 // Orders valid UTF-8 texts as their UTF-16 forms compare (as a listing sorted
 // by name always came): byte order, except that characters past U+FFFF (four
 // bytes, led by 0xF0..0xF4) come before U+E000..U+FFFF (led by 0xEE, 0xEF).
-bool Utf16Less(const std::string& a, const std::string& b) {
+bool Utf16Less(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -498,6 +499,15 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
         *ok = dir != nullptr;
     if (!dir)
         return result;
+    // The names gather in one buffer and are sorted there; the entries are
+    // then made in their final order, so that the name texts lie in memory
+    // in the order everyone walks them afterwards.
+    struct CRaw {
+        std::size_t offset, length;
+        bool isFolder;
+    };
+    std::string buffer;
+    std::vector<CRaw> raws;
     // One read of the folder, without a status call per entry: the entry's
     // type says whether it is a folder, except for links and file systems
     // that do not tell.
@@ -512,25 +522,30 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
             isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         const std::size_t length = std::strlen(name);
+        const std::size_t offset = buffer.size();
         // A name that is no valid UTF-8 reads as the rest of the module sees it.
-        result.push_back(
-            CFolderEntry{IsValidUtf8(name, length)
-                             ? std::string(name, length)
-                             : QFile::decodeName(QByteArray(name, static_cast<int>(length))).toStdString(),
-                         isFolder});
+        if (IsValidUtf8(name, length))
+            buffer.append(name, length);
+        else
+            buffer += QFile::decodeName(QByteArray(name, static_cast<int>(length))).toStdString();
+        raws.push_back(CRaw{offset, buffer.size() - offset, isFolder});
     }
     ::closedir(dir);
     // Byte order is UTF-16 order unless a name holds a character from U+E000 on.
-    const bool plain = std::none_of(result.begin(), result.end(), [](const CFolderEntry& e) {
-        return std::any_of(e.name.begin(), e.name.end(),
-                           [](char c) { return static_cast<unsigned char>(c) >= 0xEE; });
-    });
+    const bool plain = std::none_of(buffer.begin(), buffer.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0xEE; });
+    const auto view = [&buffer](const CRaw& raw) {
+        return std::string_view(buffer).substr(raw.offset, raw.length);
+    };
     if (plain)
-        std::sort(result.begin(), result.end(),
-                  [](const CFolderEntry& a, const CFolderEntry& b) { return a.name < b.name; });
+        std::sort(raws.begin(), raws.end(),
+                  [&view](const CRaw& a, const CRaw& b) { return view(a) < view(b); });
     else
-        std::sort(result.begin(), result.end(),
-                  [](const CFolderEntry& a, const CFolderEntry& b) { return Utf16Less(a.name, b.name); });
+        std::sort(raws.begin(), raws.end(),
+                  [&view](const CRaw& a, const CRaw& b) { return Utf16Less(view(a), view(b)); });
+    result.reserve(raws.size());
+    for (const CRaw& raw : raws)
+        result.push_back(CFolderEntry{std::string(view(raw)), raw.isFolder});
     return result;
 }
 
