@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -73,24 +74,29 @@ CBenchLibrary& Library(int files) {
     return *library;
 }
 
-// Mean seconds per iteration of each measurement, for the ratios at the end;
-// of several repetitions the fastest, as the machine may be busy with others.
-std::map<std::string, double> g_seconds;
+// Every timed iteration of each measurement, for the ratios at the end. The
+// median of all of them stands for the measurement: one lucky or unlucky
+// iteration on a busy machine moves it little.
+std::map<std::string, std::vector<double>> g_samples;
 
 template <typename F> void Timed(benchmark::State& state, const std::string& name, F&& body) {
-    double total = 0;
+    std::vector<double>& samples = g_samples[name + "/" + std::to_string(state.range(0))];
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
+        samples.push_back(seconds);
     }
-    const double mean = total / static_cast<double>(state.iterations());
-    const auto [it, added] = g_seconds.emplace(name + "/" + std::to_string(state.range(0)), mean);
-    if (!added && mean < it->second)
-        it->second = mean;
+}
+
+double Median(std::vector<double> samples) {
+    if (samples.empty())
+        return -1;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -175,8 +181,11 @@ BENCHMARK(BM_Rename)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemoveCategory)->Apply(Sizes)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 double Ratio(const std::string& a, const std::string& b) {
-    const auto x = g_seconds.find(a), y = g_seconds.find(b);
-    return x == g_seconds.end() || y == g_seconds.end() || y->second <= 0 ? -1 : x->second / y->second;
+    const auto x = g_samples.find(a), y = g_samples.find(b);
+    if (x == g_samples.end() || y == g_samples.end())
+        return -1;
+    const double over = Median(y->second);
+    return over > 0 ? Median(x->second) / over : -1;
 }
 
 } // namespace
@@ -190,7 +199,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nRatios of the fastest repetitions (goal in brackets; -1: not measured in this run)\n");
+    std::printf(
+        "\nRatios of the medians of all timed iterations (goal in brackets; -1: not measured in this run)\n");
     std::printf("  CreateTree / floor at 10000 files      %.2f  [<= 1.5]\n",
                 Ratio("create/10000", "floor/10000"));
     std::printf("  CreateTree 20000 / 10000 files         %.2f  [<= 2.2]\n",
@@ -200,5 +210,6 @@ int main(int argc, char** argv) {
     std::printf("  remove category 20000 / 1000 files     %.2f  [<= 3]\n",
                 Ratio("remove/20000", "remove/1000"));
     std::printf("  (CreateTree / floor at 20000 files     %.2f)\n", Ratio("create/20000", "floor/20000"));
+    std::printf("  (floor 20000 / 10000 files             %.2f)\n", Ratio("floor/20000", "floor/10000"));
     return 0;
 }
