@@ -1,14 +1,10 @@
-// Which file names a library folder holds, asked ignoring letter case, without
-// listing the folder for every question: a name found with its exact letters
-// needs one look at the disk; any other answer comes from the folder's
-// listing, which is taken again whenever the folder has changed since.
+// The listing of a library folder that a tree load works from, and the
+// question whether a file is there now, asked ignoring letter case (the
+// file-system boundary answers it from its own cached folder listing).
 #pragma once
 
 #include "platform/file_system.h"
 
-#include <QString>
-
-#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -33,14 +29,9 @@ public:
     void SetJustAdded(const std::string& name) { m_justAdded = name; }
 
 private:
-    bool ListingIsCurrent() const;
-
     std::string m_folder;
-    QString m_native;
     bool m_listed = false;
     std::vector<CFolderEntry> m_entries;
     std::unordered_set<std::string> m_names;
-    std::int64_t m_folderTime = -1; // the folder's change time at the listing, in ns
-    bool m_trusted = false;         // no change can hide in the listing's tick
     std::string m_justAdded;
 };
