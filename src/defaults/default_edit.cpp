@@ -107,8 +107,11 @@ int HalvoSetDefaultVM(const char* component, CStrList& names, CStrList& values, 
     return SetProjectDefault(true, component, names, values, file);
 }
 
-void HalvoRemoveDefaultPID(const char* defaultFile, const char* component, CStrList& names,
-                           CStrList& values) {
+namespace {
+
+// Changes one component of a table in one locked read-change-save; a table
+// without the component is left as it is.
+template <typename Change> void EditComponent(const char* defaultFile, const char* component, Change change) {
     if (!defaultFile || !component)
         return;
     CDroskDefault table;
@@ -116,8 +119,17 @@ void HalvoRemoveDefaultPID(const char* defaultFile, const char* component, CStrL
     CDroskComponent* entries = table.GetComponent(component);
     if (!entries)
         return;
-    entries->DeleteItem(FormatConditionText(names, values).c_str());
+    change(*entries);
     table.SaveDefault(defaultFile);
+}
+
+} // namespace
+
+void HalvoRemoveDefaultPID(const char* defaultFile, const char* component, CStrList& names,
+                           CStrList& values) {
+    EditComponent(defaultFile, component, [&](CDroskComponent& entries) {
+        entries.DeleteItem(FormatConditionText(names, values).c_str());
+    });
 }
 
 void HalvoRemoveDefaultPID(const char* component, CStrList& names, CStrList& values) {
@@ -125,27 +137,21 @@ void HalvoRemoveDefaultPID(const char* component, CStrList& names, CStrList& val
 }
 
 void HalvoRemoveDefaultPIDByFile(const char* defaultFile, const char* component, const char* file) {
-    if (!defaultFile || !component)
-        return;
-    CDroskDefault table;
-    table.OpenDefaultForEdit(defaultFile);
-    CDroskComponent* entries = table.GetComponent(component);
-    if (!entries)
-        return;
-    if (!file) {
-        entries->DeleteAllItems();
-    } else {
+    EditComponent(defaultFile, component, [&](CDroskComponent& entries) {
+        if (!file) {
+            entries.DeleteAllItems();
+            return;
+        }
         const std::string name = GetFileNameFromPath(file);
         const std::string_view target = halvo_text::Trim(name);
-        for (int i = 0; i < entries->GetItemCount();) {
-            CDroskComponentItem* entry = entries->GetItem(i);
+        for (int i = 0; i < entries.GetItemCount();) {
+            CDroskComponentItem* entry = entries.GetItem(i);
             if (halvo_text::EqualsNoCase(halvo_text::Trim(halvo_text::View(entry->GetFile())), target))
-                entries->DeleteItem(entry);
+                entries.DeleteItem(entry);
             else
                 ++i;
         }
-    }
-    table.SaveDefault(defaultFile);
+    });
 }
 
 void HalvoRemoveDefaultPIDByFile(const char* component, const char* file) {
