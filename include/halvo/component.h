@@ -58,6 +58,9 @@ public:
     unsigned long long GetNextSibling(unsigned long long node) const;
     unsigned long long GetParent(unsigned long long node) const;
     CDroskTreeNode GetNodeItem(unsigned long long node) const;
+    // The node's content where the tree keeps it, without a copy; null for no
+    // node. Valid until a node is added or deleted or the tree is emptied.
+    const CDroskTreeNode* FindNodeItem(unsigned long long node) const;
     int SetNodeItem(unsigned long long node, const CDroskTreeNode& value);
     // Adds a copy as the last child of parent (0: top level, after the root;
     // in a tree without nodes the first node so added becomes the root).

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QMenu;
@@ -225,12 +226,15 @@ private:
     // has just given, so it need not be looked up).
     QTreeWidgetItem* MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
                               CKeyEntry** entryOut = nullptr, bool onDisk = false);
+    // A node's content where the tree keeps it (an empty node for none);
+    // valid until nodes are added or deleted.
+    const CDroskTreeNode& NodeContent(unsigned long long node) const;
     // UpdateKey on an entry already found (onDisk as for MakeItem).
     void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk = false);
     void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
     // folded: the key as CKeyIndex::FoldKey gives it.
-    bool FileExists(const char* key, const std::string& folded) const;
+    bool FileExists(const char* key, std::string_view folded) const;
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
     // Selects the item, expanding its parents so that it can be seen.
@@ -240,6 +244,8 @@ private:
     // answers every question, so that loading asks the disk once.
     std::unique_ptr<CFolderIndex> m_folderIndex;
     bool m_bLoading = false;
+    // Room for the folded key of the item being made.
+    std::string m_foldedKey;
     // The all-files folder while AddFiles fills it, before the view has it.
     QTreeWidgetItem* m_pPendingFilesFolder = nullptr;
 };

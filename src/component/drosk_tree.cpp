@@ -70,6 +70,12 @@ CDroskTreeNode CDroskTree::GetNodeItem(unsigned long long node) const {
     return i == CTreeStore::kNone ? CDroskTreeNode() : s.At(i).node;
 }
 
+const CDroskTreeNode* CDroskTree::FindNodeItem(unsigned long long node) const {
+    const CTreeStore& s = m_impl->store;
+    const uint32_t i = s.IndexOf(node);
+    return i == CTreeStore::kNone ? nullptr : &s.At(i).node;
+}
+
 int CDroskTree::SetNodeItem(unsigned long long node, const CDroskTreeNode& value) {
     CTreeStore& s = m_impl->store;
     const uint32_t i = s.IndexOf(node);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "tree/flat_hash.h"
+#include "tree/text_arena.h"
 
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 class CFolderIndex {
@@ -21,7 +23,7 @@ public:
 
     // In the latest listing, ignoring case (files and folders alike).
     bool Contains(const char* name) const;
-    bool ContainsFolded(const std::string& folded) const { return m_listed && m_names.count(folded) != 0; }
+    bool ContainsFolded(std::string_view folded) const;
     // On disk now: the name exactly, or a name that differs only in case.
     bool Exists(const char* name);
     // The name this process has just put in the folder answers Exists
@@ -32,6 +34,10 @@ private:
     std::string m_folder;
     bool m_listed = false;
     std::vector<CFolderEntry> m_entries;
-    std::unordered_set<std::string> m_names;
+    // The listed names, case-folded, and a table of them.
+    std::vector<std::string_view> m_names;
+    CTextArena m_nameText;
+    CFlatHash m_nameTable;
+    std::string m_scratch;
     std::string m_justAdded;
 };

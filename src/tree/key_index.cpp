@@ -4,50 +4,80 @@
 
 #include <algorithm>
 
-std::string CKeyIndex::FoldKey(const char* key) {
-    std::string folded = key ? key : "";
-    bool ascii = true;
+void CKeyIndex::FoldKeyInto(const char* key, std::string& folded) {
+    folded.assign(key ? key : "");
     for (char& c : folded) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x80) {
-            ascii = false;
-            break;
+            folded = QString::fromUtf8(key).toCaseFolded().toStdString();
+            return;
         }
         if (u >= 'A' && u <= 'Z')
             c = static_cast<char>(u - 'A' + 'a');
     }
-    if (!ascii)
-        folded = QString::fromUtf8(key).toCaseFolded().toStdString();
+}
+
+std::string CKeyIndex::FoldKey(const char* key) {
+    std::string folded;
+    FoldKeyInto(key, folded);
     return folded;
 }
 
-CKeyEntry* CKeyIndex::Find(const char* key) {
-    return key ? FindFolded(FoldKey(key)) : nullptr;
+uint32_t CKeyIndex::FindId(std::string_view folded, uint32_t hash) {
+    return m_hash.Find(hash, [&](uint32_t id) { return At(id).m_key == folded; });
 }
 
-CKeyEntry* CKeyIndex::FindFolded(const std::string& folded) {
-    const auto it = m_byKey.find(folded);
-    return it == m_byKey.end() ? nullptr : &it->second;
+CKeyEntry* CKeyIndex::Find(const char* key) {
+    if (!key)
+        return nullptr;
+    FoldKeyInto(key, m_scratch);
+    return FindFolded(m_scratch);
+}
+
+CKeyEntry* CKeyIndex::FindFolded(std::string_view folded) {
+    const uint32_t id = FindId(folded, CFlatHash::Hash(folded));
+    return id == CFlatHash::kNone ? nullptr : &At(id);
 }
 
 CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
-    return Insert(FoldKey(key), primary, nullptr);
+    FoldKeyInto(key, m_scratch);
+    return Insert(m_scratch, primary, nullptr);
 }
 
-CKeyEntry* CKeyIndex::Insert(std::string folded, QTreeWidgetItem* primary, bool* added) {
-    const auto [slot, inserted] = m_byKey.try_emplace(std::move(folded));
+CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, bool* added) {
+    const uint32_t hash = CFlatHash::Hash(folded);
+    const uint32_t found = FindId(folded, hash);
     if (added)
-        *added = inserted;
-    CKeyEntry* entry = &slot->second;
-    if (!inserted)
-        return entry;
+        *added = found == CFlatHash::kNone;
+    if (found != CFlatHash::kNone)
+        return &At(found);
+
+    uint32_t id;
+    if (!m_free.empty()) {
+        id = m_free.back();
+        m_free.pop_back();
+    } else {
+        id = m_used++;
+        if (id / kChunk == m_chunks.size())
+            m_chunks.push_back(std::make_unique<CKeyEntry[]>(kChunk));
+    }
+    CKeyEntry* entry = &At(id);
     entry->primary = primary;
-    entry->items.reserve(2); // a file is mostly in one category and in the list
-    entry->m_key = &slot->first;
+    entry->m_key = m_keys.Add(folded);
+    entry->m_hash = hash;
+    entry->m_id = id;
+    entry->m_live = true;
+    m_liveKeyBytes += folded.size();
+    m_hash.Insert(hash, id);
     entry->m_prev = m_last;
+    entry->m_next = nullptr;
     (m_last ? m_last->m_next : m_first) = entry;
     m_last = entry;
     return entry;
+}
+
+bool CKeyIndex::Owns(const CKeyEntry* entry) {
+    return entry && entry->m_live && entry->m_id < m_used && &At(entry->m_id) == entry;
 }
 
 void CKeyIndex::Unlink(CKeyEntry* entry) {
@@ -56,43 +86,67 @@ void CKeyIndex::Unlink(CKeyEntry* entry) {
     entry->m_prev = entry->m_next = nullptr;
 }
 
+void CKeyIndex::Release(CKeyEntry* entry) {
+    entry->primary = nullptr;
+    entry->items.clear();
+    entry->m_key = {};
+    entry->m_live = false;
+}
+
 void CKeyIndex::Remove(CKeyEntry* entry) {
-    if (!entry || !entry->m_key)
+    if (!Owns(entry))
         return;
-    const auto it = m_byKey.find(*entry->m_key);
-    if (it == m_byKey.end() || &it->second != entry)
-        return;
+    m_hash.Erase(entry->m_hash, entry->m_id);
     Unlink(entry);
-    m_byKey.erase(it);
+    m_liveKeyBytes -= entry->m_key.size();
+    Release(entry);
+    m_free.push_back(entry->m_id);
 }
 
 bool CKeyIndex::Rekey(CKeyEntry* entry, const char* key) {
-    if (!entry || !entry->m_key)
+    if (!Owns(entry))
         return false;
-    std::string folded = FoldKey(key);
-    if (folded == *entry->m_key)
+    FoldKeyInto(key, m_scratch);
+    if (m_scratch == entry->m_key)
         return true;
-    if (m_byKey.count(folded))
+    const uint32_t hash = CFlatHash::Hash(m_scratch);
+    if (FindId(m_scratch, hash) != CFlatHash::kNone)
         return false;
-    const auto it = m_byKey.find(*entry->m_key);
-    if (it == m_byKey.end() || &it->second != entry)
-        return false;
-    // The node moves to its new key without moving the entry.
-    auto node = m_byKey.extract(it);
-    node.key() = std::move(folded);
-    const auto result = m_byKey.insert(std::move(node));
-    entry->m_key = &result.position->first;
+    m_hash.Erase(entry->m_hash, entry->m_id);
+    m_liveKeyBytes += m_scratch.size();
+    m_liveKeyBytes -= entry->m_key.size();
+    entry->m_key = m_keys.Add(m_scratch);
+    entry->m_hash = hash;
+    m_hash.Insert(hash, entry->m_id);
+    CompactKeys();
     return true;
 }
 
+void CKeyIndex::CompactKeys() {
+    const std::size_t dead = m_keys.GetUsed() - m_liveKeyBytes;
+    if (dead < 256 * 1024 || dead < m_liveKeyBytes)
+        return;
+    CTextArena fresh;
+    for (CKeyEntry* entry = m_first; entry; entry = entry->m_next)
+        entry->m_key = fresh.Add(entry->m_key);
+    std::swap(m_keys, fresh);
+}
+
 void CKeyIndex::Clear() {
-    m_byKey.clear();
+    for (uint32_t id = 0; id < m_used; ++id)
+        if (At(id).m_live)
+            Release(&At(id));
+    m_used = 0;
+    m_free.clear();
+    m_hash.Clear();
+    m_keys.Clear();
+    m_liveKeyBytes = 0;
     m_first = m_last = nullptr;
 }
 
 std::vector<const CKeyEntry*> CKeyIndex::GetEntries() const {
     std::vector<const CKeyEntry*> entries;
-    entries.reserve(m_byKey.size());
+    entries.reserve(m_hash.GetCount());
     for (const CKeyEntry* entry = m_first; entry; entry = entry->m_next)
         entries.push_back(entry);
     return entries;

@@ -1,25 +1,35 @@
 // The key index of a library tree: one entry per file key shown, in the order
 // entries were made, each with its primary item and the ordered list of the
 // items that show the file. Entries are found by their case-folded key in
-// constant time; the index itself never looks at the items.
+// constant time; the index itself never looks at the items. Entries, keys
+// and the hash table live in a few large blocks that a reload reuses.
 #pragma once
 
+#include "tree/flat_hash.h"
+#include "tree/item_list.h"
+#include "tree/text_arena.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 class QTreeWidgetItem;
 
 struct CKeyEntry {
     QTreeWidgetItem* primary = nullptr;
-    std::vector<QTreeWidgetItem*> items;
+    CItemList items;
     // The case-folded key the entry is filed under.
-    const std::string& FoldedKey() const { return *m_key; }
+    std::string_view FoldedKey() const { return m_key; }
 
 private:
     friend class CKeyIndex;
-    const std::string* m_key = nullptr;
+    std::string_view m_key;
+    uint32_t m_hash = 0;
+    uint32_t m_id = CFlatHash::kNone;
+    bool m_live = false;
     // Entry order, threaded through the entries themselves.
     CKeyEntry* m_prev = nullptr;
     CKeyEntry* m_next = nullptr;
@@ -33,12 +43,14 @@ public:
 
     // Keys compare without regard to case; this is the form they are stored under.
     static std::string FoldKey(const char* key);
+    // The same into a text whose room is reused (no allocation once it is large enough).
+    static void FoldKeyInto(const char* key, std::string& folded);
 
     CKeyEntry* Find(const char* key);
-    CKeyEntry* FindFolded(const std::string& folded);
+    CKeyEntry* FindFolded(std::string_view folded);
     // The entry of a folded key, made with this primary item when there was
     // none (added then true): one look-up for both.
-    CKeyEntry* Insert(std::string folded, QTreeWidgetItem* primary, bool* added);
+    CKeyEntry* Insert(std::string_view folded, QTreeWidgetItem* primary, bool* added);
     // Appends an entry for the key; an existing entry of the key is returned as is.
     CKeyEntry* Add(const char* key, QTreeWidgetItem* primary);
     void Remove(CKeyEntry* entry);
@@ -46,9 +58,9 @@ public:
     // another entry holds that key already, nothing changes and false is returned.
     bool Rekey(CKeyEntry* entry, const char* key);
     void Clear();
-    void Reserve(std::size_t count) { m_byKey.reserve(count); }
+    void Reserve(std::size_t count) { m_hash.Reserve(count); }
 
-    std::size_t GetCount() const { return m_byKey.size(); }
+    std::size_t GetCount() const { return m_hash.GetCount(); }
     // The entries in the order they were made.
     std::vector<const CKeyEntry*> GetEntries() const;
 
@@ -56,10 +68,22 @@ public:
     static bool DropItem(CKeyEntry& entry, QTreeWidgetItem* item);
 
 private:
+    static constexpr uint32_t kChunk = 1024;
+    CKeyEntry& At(uint32_t id) { return m_chunks[id / kChunk][id % kChunk]; }
+    bool Owns(const CKeyEntry* entry);
+    uint32_t FindId(std::string_view folded, uint32_t hash);
     void Unlink(CKeyEntry* entry);
+    void Release(CKeyEntry* entry);
+    // Copies the live keys into fresh blocks once renames have left more dead key text than live.
+    void CompactKeys();
 
-    // Map elements never move, so entries can be pointed at and linked.
-    std::unordered_map<std::string, CKeyEntry> m_byKey;
+    std::vector<std::unique_ptr<CKeyEntry[]>> m_chunks;
+    uint32_t m_used = 0;          // ids handed out since the last Clear()
+    std::vector<uint32_t> m_free; // ids of removed entries, to hand out again
+    CFlatHash m_hash;
+    CTextArena m_keys;
+    std::size_t m_liveKeyBytes = 0;
+    std::string m_scratch;
     CKeyEntry* m_first = nullptr;
     CKeyEntry* m_last = nullptr;
 };

@@ -137,12 +137,18 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     return 1;
 }
 
+const CDroskTreeNode& CHalvoCtrl::NodeContent(unsigned long long node) const {
+    static const CDroskTreeNode none;
+    const CDroskTreeNode* content = m_libraryTree.FindNodeItem(node);
+    return content ? *content : none;
+}
+
 void CHalvoCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent) {
     if (!node)
         return;
     if (!parent) {
         // Build the subtree detached and hand it to the view in one piece.
-        QTreeWidgetItem* item = MakeItem(node, m_libraryTree.GetNodeItem(node), false);
+        QTreeWidgetItem* item = MakeItem(node, NodeContent(node), false);
         for (unsigned long long child = m_libraryTree.GetFirstChild(node); child;
              child = m_libraryTree.GetNextSibling(child))
             CopyTree(child, item);
@@ -158,7 +164,6 @@ void CHalvoCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent) {
 QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
                                       CKeyEntry** entryOut, bool onDisk) {
     QString text;
-    std::string folded;
     int image = TREE_IMAGE_CATEGORY;
     if (node == m_libraryTree.GetRoot()) {
         text = Text(m_strRootTitle.empty() ? std::string(content.GetDisplayName()) : m_strRootTitle);
@@ -169,16 +174,16 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
             SameText(content.GetDisplayName(), kVmFilesFolder))
             image = TREE_IMAGE_FILES_FOLDER;
     } else if (content.GetNodeType() == DroskNodeFile) {
-        folded = CKeyIndex::FoldKey(content.GetKey());
+        CKeyIndex::FoldKeyInto(content.GetKey(), m_foldedKey);
         text = TitleOfKey(content.GetKey());
-        image = onDisk || FileExists(content.GetKey(), folded) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        image = onDisk || FileExists(content.GetKey(), m_foldedKey) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
     }
     auto* item = new CTreeItem(node, image, &m_imageList);
     item->setText(0, text);
 
     if (content.GetNodeType() == DroskNodeFile) {
         bool added = false;
-        CKeyEntry* entry = m_keyIndex->Insert(std::move(folded), item, &added);
+        CKeyEntry* entry = m_keyIndex->Insert(m_foldedKey, item, &added);
         if (!added && listed)
             entry->primary = item;
         entry->items.push_back(item);
@@ -190,7 +195,7 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
 
 QTreeWidgetItem* CHalvoCtrl::InsertItem(unsigned long long node, QTreeWidgetItem* parent,
                                         QTreeWidgetItem* after) {
-    QTreeWidgetItem* item = MakeItem(node, m_libraryTree.GetNodeItem(node), parent && IsFilesFolder(parent));
+    QTreeWidgetItem* item = MakeItem(node, NodeContent(node), parent && IsFilesFolder(parent));
     if (parent) {
         const int at = after ? parent->indexOfChild(after) : -1;
         parent->insertChild(at < 0 ? parent->childCount() : at + 1, item);
@@ -220,13 +225,15 @@ void CHalvoCtrl::AddFiles() {
         m_folderIndex->Refresh();
     if (m_folderIndex->IsListed()) {
         std::vector<std::pair<const std::string*, CKeyEntry*>> listed;
+        listed.reserve(m_folderIndex->GetEntries().size());
+        // One node for all, its texts' room reused from file to file.
+        CDroskTreeNode node;
+        node.SetNodeType(DroskNodeFile);
         for (const CFolderEntry& entry : m_folderIndex->GetEntries()) {
             // A name that cannot be addressed as a key is not offered.
             if (entry.isFolder || !CanShowFileInFiles(entry.name.c_str()) ||
                 !CFileSystem::IsSafeKey(entry.name.c_str()))
                 continue;
-            CDroskTreeNode node;
-            node.SetNodeType(DroskNodeFile);
             node.SetKey(entry.name.c_str());
             node.SetDisplayName(entry.name.c_str());
             CKeyEntry* keyEntry = nullptr;
@@ -273,27 +280,29 @@ void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
 }
 
 void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk) {
-    CDroskTreeNode content;
+    const CDroskTreeNode* content = nullptr;
     QTreeWidgetItem* source = nullptr; // the item the content comes from
     if (newNode) {
         if (newNode->GetNodeType() == DroskNodeFile) {
             CKeyEntry* other = FindKeyNode(newNode->GetKey());
             if (other && other != entry) {
                 if (IsFilesFile(entry->primary)) {
-                    entry->items.insert(entry->items.end(), other->items.begin(), other->items.end());
+                    entry->items.Append(other->items);
                     m_keyIndex->Remove(other);
                 } else {
-                    other->items.insert(other->items.end(), entry->items.begin(), entry->items.end());
+                    other->items.Append(entry->items);
                     m_keyIndex->Remove(entry);
                     entry = other;
                 }
             }
         }
-        content = *newNode;
+        content = newNode;
     } else {
         for (QTreeWidgetItem* item : entry->items) {
             if (!IsFilesFile(item)) {
-                GetNodeItem(item, content);
+                // Read where it is kept: the other items' nodes are set from
+                // it, which never moves it.
+                content = m_libraryTree.FindNodeItem(GetNode(item));
                 source = item;
                 break;
             }
@@ -301,18 +310,18 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
     }
 
     int count = 0;
-    if (content.GetNodeType() == DroskNodeFile) {
+    if (content && content->GetNodeType() == DroskNodeFile) {
         // The content's key is mostly the very text the entry was found by.
-        if (!key || std::strcmp(content.GetKey(), key) != 0)
-            m_keyIndex->Rekey(entry, content.GetKey());
+        if (!key || std::strcmp(content->GetKey(), key) != 0)
+            m_keyIndex->Rekey(entry, content->GetKey());
         // While loading, the item the content comes from shows its own key's
         // title already; sharing its text saves a copy per file.
-        const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content.GetKey());
-        const int image =
-            onDisk || FileExists(content.GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content->GetKey());
+        const int image = onDisk || FileExists(content->GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE
+                                                                                      : TREE_IMAGE_MISSING;
         for (QTreeWidgetItem* item : entry->items) {
             if (item != source)
-                m_libraryTree.SetNodeItem(GetNode(item), content);
+                m_libraryTree.SetNodeItem(GetNode(item), *content);
             item->setText(0, title);
             if (!IsFilesFile(item))
                 SetItemImage(item, image);
@@ -466,7 +475,7 @@ void CHalvoCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
         item->setData(0, Qt::UserRole + 1, image);
 }
 
-bool CHalvoCtrl::FileExists(const char* key, const std::string& folded) const {
+bool CHalvoCtrl::FileExists(const char* key, std::string_view folded) const {
     if (!CFileSystem::IsSafeKey(key))
         return false;
     if (m_bLoading && m_folderIndex->IsListed())

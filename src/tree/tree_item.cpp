@@ -3,6 +3,9 @@
 QVariant CTreeItem::data(int column, int role) const {
     if (column == 0) {
         switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
         case Qt::UserRole:
             return QVariant::fromValue<qulonglong>(m_node);
         case Qt::UserRole + 1:
@@ -22,6 +25,15 @@ QVariant CTreeItem::data(int column, int role) const {
 void CTreeItem::setData(int column, int role, const QVariant& value) {
     if (column == 0) {
         switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            QString text = value.toString();
+            if (text != m_text) {
+                m_text = std::move(text);
+                emitDataChanged();
+            }
+            return;
+        }
         case Qt::UserRole: {
             const unsigned long long node = value.toULongLong();
             if (node != m_node) {

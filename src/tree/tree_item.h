@@ -1,8 +1,8 @@
-// The items of a library tree keep their node handle and image index as
-// plain values instead of item data entries: a large library loads and
+// The items of a library tree keep their node handle, image index and text
+// as plain values instead of item data entries: a large library loads and
 // empties several times faster. Through data() they read as the documented
-// roles (Qt::UserRole the handle, Qt::UserRole + 1 the image index, and the
-// decoration the image's icon pair).
+// roles (Qt::UserRole the handle, Qt::UserRole + 1 the image index, the
+// decoration the image's icon pair, and the text as display and edit role).
 #pragma once
 
 #include <QIcon>
@@ -29,6 +29,7 @@ public:
     void SetImage(int image);
 
 private:
+    QString m_text;
     unsigned long long m_node;
     int m_image;
     const std::vector<QIcon>* m_icons;

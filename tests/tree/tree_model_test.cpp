@@ -4,6 +4,7 @@
 #include "tree/tree_images.h"
 
 #include <QImage>
+#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -80,6 +81,28 @@ TEST_F(TreeModel, ImagesFollowTheRules) {
     EXPECT_TRUE(tree->CanNewCategory(lookalike));
 }
 
+TEST_F(TreeModel, ItemChangesReachTheView) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    QTreeWidgetItem* listed = Listed("Pump");
+    ASSERT_NE(listed, nullptr);
+    QSignalSpy spy(tree->model(), &QAbstractItemModel::dataChanged);
+    listed->setData(0, Qt::UserRole + 1, TREE_IMAGE_LISTED_UNUSED);
+    ASSERT_EQ(spy.count(), 1);
+    QModelIndex changed = spy.at(0).at(0).toModelIndex();
+    EXPECT_EQ(changed.data(Qt::UserRole + 1).toInt(), TREE_IMAGE_LISTED_UNUSED);
+    EXPECT_EQ(changed.data().toString(), "Pump");
+
+    listed->setText(0, "Pump 2");
+    ASSERT_EQ(spy.count(), 2);
+    changed = spy.at(1).at(0).toModelIndex();
+    EXPECT_EQ(changed.data(Qt::DisplayRole).toString(), "Pump 2");
+    EXPECT_EQ(changed.data(Qt::EditRole).toString(), "Pump 2");
+    // An unchanged text is no change.
+    listed->setText(0, "Pump 2");
+    EXPECT_EQ(spy.count(), 2);
+}
+
 TEST_F(TreeModel, ImagesAreDrawnDistinctAndSelectedFramedInRed) {
     CHalvoCtrl tree;
     std::vector<QImage> normals;
@@ -118,7 +141,8 @@ TEST_F(TreeModel, KeysMatchIgnoringCaseAndUsedStateFollowsRemoval) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry, tree->FindKeyNode("Valve.xml"));
     EXPECT_EQ(entry->primary, Listed("Valve"));
-    EXPECT_EQ(entry->items, (std::vector<QTreeWidgetItem*>{underPumps, underValves, Listed("Valve")}));
+    EXPECT_EQ(std::vector<QTreeWidgetItem*>(entry->items.begin(), entry->items.end()),
+              (std::vector<QTreeWidgetItem*>{underPumps, underValves, Listed("Valve")}));
     EXPECT_TRUE(tree->IsFileActive("VALVE.xml"));
     EXPECT_FALSE(tree->IsFileActive("Spare.xml"));
     EXPECT_FALSE(tree->IsFileActive("Nothing.xml"));

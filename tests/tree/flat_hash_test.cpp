@@ -1,0 +1,62 @@
+#include "tree/flat_hash.h"
+#include "tree/text_arena.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+// Hashes drawn from a handful of values crowd the ids into long runs that
+// wrap around the end of the table, where removing one must not hide the rest.
+TEST(FlatHash, CrowdedRunsSurviveRemovalsInAnyOrder) {
+    for (const uint32_t spread : {1u, 5u, 40u, 100000u}) {
+        CFlatHash table;
+        std::map<uint32_t, uint32_t> live; // id -> hash
+        std::mt19937 random(spread);
+        uint32_t nextId = 0;
+        for (int step = 0; step < 4000; ++step) {
+            if (live.empty() || random() % 3 != 0) {
+                // Near the top of the hash range too, so that runs wrap.
+                const uint32_t hash = random() % 2 ? random() % spread : UINT32_MAX - random() % spread;
+                table.Insert(hash, nextId);
+                live[nextId++] = hash;
+            } else {
+                auto it = live.begin();
+                std::advance(it, random() % live.size());
+                ASSERT_TRUE(table.Erase(it->second, it->first));
+                EXPECT_FALSE(table.Erase(it->second, it->first)) << "an id goes once";
+                live.erase(it);
+            }
+            if (step % 101 == 0)
+                for (const auto& [id, hash] : live) {
+                    const uint32_t wanted = id;
+                    ASSERT_EQ(table.Find(hash, [&](uint32_t found) { return found == wanted; }), id)
+                        << "spread " << spread << " step " << step;
+                }
+        }
+        EXPECT_EQ(table.GetCount(), live.size());
+        table.Clear();
+        EXPECT_EQ(table.GetCount(), 0u);
+        for (const auto& [id, hash] : live)
+            EXPECT_EQ(table.Find(hash, [](uint32_t) { return true; }), CFlatHash::kNone);
+    }
+}
+
+TEST(TextArena, KeepsEveryTextWhereItWasPut) {
+    CTextArena arena;
+    std::vector<std::pair<std::string_view, std::string>> kept;
+    for (int round = 0; round < 2; ++round) {
+        kept.clear();
+        arena.Clear();
+        for (int i = 0; i < 20000; ++i) {
+            // Some texts are larger than a block of the arena.
+            const std::string text = i % 5000 == 17 ? std::string(100000, char('a' + i % 26))
+                                                    : "Drawing-" + std::to_string(i) + ".xml";
+            kept.emplace_back(arena.Add(text), text);
+        }
+        kept.emplace_back(arena.Add(""), "");
+        for (const auto& [view, text] : kept)
+            ASSERT_EQ(view, text);
+    }
+}
