@@ -99,46 +99,52 @@ double Median(std::vector<double> samples) {
     return *middle;
 }
 
+// The floor: the folder listed and as many items as the library shows put
+// into a bare QTreeWidget with the same icons.
+void FillFloor(QTreeWidget& tree, const CBenchLibrary& library, const std::vector<QIcon>& icons) {
+    tree.clear();
+    const std::vector<CFolderEntry> entries = CFileSystem::ListFolder(library.folder.c_str());
+    auto* root = new QTreeWidgetItem(QStringList(QStringLiteral("Library")));
+    root->setIcon(0, icons[3]);
+    // As many items under the categories as the library shows there.
+    const int total = library.files + library.files / 10;
+    int f = 0;
+    for (int c = 0; c < library.categories; ++c) {
+        auto* category = new QTreeWidgetItem(root, QStringList(QStringLiteral("Category %1").arg(c)));
+        category->setIcon(0, icons[0]);
+        for (int n = 0; n < 11 && f < total; ++n, ++f) {
+            auto* item = new QTreeWidgetItem(category, QStringList(QStringLiteral("Drawing-%1").arg(f)));
+            item->setIcon(0, icons[1]);
+        }
+    }
+    tree.addTopLevelItem(root);
+    auto* folder = new QTreeWidgetItem(QStringList(QStringLiteral("List of All P&ID Library Files")));
+    folder->setIcon(0, icons[7]);
+    for (const CFolderEntry& entry : entries) {
+        auto* item = new QTreeWidgetItem(folder, QStringList(QString::fromStdString(entry.name)));
+        item->setIcon(0, icons[4]);
+    }
+    tree.addTopLevelItem(folder);
+    root->setExpanded(true);
+    benchmark::DoNotOptimize(tree.topLevelItemCount());
+}
+
+void Load(CHalvoCtrl& tree, const CBenchLibrary& library) {
+    tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
+    benchmark::DoNotOptimize(tree.topLevelItemCount());
+}
+
 void BM_Floor(benchmark::State& state) {
     CBenchLibrary& library = Library(static_cast<int>(state.range(0)));
     QTreeWidget tree;
     const std::vector<QIcon> icons = LoadTreeImages();
-    Timed(state, "floor", [&] {
-        tree.clear();
-        const std::vector<CFolderEntry> entries = CFileSystem::ListFolder(library.folder.c_str());
-        auto* root = new QTreeWidgetItem(QStringList(QStringLiteral("Library")));
-        root->setIcon(0, icons[3]);
-        // As many items under the categories as the library shows there.
-        const int total = library.files + library.files / 10;
-        int f = 0;
-        for (int c = 0; c < library.categories; ++c) {
-            auto* category = new QTreeWidgetItem(root, QStringList(QStringLiteral("Category %1").arg(c)));
-            category->setIcon(0, icons[0]);
-            for (int n = 0; n < 11 && f < total; ++n, ++f) {
-                auto* item = new QTreeWidgetItem(category, QStringList(QStringLiteral("Drawing-%1").arg(f)));
-                item->setIcon(0, icons[1]);
-            }
-        }
-        tree.addTopLevelItem(root);
-        auto* folder = new QTreeWidgetItem(QStringList(QStringLiteral("List of All P&ID Library Files")));
-        folder->setIcon(0, icons[7]);
-        for (const CFolderEntry& entry : entries) {
-            auto* item = new QTreeWidgetItem(folder, QStringList(QString::fromStdString(entry.name)));
-            item->setIcon(0, icons[4]);
-        }
-        tree.addTopLevelItem(folder);
-        root->setExpanded(true);
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    });
+    Timed(state, "floor", [&] { FillFloor(tree, library, icons); });
 }
 
 void BM_CreateTree(benchmark::State& state) {
     CBenchLibrary& library = Library(static_cast<int>(state.range(0)));
     CHalvoCtrl tree;
-    Timed(state, "create", [&] {
-        tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    });
+    Timed(state, "create", [&] { Load(tree, library); });
     state.counters["items"] =
         static_cast<double>(tree.topLevelItem(1)->childCount() + tree.topLevelItem(0)->childCount());
 }
@@ -171,10 +177,50 @@ void BM_RemoveCategory(benchmark::State& state) {
     });
 }
 
+// The floor at 10,000 files and CreateTree at 10,000 and 20,000 files, one
+// after the other in every iteration (in turning order), so that a busy
+// machine slows all three alike; the ratios are taken per iteration.
+std::vector<double> g_overFloor, g_growth;
+
+void BM_Paired(benchmark::State& state) {
+    CBenchLibrary& small = Library(10000);
+    CBenchLibrary& large = Library(20000);
+    QTreeWidget floorTree;
+    CHalvoCtrl smallTree, largeTree;
+    const std::vector<QIcon> icons = LoadTreeImages();
+    const auto time = [](auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // Every tree holds its library once before timing: each timed load then
+    // also empties the tree it replaces, as a reload does.
+    FillFloor(floorTree, small, icons);
+    Load(smallTree, small);
+    Load(largeTree, large);
+    int turn = 0;
+    for (auto _ : state) {
+        double floor = 0, create10 = 0, create20 = 0;
+        if (turn++ % 2 == 0) {
+            floor = time([&] { FillFloor(floorTree, small, icons); });
+            create10 = time([&] { Load(smallTree, small); });
+            create20 = time([&] { Load(largeTree, large); });
+        } else {
+            create20 = time([&] { Load(largeTree, large); });
+            create10 = time([&] { Load(smallTree, small); });
+            floor = time([&] { FillFloor(floorTree, small, icons); });
+        }
+        state.SetIterationTime(floor + create10 + create20);
+        g_overFloor.push_back(create10 / floor);
+        g_growth.push_back(create20 / create10);
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(20000)->UseManualTime()->Repetitions(3)->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_Paired)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Apply(Sizes);
 BENCHMARK(BM_CreateTree)->Apply(Sizes);
 BENCHMARK(BM_Rename)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
@@ -200,11 +246,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf(
-        "\nRatios of the medians of all timed iterations (goal in brackets; -1: not measured in this run)\n");
-    std::printf("  CreateTree / floor at 10000 files      %.2f  [<= 1.5]\n",
-                Ratio("create/10000", "floor/10000"));
-    std::printf("  CreateTree 20000 / 10000 files         %.2f  [<= 2.2]\n",
-                Ratio("create/20000", "create/10000"));
+        "\nRatios (goal in brackets; -1: not measured in this run). Paired: the median of the ratios\n"
+        "of measurements made one after the other in each iteration of BM_Paired; separate runs and\n"
+        "the rest: the ratio of the medians of all timed iterations of the two benchmarks.\n");
+    std::printf("  CreateTree / floor at 10000 files      %.2f  [<= 1.5]  (paired; separate runs %.2f)\n",
+                Median(g_overFloor), Ratio("create/10000", "floor/10000"));
+    std::printf("  CreateTree 20000 / 10000 files         %.2f  [<= 2.2]  (paired; separate runs %.2f)\n",
+                Median(g_growth), Ratio("create/20000", "create/10000"));
     std::printf("  rename 20000 / 1000 files              %.2f  [<= 3]\n",
                 Ratio("rename/20000", "rename/1000"));
     std::printf("  remove category 20000 / 1000 files     %.2f  [<= 3]\n",
