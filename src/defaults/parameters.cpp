@@ -1,5 +1,6 @@
 // The parameters on which a component's conditions are written.
 #include "component/ascii_text.h"
+#include "defaults/default_locations.h"
 
 #include <halvo/component.h>
 #include <halvo/halvo.h>
@@ -44,18 +45,10 @@ int HalvoGetParameterList(const char* defaultFile, const char* component, CStrLi
 }
 
 int HalvoGetParameterList(const char* component, CStrList& list, int vm) {
-    char systemDefaultFile[260] = {};
-    char userDefaultFile[260] = {};
-    if (vm) {
-        HalvoGetSysDefaultVMFile(systemDefaultFile, sizeof systemDefaultFile);
-        HalvoGetUserDefaultVMFile(userDefaultFile, sizeof userDefaultFile);
-    } else {
-        HalvoGetSysDefaultPIDFile(systemDefaultFile, sizeof systemDefaultFile);
-        HalvoGetUserDefaultPIDFile(userDefaultFile, sizeof userDefaultFile);
-    }
-    if (int result = HalvoGetParameterList(systemDefaultFile, component, list))
+    const CDefaultLocations at(vm != 0);
+    if (int result = HalvoGetParameterList(at.m_szSystemDefaultFile, component, list))
         return result;
-    return HalvoGetParameterList(userDefaultFile, component, list);
+    return HalvoGetParameterList(at.m_szUserDefaultFile, component, list);
 }
 
 void HalvoGetParamNameAndUnits(const char* text, char* name, int nameLength, char* units, int unitsLength) {

@@ -22,7 +22,7 @@ bool CFolderIndex::Refresh() {
         CKeyIndex::FoldKeyInto(entry.name.c_str(), m_scratch);
         const uint32_t hash = CFlatHash::Hash(m_scratch);
         // Names that differ only in case are one name here.
-        if (m_nameTable.Find(hash, [&](uint32_t id) { return m_names[id] == m_scratch; }) != CFlatHash::kNone)
+        if (IsNameFiled(m_scratch, hash))
             continue;
         m_nameTable.Insert(hash, static_cast<uint32_t>(m_names.size()));
         m_names.push_back(m_nameText.Add(m_scratch));
@@ -30,10 +30,12 @@ bool CFolderIndex::Refresh() {
     return m_listed;
 }
 
+bool CFolderIndex::IsNameFiled(std::string_view folded, uint32_t hash) const {
+    return m_nameTable.Find(hash, [&](uint32_t id) { return m_names[id] == folded; }) != CFlatHash::kNone;
+}
+
 bool CFolderIndex::ContainsFolded(std::string_view folded) const {
-    return m_listed && m_nameTable.Find(CFlatHash::Hash(folded), [&](uint32_t id) {
-        return m_names[id] == folded;
-    }) != CFlatHash::kNone;
+    return m_listed && IsNameFiled(folded, CFlatHash::Hash(folded));
 }
 
 bool CFolderIndex::Contains(const char* name) const {

@@ -31,6 +31,8 @@ public:
     void SetJustAdded(const std::string& name) { m_justAdded = name; }
 
 private:
+    bool IsNameFiled(std::string_view folded, uint32_t hash) const;
+
     std::string m_folder;
     bool m_listed = false;
     std::vector<CFolderEntry> m_entries;
