@@ -1,3 +1,4 @@
+#include "common/read_only_folder.h"
 #include "common/test_env.h"
 #include "component_test_util.h"
 
@@ -254,9 +255,9 @@ TEST_F(TableFilesTest, SaveFailsCleanlyWhereItCannotWrite) {
     FillDefaults(d);
     ASSERT_EQ(d.SaveDefault(Path("ro/PNIDCROS.tbl").c_str()), 1);
     const QByteArray before = ReadText("ro/PNIDCROS.tbl");
-    QFile::setPermissions(QString::fromStdString(Path("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::access(Path("ro").c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    CReadOnlyFolder readOnly(Path("ro"));
+    if (!readOnly.IsReadOnly())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
 
     CDroskDefault edit;
     EXPECT_EQ(edit.OpenDefaultForEdit(Path("ro/PNIDCROS.tbl").c_str()), 1);
@@ -274,8 +275,6 @@ TEST_F(TableFilesTest, SaveFailsCleanlyWhereItCannotWrite) {
     EXPECT_EQ(tables.Save(""), 0);
     EXPECT_EQ(tree.SaveTree(nullptr), 0);
     EXPECT_EQ(edit.SaveDefault(nullptr), 0);
-    QFile::setPermissions(QString::fromStdString(Path("ro")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(TableFilesTest, ComponentsAndTablesAreFoundIgnoringCase) {
