@@ -34,9 +34,17 @@ int LockFile(const QByteArray& path) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Never through a link (which could make the lock a file outside the
+        // library) and never waiting on a pipe or device put in its place.
+        const int fd = ::open(path.constData(),
+                              O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
         if (fd < 0)
             return -1;
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
         int rc = 0;
         do {
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -46,7 +54,7 @@ int LockFile(const QByteArray& path) {
             // on it: the lock counts only on the file that is there now.
             struct stat held;
             struct stat named;
-            if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+            if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino)
                 return fd;
             ::close(fd);

@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,13 +258,6 @@ QString Cleaned(const char* text, bool* trailing) {
     return path;
 }
 
-// A hidden name beside the target for the copy in progress.
-QByteArray TemporaryName(const QString& folder, const QString& base) {
-    static std::atomic<unsigned> counter{0};
-    return QFile::encodeName(folder + QStringLiteral("/.") + base) + '.' + QByteArray::number(::getpid()) +
-           '.' + QByteArray::number(counter.fetch_add(1)) + ".tmp";
-}
-
 // Copies the rest of in to out, in the kernel where it can. size is what
 // in held when opened: once that much is copied the end is not asked for
 // again (0: size unknown, read to the end).
@@ -303,7 +298,95 @@ bool CopyBytes(int in, int out, off_t size) {
     }
 }
 
-// Gives the finished temporary its name in one step. Without replace an
+bool WriteAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t w = ::write(fd, data + done, size - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Gives the unnamed file behind fd the name target; false with errno set.
+bool LinkUnnamed(int fd, const QByteArray& target) {
+    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A finished new version waits under one of a few hidden names beside its
+// target for the instant between getting a name and taking the target's.
+// Its writer holds the kernel's lock on it all the while, so a temporary
+// whose lock is free was left by a writer that is gone.
+constexpr int kTempSlots = 8;
+
+QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
+    return QFile::encodeName(folder + QStringLiteral("/.") + base + QLatin1Char('.') + QString::number(slot) +
+                             QStringLiteral(".tmp"));
+}
+
+// Removes the temporary at name when its writer is gone; false while a
+// writer still holds it (or it is no temporary of ours).
+bool RemoveIfStale(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat held;
+    bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) {
+        // Only the very file whose lock was taken goes.
+        struct stat named;
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            stale = ::unlink(name.constData()) == 0 || errno == ENOENT;
+    }
+    ::close(fd);
+    return stale;
+}
+
+// Clears what dead writers left in the slots of base.
+void RemoveStaleTemps(const QString& folder, const QString& base) {
+    for (int slot = 0; slot < kTempSlots; ++slot) {
+        const QByteArray name = TempSlotName(folder, base, slot);
+        struct stat st;
+        if (::lstat(name.constData(), &st) == 0)
+            RemoveIfStale(name);
+    }
+}
+
+// Gives a finished unnamed file (its lock held) a free slot name.
+bool LinkIntoSlot(int fd, const QString& folder, const QString& base, QByteArray* name) {
+    for (int slot = 0; slot < kTempSlots; ++slot) {
+        *name = TempSlotName(folder, base, slot);
+        if (LinkUnnamed(fd, *name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Creates a named temporary in a free slot and takes its lock, for file
+// systems without unnamed files; -1 when no slot is free.
+int CreateInSlot(const QString& folder, const QString& base, mode_t mode, QByteArray* name) {
+    for (int slot = 0; slot < kTempSlots; ++slot) {
+        *name = TempSlotName(folder, base, slot);
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Puts the temporary in the target's place in one step. Without replace an
 // existing file is never replaced, not even one that appeared meanwhile.
 bool PutInPlace(const QByteArray& temp, const QByteArray& target, bool replace) {
     if (replace)
@@ -316,6 +399,143 @@ bool PutInPlace(const QByteArray& temp, const QByteArray& target, bool replace) 
     const bool linked = ::link(temp.constData(), target.constData()) == 0;
     ::unlink(temp.constData());
     return linked;
+}
+
+// Errors of naming an unnamed file that a named temporary avoids.
+bool CannotNameUnnamed(int error) {
+    return error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == EOPNOTSUPP;
+}
+
+// What a new version of a file is made of and how it takes its name.
+struct CNewVersion {
+    QString folder;     // native, where the target lies
+    QString base;       // the target's name in it
+    QByteArray target;  // native full name
+    mode_t mode = 0666; // applied exactly when exactMode
+    bool exactMode = false;
+    bool replace = true; // an existing target is replaced (else the write fails)
+    bool sync = false;   // flushed to the disk before it gets its name
+    // Writes the contents to fd from the start; false on failure.
+    std::function<bool(int fd)> fill;
+};
+
+// Writes the contents and gives them the target's name only once they are
+// complete, so a crash at any moment leaves the old file or the new one. The
+// contents are written to an unnamed file where the file system has them
+// and named directly (a new file) or through a slot (a replacement); a
+// killed writer leaves at most a whole temporary in a slot, which the next
+// writer of the same file removes.
+bool WriteNewVersion(const CNewVersion& v) {
+    const QByteArray folderName = QFile::encodeName(v.folder);
+    RemoveStaleTemps(v.folder, v.base);
+    const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, v.mode);
+    if (unnamed >= 0) {
+        ::flock(unnamed, LOCK_EX | LOCK_NB);
+        if ((v.exactMode && ::fchmod(unnamed, v.mode) != 0) || !v.fill(unnamed) ||
+            (v.sync && ::fdatasync(unnamed) != 0)) {
+            ::close(unnamed);
+            return false;
+        }
+        struct stat st;
+        bool tryNamed = false;
+        if (::lstat(v.target.constData(), &st) != 0) {
+            // A new file is named directly (which fails on a name taken meanwhile).
+            if (LinkUnnamed(unnamed, v.target)) {
+                ::close(unnamed);
+                return true;
+            }
+            tryNamed = CannotNameUnnamed(errno);
+            if (!tryNamed && (errno != EEXIST || !v.replace)) {
+                ::close(unnamed);
+                return false;
+            }
+        }
+        if (!tryNamed) {
+            QByteArray temp;
+            if (LinkIntoSlot(unnamed, v.folder, v.base, &temp)) {
+                const bool put = PutInPlace(temp, v.target, v.replace);
+                if (!put)
+                    ::unlink(temp.constData());
+                ::close(unnamed);
+                return put;
+            }
+            if (!CannotNameUnnamed(errno)) {
+                ::close(unnamed);
+                return false;
+            }
+        }
+        ::close(unnamed);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return false;
+    }
+    // No unnamed files here, or no way to name them (no /proc): the contents
+    // are written under a slot name instead.
+    QByteArray temp;
+    const int out = CreateInSlot(v.folder, v.base, v.mode, &temp);
+    if (out < 0)
+        return false;
+    bool ok =
+        (!v.exactMode || ::fchmod(out, v.mode) == 0) && v.fill(out) && (!v.sync || ::fdatasync(out) == 0);
+    ok = ok && PutInPlace(temp, v.target, v.replace);
+    if (!ok)
+        ::unlink(temp.constData());
+    ::close(out);
+    return ok;
+}
+
+// The file a save replaces: a symbolic link is followed to its target, so
+// that the link stays. Empty when the link leads nowhere or the file there
+// is no regular file. exists tells whether there is a file to replace.
+QString ReplacedFile(const QString& path, bool* exists, struct stat* st) {
+    *exists = false;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), st) != 0)
+        return path;
+    if (S_ISLNK(st->st_mode)) {
+        char* real = ::realpath(name.constData(), nullptr);
+        if (!real)
+            return QString();
+        const QString target = QFile::decodeName(real);
+        std::free(real);
+        if (::lstat(QFile::encodeName(target).constData(), st) != 0)
+            return QString();
+        *exists = true;
+        return S_ISREG(st->st_mode) ? target : QString();
+    }
+    *exists = true;
+    return S_ISREG(st->st_mode) ? path : QString();
+}
+
+CFileStamp StampOf(const struct stat& st) {
+    CFileStamp stamp;
+    stamp.dev = st.st_dev;
+    stamp.ino = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    stamp.settled = nowNs - stamp.changeNs > 20000000LL;
+    return stamp;
+}
+
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Opens a regular file for reading without waiting: a pipe or a device in
+// its place is refused instead of blocking the caller.
+int OpenRegularForReading(const QByteArray& name, struct stat* st) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -386,32 +606,32 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
         ResolveInListedFolder(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
     if (dst.isEmpty() || trailing || (dstExists && failIfExists))
         return false;
-    const QByteArray dstName = QFile::encodeName(dst);
     // The name as given is opened first; only a missing one is looked up
     // ignoring case.
-    int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat srcStat;
+    int in = OpenRegularForReading(QFile::encodeName(src), &srcStat);
     if (in < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const QString resolved = Resolve(src);
         if (resolved != src)
-            in = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_CLOEXEC);
+            in = OpenRegularForReading(QFile::encodeName(resolved), &srcStat);
     }
     if (in < 0)
         return false;
-    struct stat srcStat;
-    if (::fstat(in, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    if (dstExists) {
-        struct stat dstStat;
-        if (::stat(dstName.constData(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
-            dstStat.st_ino == srcStat.st_ino) {
+    // A replaced copy that is a link keeps the link; its target is replaced.
+    QString target = dst;
+    if (!failIfExists) {
+        bool targetExists = false;
+        struct stat targetStat;
+        target = ReplacedFile(dst, &targetExists, &targetStat);
+        if (target.isEmpty() ||
+            (targetExists && targetStat.st_dev == srcStat.st_dev && targetStat.st_ino == srcStat.st_ino)) {
             ::close(in);
-            return true;
+            // A file copied onto itself is there already.
+            return !target.isEmpty();
         }
     }
     QString base;
-    QString folder = ParentOf(dst, &base);
+    QString folder = ParentOf(target, &base);
     if (folder.isEmpty())
         folder = QStringLiteral(".");
     if (!folderKnown && ::stat(QFile::encodeName(folder).constData(), &folderBefore) != 0) {
@@ -419,48 +639,16 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
         return false;
     }
 
-    // The copy gets its name only once it is complete: the target appears
-    // whole or not at all. Without replacing, an unnamed file is written and
-    // linked in (which fails on a taken name, even one that appeared
-    // meanwhile); otherwise a hidden temporary is renamed over the target.
-    const mode_t mode = srcStat.st_mode & 0777;
-    bool ok = false;
-    bool done = false;
-    if (failIfExists) {
-        const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (out >= 0) {
-            ok = CopyBytes(in, out, srcStat.st_size);
-            if (ok) {
-                const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
-                ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, dstName.constData(),
-                              AT_SYMLINK_FOLLOW) == 0;
-                done = ok || errno == EEXIST;
-            } else {
-                done = true;
-            }
-            ::close(out);
-            if (!done && ::lseek(in, 0, SEEK_SET) != 0)
-                done = true;
-        }
-    }
-    if (!done) {
-        QByteArray temp;
-        int out = -1;
-        for (int attempt = 0; out < 0 && attempt < 8; ++attempt) {
-            temp = TemporaryName(folder, base);
-            out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (out < 0 && errno != EEXIST)
-                break;
-        }
-        if (out >= 0) {
-            ok = CopyBytes(in, out, srcStat.st_size);
-            ok = (::close(out) == 0) && ok;
-            if (ok)
-                ok = PutInPlace(temp, dstName, !failIfExists);
-            if (!ok)
-                ::unlink(temp.constData());
-        }
-    }
+    CNewVersion copy;
+    copy.folder = folder;
+    copy.base = base;
+    copy.target = QFile::encodeName(target);
+    copy.mode = srcStat.st_mode & 0777;
+    copy.replace = !failIfExists;
+    copy.fill = [in, &srcStat](int out) {
+        return ::lseek(in, 0, SEEK_SET) == 0 && CopyBytes(in, out, srcStat.st_size);
+    };
+    const bool ok = WriteNewVersion(copy);
     ::close(in);
     if (!ok)
         return false;
@@ -549,53 +737,46 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
     return result;
 }
 
-QByteArray CFileSystem::ReadFile(const char* path, bool* ok) {
-    QFile f(NativePath(path));
-    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return QByteArray();
-    }
-    QByteArray bytes = f.readAll();
+QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) {
     if (ok)
-        *ok = f.error() == QFileDevice::NoError;
+        *ok = false;
+    if (stamp)
+        *stamp = CFileStamp();
+    const QString p = NativePath(path);
+    if (p.isEmpty())
+        return QByteArray();
+    struct stat before;
+    const int fd = OpenRegularForReading(QFile::encodeName(p), &before);
+    if (fd < 0)
+        return QByteArray();
+    // One byte more than the size, so that the end shows on the first pass.
+    QByteArray bytes(static_cast<qsizetype>(before.st_size) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    bool good = true;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            good = n == 0;
+            break;
+        }
+        have += n;
+    }
+    bytes.resize(have);
+    struct stat after;
+    const bool unchanged = ::fstat(fd, &after) == 0 && SameVersion(before, after);
+    ::close(fd);
+    if (!good)
+        return QByteArray();
+    if (ok)
+        *ok = true;
+    if (stamp && unchanged && bytes.size() == after.st_size)
+        *stamp = StampOf(after);
     return bytes;
 }
-
-namespace {
-
-// Replacement through a named temporary, for file systems without unnamed
-// files (or without /proc to name them by).
-bool WriteThroughSaveFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += w;
-    }
-    return true;
-}
-
-// Gives the unnamed file behind fd the name target; false with errno set.
-bool LinkUnnamed(int fd, const QByteArray& target) {
-    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-} // namespace
 
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     if (HasParentReference(path))
@@ -603,48 +784,23 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     const QString p = NativePath(path);
     if (p.isEmpty() || p.endsWith(QLatin1Char('/')))
         return false;
-    QString base;
-    QString folder = ParentOf(p, &base);
-    if (folder.isEmpty())
-        folder = QStringLiteral(".");
-    const QByteArray target = QFile::encodeName(p);
+    bool replacing = false;
     struct stat old;
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode))
+    const QString file = ReplacedFile(p, &replacing, &old);
+    if (file.isEmpty())
         return false;
-
-    // The new contents are written to an unnamed file and synced before they
-    // get a name, so a crash at any moment leaves the old file or the new
-    // one, and no half-written temporary behind.
-    const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (out < 0)
-        return WriteThroughSaveFile(p, bytes);
-    if ((replacing && ::fchmod(out, old.st_mode & 07777) != 0) || !WriteAll(out, bytes) ||
-        ::fdatasync(out) != 0) {
-        ::close(out);
-        return false;
-    }
-    // A new file is named directly; an existing one (or one created
-    // meanwhile) is replaced by renaming a hidden name over it.
-    if (!replacing && LinkUnnamed(out, target)) {
-        ::close(out);
-        return true;
-    }
-    QByteArray temp;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
-        temp = TemporaryName(folder, base);
-        error = LinkUnnamed(out, temp) ? 0 : errno;
-    }
-    ::close(out);
-    if (error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == ENOTSUP)
-        return WriteThroughSaveFile(p, bytes);
-    if (error != 0)
-        return false;
-    if (::rename(temp.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(temp.constData());
-    return false;
+    CNewVersion save;
+    save.folder = ParentOf(file, &save.base);
+    if (save.folder.isEmpty())
+        save.folder = QStringLiteral(".");
+    save.target = QFile::encodeName(file);
+    save.mode = replacing ? (old.st_mode & 07777) : 0666;
+    save.exactMode = replacing;
+    save.sync = true;
+    save.fill = [&bytes](int out) {
+        return WriteAll(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    return WriteNewVersion(save);
 }
 
 std::string CFileSystem::TempFolder() {

@@ -13,8 +13,20 @@
 #include <string>
 #include <vector>
 
+// What identifies one version of a file's contents: a save that replaces the
+// file gives it another inode, a change in place another change time.
+struct CFileStamp {
+    unsigned long long dev = 0;
+    unsigned long long ino = 0;
+    long long size = -1;
+    long long changeNs = 0;
+    // False when the file changed so recently that a further change within
+    // the same clock tick would not show in its change time.
+    bool settled = false;
+};
+
 struct CFolderEntry {
-    std::string name;   // as stored on disk
+    std::string name; // as stored on disk
     bool isFolder = false;
 };
 
@@ -49,10 +61,14 @@ public:
     // order of their names.
     static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
 
-    // Reads a whole file; ok false when it cannot be read.
-    static QByteArray ReadFile(const char* path, bool* ok = nullptr);
+    // Reads a whole regular file (a link is followed); ok false when it cannot
+    // be read or is no regular file (a pipe or a device is never waited on).
+    // stamp, when given, receives the version read (size -1 when unknown).
+    static QByteArray ReadFile(const char* path, bool* ok = nullptr, CFileStamp* stamp = nullptr);
     // Replaces the file atomically (write to a temporary beside it, flush,
     // rename): a crash leaves the old or the new file, never half of one.
+    // A file that is a symbolic link keeps its link: its target is replaced.
+    // Anything else that is not a regular file is refused.
     static bool WriteFileAtomic(const char* path, const QByteArray& bytes);
 
     // The user's temporary folder, without a trailing separator.
