@@ -26,8 +26,20 @@ enum class EComponentScan {
     NoLayout, // not laid out as this writer writes; parse it whole instead
 };
 
-// Finds one component (name ignoring case) by its line, parsing only that line.
-EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result);
+struct CFileStamp;
+
+// Finds one component (name ignoring case) by its line, parsing only that
+// line, with exactly the answer the whole parse gives: the line scan is
+// taken only for a file proven to hold one component per line, named once
+// at its start, and to parse whole. The proof costs a whole parse; it is
+// remembered for the file's version when stamp tells one (a settled one).
+EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
+                               const CFileStamp* stamp = nullptr);
+
+// Whether the bytes parse whole and hold one component per line as the
+// writer lays them out (no component sharing a line, none spread over
+// several, each named once at its start).
+bool HasComponentLineLayout(const char* data, size_t size);
 
 // The component as one line, without line end.
 void AppendComponentLine(const CDroskComponent& component, std::string* out);

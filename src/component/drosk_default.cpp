@@ -48,7 +48,8 @@ struct CDroskDefault::Impl {
 int CDroskDefault::Impl::Open(const char* path, const char* onlyComponent) {
     Reset();
     bool ok = false;
-    const QByteArray bytes = CFileSystem::ReadFile(path, &ok);
+    CFileStamp stamp;
+    const QByteArray bytes = CFileSystem::ReadFile(path, &ok, &stamp);
     if (!ok || bytes.isEmpty())
         return 0;
     basePath = CFileSystem::NativePath(path);
@@ -58,7 +59,7 @@ int CDroskDefault::Impl::Open(const char* path, const char* onlyComponent) {
     int result = 0;
     if (onlyComponent) {
         auto component = std::make_unique<CDroskComponent>();
-        switch (ScanDefaultFile(data, size, onlyComponent, component.get())) {
+        switch (ScanDefaultFile(data, size, onlyComponent, component.get(), &stamp)) {
         case EComponentScan::Found:
             components.push_back(std::move(component));
             partial = true;
