@@ -34,8 +34,13 @@ struct CDroskDefault::Impl {
 
     static std::vector<CComponentLine> LinesOf(const CComponentList& list) {
         std::vector<CComponentLine> lines(list.size());
+        // Names that differ only in case ("E", "e") are still two components:
+        // the n-th of a name is keyed as such, so a merge keeps them all.
+        std::unordered_map<std::string, int> seen;
         for (size_t i = 0; i < list.size(); ++i) {
             lines[i].key = LowerCopy(list[i]->GetName());
+            if (const int n = seen[lines[i].key]++)
+                lines[i].key += '\0' + std::to_string(n);
             AppendComponentLine(*list[i], &lines[i].line);
         }
         return lines;

@@ -245,6 +245,39 @@ TEST_F(DefaultMergeTest, WholeComponentsDecide) {
     }
 }
 
+TEST_F(DefaultMergeTest, NamesThatDifferOnlyInCaseStayTwoComponents) {
+    // Only a hand-made file holds both; a merging save keeps every one.
+    const QByteArray header = "{\"format\":\"halvo-defaults\",\"version\":1,\"components\":[\n";
+    const auto component = [](const char* name, const char* file) {
+        return QByteArray("{\"name\":\"") + name + "\",\"parameters\":[],\"entries\":[{\"file\":\"" + file +
+               "\",\"condition\":\"\",\"data\":0}]}";
+    };
+    WriteText("PNIDCROS.tbl", header + component("A", "A0.xml") + ",\n" + component("E", "E0.xml") + ",\n" +
+                                  component("e", "e0.xml") + "\n]}\n");
+    CDroskDefault first;
+    CDroskDefault second;
+    ASSERT_EQ(first.OpenDefault(m_path.c_str()), 1);
+    ASSERT_EQ(second.OpenDefault(m_path.c_str()), 1);
+    SetFile(first, "A", "A1.xml");
+    ASSERT_EQ(second.GetComponentCount(), 3);
+    second.GetComponentAt(2)->GetItem(0)->SetFile("e2.xml");
+    ASSERT_EQ(first.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml E:E0.xml e:e0.xml");
+    ASSERT_EQ(second.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml E:E0.xml e:e2.xml");
+
+    // The same when the first of the two changes and another editor saved meanwhile.
+    CDroskDefault third;
+    ASSERT_EQ(third.OpenDefault(m_path.c_str()), 1);
+    SetFile(third, "E", "E3.xml");
+    CDroskDefault other;
+    ASSERT_EQ(other.OpenDefault(m_path.c_str()), 1);
+    SetFile(other, "A", "A4.xml");
+    ASSERT_EQ(other.SaveDefault(m_path.c_str()), 1);
+    ASSERT_EQ(third.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A4.xml E:E3.xml e:e2.xml");
+}
+
 TEST_F(DefaultMergeTest, OneComponentOpenSavesWithoutLosingTheRest) {
     CDroskDefault one;
     ASSERT_EQ(one.OpenDefault(m_path.c_str(), "b"), 1);
