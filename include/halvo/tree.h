@@ -220,6 +220,13 @@ private:
     void ReleaseClipboard();
     // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+D; true when the key was taken.
     bool HandleClipboardKey(QKeyEvent* event);
+    // Save with its outcome: false when the tree file could not be written.
+    bool SaveTreeFile();
+    // Takes back what a failed paste added: its items and the files it copied.
+    void TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
+                       const std::vector<std::string>& copiedFiles);
+    // The one message of a failed paste; text has %1 for the folder.
+    void ReportPasteFailure(const QString& text, const std::string& folder);
 
     // A detached item for a node, entered in the key index (listed: it goes
     // into the all-files folder; onDisk: the key is a name the folder listing

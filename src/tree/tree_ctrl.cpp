@@ -460,7 +460,11 @@ int CHalvoCtrl::FindItem(QTreeWidgetItem* item, QTreeWidgetItem* wanted) const {
 }
 
 void CHalvoCtrl::Save() {
-    m_libraryTree.SaveTree(m_strTreeFile.c_str());
+    SaveTreeFile();
+}
+
+bool CHalvoCtrl::SaveTreeFile() {
+    return m_libraryTree.SaveTree(m_strTreeFile.c_str()) != 0;
 }
 
 QIcon CHalvoCtrl::GetImage(int index) const {
