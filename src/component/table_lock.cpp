@@ -1,5 +1,7 @@
 #include "component/table_lock.h"
 
+#include "platform/file_system.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,9 +90,9 @@ bool CTableLock::Acquire() {
     if (m_tablePath.isEmpty())
         return false;
     const QString folder = QFileInfo(m_tablePath).absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+    if (::access(CFileSystem::EncodeNative(folder).constData(), W_OK | X_OK) != 0)
         return false;
-    m_lockPath = QFile::encodeName(LockPathOf(m_tablePath));
+    m_lockPath = CFileSystem::EncodeNative(LockPathOf(m_tablePath));
 
     std::lock_guard<std::mutex> guard(g_heldMutex);
     CHeldLock& held = g_held[m_lockPath];

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -25,9 +24,13 @@
 namespace {
 
 QString Slashed(const char* text) {
-    QString s = QString::fromUtf8(text ? text : "");
+    QString s = CFileSystem::DecodeNative(QByteArray(text ? text : ""));
     s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return s;
+}
+
+QByteArray Encoded(const QString& path) {
+    return CFileSystem::EncodeNative(path);
 }
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
@@ -90,7 +93,7 @@ bool Utf16Less(std::string_view a, std::string_view b) {
 
 bool Lexists(const QString& path) {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(Encoded(path).constData(), &st) == 0;
 }
 
 // Case-folded names of a folder's entries, kept while the folder's change
@@ -118,7 +121,7 @@ bool SameStamp(const CFolderNames& names, const struct stat& st) {
 // The folder's entry list, fresh; null when the folder cannot be read.
 // Called with g_folderMutex held. st receives the folder's status.
 const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
-    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QByteArray native = Encoded(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return nullptr;
     auto found = g_folders.find(folder);
@@ -139,7 +142,7 @@ const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
     while (const struct dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = CFileSystem::DecodeNative(QByteArray(entry->d_name));
         names.byFolded.emplace(name.toCaseFolded(), name);
     }
     ::closedir(dir);
@@ -169,7 +172,7 @@ QString MatchInFolder(const QString& folder, const QString& name, bool* folderOk
 // valid when it was fresh just before the change, instead of listing again.
 void NoteAdded(const QString& folder, const QString& name, const struct stat& before) {
     struct stat after;
-    if (::stat(QFile::encodeName(folder).constData(), &after) != 0)
+    if (::stat(Encoded(folder).constData(), &after) != 0)
         return;
     std::lock_guard<std::mutex> lock(g_folderMutex);
     auto found = g_folders.find(folder);
@@ -323,8 +326,8 @@ bool LinkUnnamed(int fd, const QByteArray& target) {
 constexpr int kTempSlots = 8;
 
 QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
-    return QFile::encodeName(folder + QStringLiteral("/.") + base + QLatin1Char('.') + QString::number(slot) +
-                             QStringLiteral(".tmp"));
+    return Encoded(folder + QStringLiteral("/.") + base + QLatin1Char('.') + QString::number(slot) +
+                   QStringLiteral(".tmp"));
 }
 
 // Removes the temporary at name when its writer is gone; false while a
@@ -426,7 +429,7 @@ struct CNewVersion {
 // killed writer leaves at most a whole temporary in a slot, which the next
 // writer of the same file removes.
 bool WriteNewVersion(const CNewVersion& v) {
-    const QByteArray folderName = QFile::encodeName(v.folder);
+    const QByteArray folderName = Encoded(v.folder);
     RemoveStaleTemps(v.folder, v.base);
     const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, v.mode);
     if (unnamed >= 0) {
@@ -488,16 +491,16 @@ bool WriteNewVersion(const CNewVersion& v) {
 // is no regular file. exists tells whether there is a file to replace.
 QString ReplacedFile(const QString& path, bool* exists, struct stat* st) {
     *exists = false;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = Encoded(path);
     if (::lstat(name.constData(), st) != 0)
         return path;
     if (S_ISLNK(st->st_mode)) {
         char* real = ::realpath(name.constData(), nullptr);
         if (!real)
             return QString();
-        const QString target = QFile::decodeName(real);
+        const QString target = CFileSystem::DecodeNative(QByteArray(real));
         std::free(real);
-        if (::lstat(QFile::encodeName(target).constData(), st) != 0)
+        if (::lstat(Encoded(target).constData(), st) != 0)
             return QString();
         *exists = true;
         return S_ISREG(st->st_mode) ? target : QString();
@@ -540,6 +543,54 @@ int OpenRegularForReading(const QByteArray& name, struct stat* st) {
 
 } // namespace
 
+QString CFileSystem::DecodeNative(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    if (IsValidUtf8(data, size))
+        return QString::fromUtf8(bytes);
+    // Valid runs decode as UTF-8; each other byte becomes the lone surrogate
+    // U+DC80..U+DCFF, which no UTF-8 text holds, so that it encodes back.
+    QString out;
+    out.reserve(static_cast<qsizetype>(size));
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t run = i;
+        while (run < size) {
+            const unsigned char c = static_cast<unsigned char>(data[run]);
+            std::size_t n = c < 0x80                 ? 1
+                            : c >= 0xC2 && c <= 0xDF ? 2
+                            : c >= 0xE0 && c <= 0xEF ? 3
+                            : c >= 0xF0 && c <= 0xF4 ? 4
+                                                     : 0;
+            if (n == 0 || run + n > size || !IsValidUtf8(data + run, n))
+                break;
+            run += n;
+        }
+        out += QString::fromUtf8(data + i, static_cast<qsizetype>(run - i));
+        if (run < size)
+            out += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(data[run++])));
+        i = run;
+    }
+    return out;
+}
+
+QByteArray CFileSystem::EncodeNative(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool escaped = i < text.size() && text[i].unicode() >= 0xDC80 && text[i].unicode() <= 0xDCFF &&
+                             (i == 0 || !text[i - 1].isHighSurrogate());
+        if (i < text.size() && !escaped)
+            continue;
+        out += QStringView(text).mid(from, i - from).toUtf8();
+        if (escaped)
+            out += static_cast<char>(text[i].unicode() - 0xDC00);
+        from = i + 1;
+    }
+    return out;
+}
+
 QString CFileSystem::NativePath(const char* text) {
     bool trailing = false;
     QString resolved = Resolve(Cleaned(text, &trailing));
@@ -572,24 +623,34 @@ bool CFileSystem::HasParentReference(const char* text) {
     }
 }
 
+namespace {
+
+// The status of what the text names, a link followed; false when nothing is there.
+bool StatOf(const char* path, struct stat* st) {
+    const QString p = CFileSystem::NativePath(path);
+    return !p.isEmpty() && ::stat(Encoded(p).constData(), st) == 0;
+}
+
+} // namespace
+
 bool CFileSystem::Exists(const char* path) {
-    const QString p = NativePath(path);
-    return !p.isEmpty() && QFileInfo::exists(p);
+    struct stat st;
+    return StatOf(path, &st);
 }
 
 bool CFileSystem::IsFile(const char* path) {
-    const QString p = NativePath(path);
-    return !p.isEmpty() && QFileInfo(p).isFile();
+    struct stat st;
+    return StatOf(path, &st) && S_ISREG(st.st_mode);
 }
 
 bool CFileSystem::IsFolder(const char* path) {
-    const QString p = NativePath(path);
-    return !p.isEmpty() && QFileInfo(p).isDir();
+    struct stat st;
+    return StatOf(path, &st) && S_ISDIR(st.st_mode);
 }
 
 bool CFileSystem::IsReadWritable(const char* path) {
     const QString p = NativePath(path);
-    return !p.isEmpty() && ::access(QFile::encodeName(p).constData(), R_OK | W_OK) == 0;
+    return !p.isEmpty() && ::access(Encoded(p).constData(), R_OK | W_OK) == 0;
 }
 
 bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) {
@@ -609,11 +670,11 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     // The name as given is opened first; only a missing one is looked up
     // ignoring case.
     struct stat srcStat;
-    int in = OpenRegularForReading(QFile::encodeName(src), &srcStat);
+    int in = OpenRegularForReading(Encoded(src), &srcStat);
     if (in < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const QString resolved = Resolve(src);
         if (resolved != src)
-            in = OpenRegularForReading(QFile::encodeName(resolved), &srcStat);
+            in = OpenRegularForReading(Encoded(resolved), &srcStat);
     }
     if (in < 0)
         return false;
@@ -634,7 +695,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     QString folder = ParentOf(target, &base);
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    if (!folderKnown && ::stat(QFile::encodeName(folder).constData(), &folderBefore) != 0) {
+    if (!folderKnown && ::stat(Encoded(folder).constData(), &folderBefore) != 0) {
         ::close(in);
         return false;
     }
@@ -642,7 +703,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     CNewVersion copy;
     copy.folder = folder;
     copy.base = base;
-    copy.target = QFile::encodeName(target);
+    copy.target = Encoded(target);
     copy.mode = srcStat.st_mode & 0777;
     copy.replace = !failIfExists;
     copy.fill = [in, &srcStat](int out) {
@@ -661,28 +722,31 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
         return false;
     const QString src = NativePath(from);
     const QString dst = NativePath(to);
-    if (src.isEmpty() || dst.isEmpty() || !QFileInfo::exists(src))
+    struct stat source;
+    if (src.isEmpty() || dst.isEmpty() || ::lstat(Encoded(src).constData(), &source) != 0)
         return false;
-    const bool sameFile =
-        QFileInfo::exists(dst) && QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath();
-    if (QFileInfo::exists(dst) && !sameFile)
+    // The target may be the same file under other letters, nothing else.
+    struct stat target;
+    if (::lstat(Encoded(dst).constData(), &target) == 0 &&
+        (target.st_dev != source.st_dev || target.st_ino != source.st_ino))
         return false;
-    return ::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
+    return ::rename(Encoded(src).constData(), Encoded(dst).constData()) == 0;
 }
 
 bool CFileSystem::RemoveFile(const char* path) {
     if (HasParentReference(path))
         return false;
     const QString p = NativePath(path);
-    if (p.isEmpty() || !QFileInfo(p).isFile())
+    struct stat st;
+    if (p.isEmpty() || ::stat(Encoded(p).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return QFile::remove(p);
+    return ::unlink(Encoded(p).constData()) == 0;
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
     std::vector<CFolderEntry> result;
     const QString p = NativePath(folder);
-    DIR* dir = p.isEmpty() ? nullptr : ::opendir(QFile::encodeName(p).constData());
+    DIR* dir = p.isEmpty() ? nullptr : ::opendir(Encoded(p).constData());
     if (ok)
         *ok = dir != nullptr;
     if (!dir)
@@ -711,11 +775,9 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
         }
         const std::size_t length = std::strlen(name);
         const std::size_t offset = buffer.size();
-        // A name that is no valid UTF-8 reads as the rest of the module sees it.
-        if (IsValidUtf8(name, length))
-            buffer.append(name, length);
-        else
-            buffer += QFile::decodeName(QByteArray(name, static_cast<int>(length))).toStdString();
+        // The name's bytes as they are on disk, UTF-8 or not: a name is
+        // acted on by its own bytes (and shown with replacement characters).
+        buffer.append(name, length);
         raws.push_back(CRaw{offset, buffer.size() - offset, isFolder});
     }
     ::closedir(dir);
@@ -746,7 +808,7 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
     if (p.isEmpty())
         return QByteArray();
     struct stat before;
-    const int fd = OpenRegularForReading(QFile::encodeName(p), &before);
+    const int fd = OpenRegularForReading(Encoded(p), &before);
     if (fd < 0)
         return QByteArray();
     // One byte more than the size, so that the end shows on the first pass.
@@ -793,7 +855,7 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     save.folder = ParentOf(file, &save.base);
     if (save.folder.isEmpty())
         save.folder = QStringLiteral(".");
-    save.target = QFile::encodeName(file);
+    save.target = Encoded(file);
     save.mode = replacing ? (old.st_mode & 07777) : 0666;
     save.exactMode = replacing;
     save.sync = true;

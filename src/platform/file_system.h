@@ -37,6 +37,12 @@ public:
     static QString NativePath(const char* text);
     static QString NativePath(const std::string& text) { return NativePath(text.c_str()); }
 
+    // Names as the disk keeps them, any bytes, and as texts: UTF-8 decodes
+    // as usual, every other byte becomes a lone surrogate (U+DC80..U+DCFF)
+    // that encodes back to it, so a name is never taken for another.
+    static QString DecodeNative(const QByteArray& bytes);
+    static QByteArray EncodeNative(const QString& text);
+
     // A key is a plain file name: not empty, not "." or "..", no '/' or '\'.
     static bool IsSafeKey(const char* key);
     // True when the text has a ".." component (either separator).
@@ -58,7 +64,7 @@ public:
     static bool RemoveFile(const char* path);
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
-    // order of their names.
+    // order of their names, each with the bytes of its name on disk.
     static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
 
     // Reads a whole regular file (a link is followed); ok false when it cannot
