@@ -1,6 +1,7 @@
 #include "dialogs/rename_dlg.h"
 
 #include "dialogs/dialog_units.h"
+#include "dialogs/item_fields.h"
 #include "dialogs/item_rules.h"
 #include "dialogs/symbols_dlg.h"
 #include "locations/path_helpers.h"
@@ -82,8 +83,8 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
         small->setFixedWidth(du.X(22));
         small->setAutoDefault(false);
     }
-    m_editSymbol->setMaxLength(kMaxSymbolLength);
-    m_editType->setMaxLength(kMaxTypeLength);
+    LimitItemField(m_editSymbol, kMaxSymbolLength);
+    LimitItemField(m_editType, kMaxTypeLength);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(du.X(17), du.Y(7), du.X(7), du.Y(10));
@@ -135,13 +136,6 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_buttonSymbol, &QPushButton::clicked, this, [this] { OnBrowseSymbol(); });
     connect(m_buttonType, &QPushButton::clicked, this, [this] { OnBrowseType(); });
-    for (auto [edit, limit] :
-         {std::pair{m_editSymbol, kMaxSymbolLength}, std::pair{m_editType, kMaxTypeLength}}) {
-        // Once a value that came too long is shortened, typing is limited again.
-        connect(edit, &QLineEdit::textChanged, edit, [edit = edit, limit = limit](const QString& text) {
-            edit->setMaxLength(std::max<int>(limit, text.size()));
-        });
-    }
 }
 
 CPIDRenameDlg::~CPIDRenameDlg() = default;
@@ -162,38 +156,7 @@ bool CPIDRenameDlg::DoDataExchange(bool save) {
         return true;
     }
     ReadFields();
-    struct {
-        QLineEdit* edit;
-        int limit;
-        const char* text;
-        const char* caption;
-    } const limits[] = {
-        {m_editSymbol, kMaxSymbolLength, "The item symbol can have at most %1 characters. Please shorten it.",
-         "Error - Symbol"},
-        {m_editType, kMaxTypeLength, "The item type can have at most %1 characters. Please shorten it.",
-         "Error - Type"},
-    };
-    for (const auto& limit : limits) {
-        if (limit.edit->text().size() > limit.limit) {
-            ZaMessageBox(this, tr(limit.text).arg(limit.limit), tr(limit.caption), QMessageBox::Critical);
-            limit.edit->setFocus();
-            limit.edit->selectAll();
-            return false;
-        }
-    }
-    return true;
-}
-
-void CPIDRenameDlg::SetLimitedText(QLineEdit* edit, const std::string& text, int limit) {
-    const QString value = Text(text);
-    edit->setMaxLength(std::max<int>(limit, value.size()));
-    edit->setText(value);
-}
-
-std::string CPIDRenameDlg::TrimInto(QLineEdit* edit) {
-    const std::string trimmed = TrimWhiteSpace(Std(edit->text()));
-    edit->setText(Text(trimmed));
-    return trimmed;
+    return CheckItemFieldLengths(this, m_editSymbol, m_editType);
 }
 
 void CPIDRenameDlg::OnInitDialog() {
@@ -320,21 +283,12 @@ int CPIDRenameDlg::ApplyName() {
     return 1;
 }
 
-int CPIDRenameDlg::CheckFirstCharacter(QLineEdit* edit, std::string& field, const char* caption) {
-    field = TrimInto(edit);
-    if (StartsWithDoubleQuote(field)) {
-        ZaMessageBox(this, tr("\" can't be the first character."), tr(caption), QMessageBox::Critical);
-        return 0;
-    }
-    return 1;
-}
-
 int CPIDRenameDlg::CheckDescription() {
-    return CheckFirstCharacter(m_editDescription, m_strDescription, "Error - Description");
+    return CheckFirstCharacter(this, m_editDescription, m_strDescription, "Error - Description");
 }
 
 int CPIDRenameDlg::CheckSymbol() {
-    return CheckFirstCharacter(m_editSymbol, m_strSymbol, "Error - Symbol");
+    return CheckFirstCharacter(this, m_editSymbol, m_strSymbol, "Error - Symbol");
 }
 
 int CPIDRenameDlg::CheckType() {

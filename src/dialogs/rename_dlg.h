@@ -79,13 +79,6 @@ protected:
 
     // Copies the four edits into the fields, without checks.
     void ReadFields();
-    // The edit's text, trimmed, written back into the edit and returned.
-    std::string TrimInto(QLineEdit* edit);
-    // Sets the text whole, even beyond the limit, so that a value too long
-    // is shown as it came and refused on OK instead of being cut silently.
-    void SetLimitedText(QLineEdit* edit, const std::string& text, int limit);
-    // The rule of descriptions and symbols: trimmed, and no leading double quote.
-    int CheckFirstCharacter(QLineEdit* edit, std::string& field, const char* caption);
 
     QLineEdit* m_editName;
     QLineEdit* m_editDescription;
