@@ -94,6 +94,20 @@ HALVO_API int HalvoGetParameterList(const char* component, CStrList& list, int v
 HALVO_API void HalvoGetParamNameAndUnits(const char* text, char* name, int nameLength, char* units,
                                          int unitsLength);
 
+// ------------------------------------------------------------ selection
+// A modal chooser of one library file, merging the user and the system level
+// and showing only files whose item symbol matches the component code. On OK
+// the chosen file's path (the folder passed in, '\' and the file's key) goes
+// into buffer and the result is 1; otherwise 0 and the buffer is untouched.
+// A null buffer or a length of 0 or less gives 0 without a dialog.
+HALVO_API int HalvoDoSelection(const char* userMasterFile, const char* sysMasterFile, const char* userFolder,
+                               const char* sysFolder, const char* component, char* buffer, int length);
+HALVO_API int HalvoDoSelection(const char* component, char* buffer, int length);
+HALVO_API int HalvoDoSelectionVM(const char* userMasterFile, const char* sysMasterFile,
+                                 const char* userFolder, const char* sysFolder, const char* component,
+                                 char* buffer, int length);
+HALVO_API int HalvoDoSelectionVM(const char* component, char* buffer, int length);
+
 // ------------------------------------------------------------ document files
 HALVO_API int HalvoReadPIDDocument(const char* path, HALVODOCDATA* data);
 HALVO_API int HalvoWritePIDDocument(const char* path, HALVODOCDATA* data);
