@@ -2,6 +2,7 @@
 
 #include "platform/modal_seam.h"
 
+#include <halvo/component.h>
 #include <halvo/document.h>
 #include <halvo/halvo.h>
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -210,4 +212,35 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
 void CHostMainWnd::closeEvent(QCloseEvent* event) {
     m_template->CloseAllDocuments();
     event->accept();
+}
+
+void CHostMainWnd::SetDefaultFile() {
+    // The components of the user's and the system's default tables offered
+    // by name; any other code may be typed.
+    QStringList components;
+    for (int (*table)(char*, int) : {HalvoGetSysDefaultPIDFile, HalvoGetUserDefaultPIDFile}) {
+        char path[260];
+        Fill(path, table);
+        CDroskDefault defaults;
+        defaults.OpenDefault(path);
+        for (int i = 0; i < defaults.GetComponentCount(); ++i) {
+            const QString name = QString::fromUtf8(defaults.GetComponentAt(i)->GetName());
+            if (!name.isEmpty() && !components.contains(name, Qt::CaseInsensitive))
+                components << name;
+        }
+    }
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Set Default File"));
+    ask.setLabelText(QStringLiteral("Component code:"));
+    ask.setComboBoxEditable(true);
+    ask.setComboBoxItems(components);
+    ask.setTextValue(m_lastComponent.isEmpty() && !components.isEmpty() ? components.first()
+                                                                        : m_lastComponent);
+    if (ZaDoModal(&ask) != QDialog::Accepted)
+        return;
+    const QString component = ask.textValue().trimmed();
+    if (component.isEmpty())
+        return;
+    m_lastComponent = component;
+    HalvoSetDefaultUserPID(component.toUtf8().constData());
 }

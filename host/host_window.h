@@ -29,6 +29,10 @@ public:
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
 
+    // Tools, Set Default File...: asks for a component code and opens the
+    // set-default dialog on it.
+    void SetDefaultFile();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -45,4 +49,5 @@ private:
     QTextBrowser* m_properties = nullptr;
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QString m_lastComponent;
 };

@@ -108,6 +108,14 @@ HALVO_API int HalvoDoSelectionVM(const char* userMasterFile, const char* sysMast
                                  char* buffer, int length);
 HALVO_API int HalvoDoSelectionVM(const char* component, char* buffer, int length);
 
+// ------------------------------------------------------------ set-default dialog
+// Shows the user-level default P&ID files of a component for review and
+// change; OK writes the user default table and nothing else.
+HALVO_API void HalvoSetDefaultUserPID(const char* userMasterFile, const char* systemMasterFile,
+                                      const char* userDefaultFile, const char* systemDefaultFile,
+                                      const char* userFolder, const char* systemFolder, const char* component);
+HALVO_API void HalvoSetDefaultUserPID(const char* component);
+
 // ------------------------------------------------------------ document files
 HALVO_API int HalvoReadPIDDocument(const char* path, HALVODOCDATA* data);
 HALVO_API int HalvoWritePIDDocument(const char* path, HALVODOCDATA* data);

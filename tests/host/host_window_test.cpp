@@ -2,10 +2,12 @@
 #include "common/test_env.h"
 #include "host_window.h"
 
+#include <halvo/component.h>
 #include <halvo/document.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QStatusBar>
 #include <QTextBrowser>
 
@@ -86,4 +88,41 @@ TEST_F(HostWindowTest, PropertiesPaneAndStatusLineFollowTheNotifications) {
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.statusBar()->currentMessage().contains(QString::fromStdString(path)));
+}
+
+TEST_F(HostWindowTest, SetDefaultFileAsksForAComponentAndOpensItsDialog) {
+    CDroskDefault system;
+    system.AddComponent("P")->InsertItem("pump.xml", "", nullptr);
+    system.AddComponent("Y");
+    ASSERT_TRUE(system.SaveDefault(Path("sys/Drawings/PNIDCROS.tbl").c_str()));
+    CDroskDefault user;
+    user.AddComponent("y");
+    user.AddComponent("UPMP");
+    ASSERT_TRUE(user.SaveDefault(Path("user/Drawings/PNIDCROS.tbl").c_str()));
+
+    CHostMainWnd window;
+    QStringList offered;
+    QString opened;
+    for (const char* typed : {" Y ", ""}) {
+        m_modal.dialogScripts.push_back([&, typed](QDialog* d) {
+            auto* ask = qobject_cast<QInputDialog*>(d);
+            EXPECT_NE(ask, nullptr);
+            if (!ask)
+                return int(QDialog::Rejected);
+            offered = ask->comboBoxItems();
+            ask->setTextValue(typed);
+            return int(QDialog::Accepted);
+        });
+        if (*typed) {
+            m_modal.dialogScripts.push_back([&](QDialog* d) {
+                opened = d->windowTitle();
+                return int(QDialog::Rejected);
+            });
+        }
+        window.SetDefaultFile();
+    }
+    EXPECT_EQ(offered, (QStringList{"P", "Y", "UPMP"}));
+    EXPECT_EQ(opened, "Set Default File - [Y]");
+    // An empty code opens nothing.
+    EXPECT_EQ(m_modal.dialogsRun, 3);
 }

@@ -1,0 +1,169 @@
+#include "defaults/set_default_new_dlg.h"
+
+#include "dialogs/dialog_units.h"
+#include "dialogs/item_fields.h"
+#include "dialogs/item_rules.h"
+#include "dialogs/symbols_dlg.h"
+#include "locations/path_helpers.h"
+#include "platform/modal_seam.h"
+
+#include <halvo/halvo.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::string Copy(const char* text) {
+    return text ? std::string(text) : std::string();
+}
+
+QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    SetControlId(edit, id);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+} // namespace
+
+CPIDSetDefaultNewDlg::CPIDSetDefaultNewDlg(const char* userMasterFile, const char* systemMasterFile,
+                                           const char* userFolder, const char* systemFolder,
+                                           const char* component, QWidget* parent)
+    : CModuleDialog(parent), m_strUserMasterFile(Copy(userMasterFile)),
+      m_strSysMasterFile(Copy(systemMasterFile)), m_strUserPath(Copy(userFolder)),
+      m_strSysPath(Copy(systemFolder)), m_strComponent(Copy(component)) {
+    SetControlId(this, IDD);
+    setWindowTitle(tr("New"));
+    const CDialogUnits du(this);
+
+    m_editSymbol = MakeEdit(IDC_SYMBOL, du.X(38), this);
+    m_buttonSymbol = MakePushButton(QStringLiteral("..."), IDC_BROWSE_SYMBOL, 22, du, this);
+    m_editType = MakeEdit(IDC_TYPE, du.X(78), this);
+    m_buttonType = MakePushButton(QStringLiteral("..."), IDC_BROWSE_TYPE, 22, du, this);
+    m_editFile = MakeEdit(IDC_FILE, du.X(78), this);
+    m_buttonFile = MakePushButton(QStringLiteral("..."), IDC_BROWSE_FILE, 22, du, this);
+    m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
+    m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
+    m_buttonOK->setDefault(true);
+    for (QPushButton* small : {m_buttonSymbol, m_buttonType, m_buttonFile}) {
+        small->setFixedWidth(du.X(22));
+        small->setAutoDefault(false);
+    }
+    LimitItemField(m_editSymbol, kMaxSymbolLength);
+    LimitItemField(m_editType, kMaxTypeLength);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(du.X(12), du.Y(8), du.X(7), du.Y(10));
+    grid->setHorizontalSpacing(du.X(10));
+    grid->setVerticalSpacing(du.Y(2));
+    grid->setColumnStretch(0, 1);
+    auto addField = [&](int row, const QString& label, QLineEdit* edit, QPushButton* button) {
+        grid->addWidget(MakeLabel(label, this), row, 0);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(du.X(10));
+        line->addWidget(edit);
+        line->addWidget(button);
+        line->addStretch(1);
+        grid->addLayout(line, row + 1, 0);
+        grid->setRowMinimumHeight(row + 2, du.Y(9));
+    };
+    addField(0, tr("Item Symbol (1 - 3 Characters)"), m_editSymbol, m_buttonSymbol);
+    addField(3, tr("Item Type (1 - 10 Characters)"), m_editType, m_buttonType);
+    addField(6, tr("P&ID File"), m_editFile, m_buttonFile);
+    grid->setRowStretch(8, 1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(du.Y(3));
+    buttons->addWidget(m_buttonOK);
+    buttons->addWidget(m_buttonCancel);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 0, 1, 9, 1, Qt::AlignTop);
+    setMinimumSize(du.Size(210, 116));
+
+    setTabOrder(m_editSymbol, m_buttonSymbol);
+    setTabOrder(m_buttonSymbol, m_editType);
+    setTabOrder(m_editType, m_buttonType);
+    setTabOrder(m_buttonType, m_editFile);
+    setTabOrder(m_editFile, m_buttonFile);
+    setTabOrder(m_buttonFile, m_buttonOK);
+    setTabOrder(m_buttonOK, m_buttonCancel);
+
+    connect(m_buttonOK, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_buttonSymbol, &QPushButton::clicked, this, [this] { OnBrowseSymbol(); });
+    connect(m_buttonType, &QPushButton::clicked, this, [this] { OnBrowseType(); });
+    connect(m_buttonFile, &QPushButton::clicked, this, [this] { OnBrowseFile(); });
+}
+
+CPIDSetDefaultNewDlg::~CPIDSetDefaultNewDlg() = default;
+
+bool CPIDSetDefaultNewDlg::DoDataExchange(bool save) {
+    if (!save) {
+        m_editFile->setText(QString::fromStdString(m_strFile));
+        SetLimitedText(m_editSymbol, m_strSymbol, kMaxSymbolLength);
+        SetLimitedText(m_editType, m_strType, kMaxTypeLength);
+        return true;
+    }
+    m_strFile = m_editFile->text().toStdString();
+    m_strSymbol = m_editSymbol->text().toStdString();
+    m_strType = m_editType->text().toStdString();
+    return CheckItemFieldLengths(this, m_editSymbol, m_editType);
+}
+
+void CPIDSetDefaultNewDlg::OnInitDialog() {
+    DoDataExchange(false);
+    setWindowTitle(tr("New - [%1]").arg(QString::fromStdString(m_strComponent)));
+    m_editSymbol->setFocus();
+}
+
+void CPIDSetDefaultNewDlg::OnOK() {
+    if (!DoDataExchange(true))
+        return;
+    // In this order; the first field that fails keeps the focus, and the
+    // fields after it are neither trimmed nor tested.
+    const struct {
+        QLineEdit* edit;
+        std::string& field;
+        const char* caption;
+    } checks[] = {
+        {m_editSymbol, m_strSymbol, "Error - Symbol"},
+        {m_editType, m_strType, "Error - Type"},
+        {m_editFile, m_strFile, "Error - File"},
+    };
+    for (const auto& check : checks) {
+        if (!CheckFirstCharacter(this, check.edit, check.field, check.caption)) {
+            check.edit->setFocus();
+            return;
+        }
+    }
+    accept();
+}
+
+void CPIDSetDefaultNewDlg::OnBrowseSymbol() {
+    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_SYMBOLS, nullptr, this);
+    if (ZaDoModal(&dialog) == QDialog::Accepted)
+        SetLimitedText(m_editSymbol, dialog.m_strResult, kMaxSymbolLength);
+}
+
+void CPIDSetDefaultNewDlg::OnBrowseType() {
+    // The types of the symbol the edit shows now.
+    m_strSymbol = m_editSymbol->text().toStdString();
+    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_TYPES, m_strSymbol.c_str(), this);
+    if (ZaDoModal(&dialog) == QDialog::Accepted)
+        SetLimitedText(m_editType, dialog.m_strResult, kMaxTypeLength);
+}
+
+void CPIDSetDefaultNewDlg::OnBrowseFile() {
+    char buffer[260] = {};
+    if (!HalvoDoSelection(m_strUserMasterFile.c_str(), m_strSysMasterFile.c_str(), m_strUserPath.c_str(),
+                          m_strSysPath.c_str(), m_strComponent.c_str(), buffer,
+                          static_cast<int>(sizeof buffer)))
+        return;
+    m_nLocation = IsSameFolder(GetFolderFromPath(buffer), GetFolderFromPath(m_strSysMasterFile)) ? 0 : 1;
+    m_editFile->setText(QString::fromStdString(GetFileNameFromPath(buffer)));
+}
