@@ -108,6 +108,19 @@ HALVO_API int HalvoDoSelectionVM(const char* userMasterFile, const char* sysMast
                                  char* buffer, int length);
 HALVO_API int HalvoDoSelectionVM(const char* component, char* buffer, int length);
 
+// A new volumetric-model file: the new-file dialog, prefilled with the item
+// symbol and type of the component code, copies the template into the folder
+// under the chosen name; the user then files it under a category of the user
+// volumetric-model library. On success the file's path goes into path, its
+// description into description (when given), and the result is 1; otherwise
+// 0 with both buffers untouched. A null path or a pathLength of 0 or less
+// gives 0 without a dialog. The system folder is not read.
+HALVO_API int HalvoDoNewVMFile(const char* folder, const char* extension, const char* templatePath,
+                               const char* sysFolder, const char* component, char* path, int pathLength,
+                               char* description, int descriptionLength);
+HALVO_API int HalvoDoNewVMFile(const char* component, char* path, int pathLength, char* description,
+                               int descriptionLength);
+
 // ------------------------------------------------------------ set-default dialog
 // Shows the user-level default P&ID files of a component for review and
 // change; OK writes the user default table and nothing else.

@@ -230,10 +230,7 @@ void CPIDRenameDlg::OnOK() {
 }
 
 bool CPIDRenameDlg::RunCategoryStep() {
-    // The category dialog of the user volumetric-model library is not part
-    // of the module yet; until it is, a new file asked for with the flag is
-    // made as one without it.
-    return true;
+    return !m_categoryStep || m_categoryStep(*this);
 }
 
 int CPIDRenameDlg::CheckFileName() {

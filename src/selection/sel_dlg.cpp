@@ -155,7 +155,11 @@ CPIDSelDlg::CPIDSelDlg(const char* userMasterFile, const char* sysMasterFile, co
     });
 }
 
-CPIDSelDlg::~CPIDSelDlg() = default;
+CPIDSelDlg::~CPIDSelDlg() {
+    // The tree outlives this part of the dialog: what it signals while it
+    // goes must not reach here.
+    disconnect(m_tree, nullptr, this, nullptr);
+}
 
 void CPIDSelDlg::OnInitDialog() {
     m_stcSelectedFile->setText(QString());
