@@ -166,4 +166,6 @@ void CPIDSetDefaultNewDlg::OnBrowseFile() {
         return;
     m_nLocation = IsSameFolder(GetFolderFromPath(buffer), GetFolderFromPath(m_strSysMasterFile)) ? 0 : 1;
     m_editFile->setText(QString::fromStdString(GetFileNameFromPath(buffer)));
+    // A long name shows from its start.
+    m_editFile->setCursorPosition(0);
 }

@@ -6,6 +6,7 @@
 #include "defaults/set_default_new_dlg.h"
 #include "tree/tree_images.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -72,6 +73,7 @@ TEST_F(SetDefaultSelectionTest, TheNewEntrysFileButtonTellsTheSystemLibraryFromT
             m_modal.dialogScripts.push_back(SelectionChoosing(file));
             Press(n, CPIDSetDefaultNewDlg::IDC_BROWSE_FILE);
             EXPECT_EQ(TextOf(n, CPIDSetDefaultNewDlg::IDC_FILE), file);
+            EXPECT_EQ(EditOf(n, CPIDSetDefaultNewDlg::IDC_FILE)->cursorPosition(), 0);
             locations.push_back(dialog.m_nLocation);
         }
         // Typed by hand, or a cancelled choice: the flag stays.
