@@ -50,7 +50,7 @@ CPIDSetDefaultDlg::CPIDSetDefaultDlg(const char* userMasterFile, const char* sys
       m_strSysMasterFile(Copy(systemMasterFile)), m_strUserDefaultFile(Copy(userDefaultFile)),
       m_strSysDefaultFile(Copy(systemDefaultFile)), m_strUserPath(Copy(userFolder)),
       m_strSysPath(Copy(systemFolder)), m_strComponent(WithoutTrailingSpace(Copy(component))),
-      m_rows(m_strComponent, m_strSysDefaultFile, m_strUserPath, m_strSysPath) {
+      m_rows(m_strComponent, m_strSysDefaultFile, m_strUserPath, m_strSysPath), m_images(LoadTreeImages()) {
     SetControlId(this, IDD);
     setWindowTitle(tr("Set Default File"));
     const CDialogUnits du(this);
@@ -184,7 +184,6 @@ int CPIDSetDefaultDlg::SelectedRow() const {
 }
 
 void CPIDSetDefaultDlg::ShowRows(int select) {
-    static const std::vector<QIcon> images = LoadTreeImages();
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     for (int i = 0; i < m_rows.GetRowCount(); ++i) {
@@ -204,7 +203,7 @@ void CPIDSetDefaultDlg::ShowRows(int select) {
             tip = tr("The file \"%1\" does not exist.").arg(CFileSystem::NativePath(path));
         }
         item->setData(0, ImageRole, image);
-        item->setIcon(0, images[static_cast<size_t>(image / 2)]);
+        item->setIcon(0, m_images[static_cast<size_t>(image / 2)]);
         for (int column = 0; column < 3; ++column)
             item->setToolTip(column, tip);
     }

@@ -9,7 +9,10 @@
 
 #include <halvo/component.h>
 
+#include <QIcon>
+
 #include <string>
+#include <vector>
 
 class QPushButton;
 class QTreeWidget;
@@ -69,6 +72,7 @@ private:
     void GrowToFitColumns();
 
     CSetDefaultRows m_rows;
+    std::vector<QIcon> m_images; // the trees' images
     QPushButton* m_buttonDefault;
     QPushButton* m_buttonNew;
     QPushButton* m_buttonRemove;
