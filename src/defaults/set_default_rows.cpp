@@ -127,12 +127,25 @@ bool CSetDefaultRows::CanReset(int selected) const {
     return IsValidRow(selected) && !IsUserOnlyCondition(GetRow(selected).condition);
 }
 
+int CSetDefaultRows::RowOfCondition(const std::string& condition) const {
+    // As a component finds an entry by its condition.
+    for (int i = 0; i < GetRowCount(); ++i) {
+        if (halvo_text::EqualsNoCase(halvo_text::Trim(GetRow(i).condition), halvo_text::Trim(condition)))
+            return i;
+    }
+    return -1;
+}
+
 int CSetDefaultRows::SetChosenFile(int selected, const std::string& path) {
     if (!IsValidRow(selected)) {
         if (!HalvoCanAddNewDefaultItem(m_strComponent.c_str()))
             return -1;
-        m_rows.insert(m_rows.begin(), CSetDefaultRow());
-        selected = 0;
+        // One row per condition: a second row would never apply.
+        selected = RowOfCondition("");
+        if (selected < 0) {
+            m_rows.insert(m_rows.begin(), CSetDefaultRow());
+            selected = 0;
+        }
     }
     CSetDefaultRow& row = m_rows[static_cast<size_t>(selected)];
     row.file = GetFileNameFromPath(path);
@@ -146,6 +159,13 @@ int CSetDefaultRows::AppendNew(const std::string& file, int location, const std:
     row.file = file;
     row.location = file.empty() ? "" : (location == 1 ? kUser : kSys);
     row.condition = NewCondition(symbol, type);
+    // A condition that has a row already gets the file there.
+    const int existing = RowOfCondition(row.condition);
+    if (existing >= 0) {
+        m_rows[static_cast<size_t>(existing)].file = row.file;
+        m_rows[static_cast<size_t>(existing)].location = row.location;
+        return existing;
+    }
     m_rows.push_back(std::move(row));
     return GetRowCount() - 1;
 }

@@ -56,9 +56,11 @@ public:
     bool CanReset(int selected) const;
 
     // A file chosen in the selection for the selected row, or for a new row
-    // at the top when none is selected. The row changed, or -1.
+    // at the top with an empty condition when none is selected (the row of
+    // the empty condition when there is one). The row changed, or -1.
     int SetChosenFile(int selected, const std::string& path);
-    // A row for a new condition on item symbol and type, after the last.
+    // A row for a new condition on item symbol and type, after the last; a
+    // condition that has a row already takes the file in that row.
     int AppendNew(const std::string& file, int location, const std::string& symbol, const std::string& type);
     bool Remove(int row);
     // Puts back the system file of the row's condition.
@@ -86,6 +88,8 @@ public:
 
 private:
     CDroskComponentItem* SystemEntry(const std::string& condition) const;
+    // The first row of the condition (compared as entries compare them), or -1.
+    int RowOfCondition(const std::string& condition) const;
     std::string LocationOf(const std::string& path) const;
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
 

@@ -152,13 +152,30 @@ TEST(SetDefaultRows, RowsPairWithTheSystemEntryOfTheirConditionNotOfTheirPositio
     EXPECT_EQ(f.Compose(), (std::vector<CUserDefaultEntry>{{"*a.pid", kFan, 0}, {"*new.pid", "", 0}}));
 }
 
-TEST(SetDefaultRows, OfTwoRowsForOneSystemConditionTheUpperCounts) {
-    // A system catch-all: a new row's empty condition is that one's.
+TEST(SetDefaultRows, AConditionHasOneRow) {
+    // A system catch-all: a file chosen with no row selected goes to its row.
     Fixture f("D4", {{"pump.pid", kPump}, {"any.pid", ""}}, {});
-    EXPECT_EQ(f.rows.SetChosenFile(-1, kUserFolder + "\\new.pid"), 0);
-    EXPECT_FALSE(f.rows.CanRemove(0));
-    EXPECT_TRUE(f.rows.CanReset(0));
-    EXPECT_EQ(f.Compose(), (std::vector<CUserDefaultEntry>{{"*new.pid", "", 0}}));
+    EXPECT_EQ(f.rows.SetChosenFile(-1, kUserFolder + "\\new.pid"), 1);
+    EXPECT_EQ(f.rows.GetRowCount(), 2);
+    EXPECT_EQ(f.rows.SetChosenFile(-1, kUserFolder + "\\newer.pid"), 1);
+    EXPECT_EQ(f.Compose(), (std::vector<CUserDefaultEntry>{{"*newer.pid", "", 0}}));
+
+    // A new entry for a condition that has a row takes that row.
+    Fixture y("Y", kThree, {});
+    EXPECT_EQ(y.rows.AppendNew("b.pid", 1, "P", ""), 3);
+    EXPECT_EQ(y.rows.AppendNew("c.pid", 0, "P", ""), 3);
+    EXPECT_EQ(y.rows.GetRowCount(), 4);
+    EXPECT_EQ(RowsOf(y.rows)[3],
+              (Row{"c.pid", "Sys", "[CpEquipmentClass] == \"P\" && [CpEquipmentType] == BLANK"}));
+}
+
+TEST(SetDefaultRows, OfTwoSystemEntriesForOneConditionTheUpperRowCounts) {
+    Fixture f("P", {{"pump.pid", kPump}, {"pump2.pid", kPump}}, {});
+    ASSERT_EQ(f.rows.GetRowCount(), 2);
+    f.rows.SetChosenFile(1, kUserFolder + "\\x.pid");
+    EXPECT_TRUE(f.Compose().empty());
+    f.rows.SetChosenFile(0, kUserFolder + "\\y.pid");
+    EXPECT_EQ(f.Compose(), (std::vector<CUserDefaultEntry>{{"*y.pid", kPump, 0}}));
 }
 
 TEST(SetDefaultRows, StoredTextThatIsNoFileNameIsShownAndKeptAsStored) {
