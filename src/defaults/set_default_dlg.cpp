@@ -1,6 +1,7 @@
 #include "defaults/set_default_dlg.h"
 
 #include "component/ascii_text.h"
+#include "defaults/default_locations.h"
 #include "defaults/set_default_new_dlg.h"
 #include "defaults/set_default_write.h"
 #include "dialogs/dialog_units.h"
@@ -55,8 +56,7 @@ CPIDSetDefaultDlg::CPIDSetDefaultDlg(const char* userMasterFile, const char* sys
     setWindowTitle(tr("Set Default File"));
     const CDialogUnits du(this);
 
-    m_list = new QTreeWidget(this);
-    SetControlId(m_list, IDC_LIST);
+    m_list = MakeReportView(IDC_LIST, this);
     m_buttonDefault = MakePushButton(tr("Default..."), IDC_DEFAULT, 50, du, this);
     m_buttonNew = MakePushButton(tr("New..."), IDC_NEW, 50, du, this);
     m_buttonRemove = MakePushButton(tr("Remove"), IDC_REMOVE, 50, du, this);
@@ -67,19 +67,9 @@ CPIDSetDefaultDlg::CPIDSetDefaultDlg(const char* userMasterFile, const char* sys
     for (QPushButton* button : {m_buttonDefault, m_buttonNew, m_buttonRemove, m_buttonReset, m_buttonCancel})
         button->setAutoDefault(false);
 
-    // A report view: single selection of whole rows, shown also while the
-    // list has no focus.
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels({tr("Default File"), tr("Location"), tr("Conditions")});
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionsMovable(false);
-    m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->setMinimumSize(du.Size(309, 154));
+    // The selected row stays marked while the list has no focus.
     QPalette palette = m_list->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
@@ -161,7 +151,7 @@ void CPIDSetDefaultDlg::GrowToFitColumns() {
     }
     const int missing = natural - m_list->viewport()->width();
     if (missing <= 0) {
-        FitColumns();
+        FitReportColumns(m_list);
         return;
     }
     int wanted = width() + missing + m_list->frameWidth() * 2;
@@ -169,7 +159,7 @@ void CPIDSetDefaultDlg::GrowToFitColumns() {
         wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
     if (wanted > width())
         resize(wanted, height());
-    FitColumns();
+    FitReportColumns(m_list);
 }
 
 void CPIDSetDefaultDlg::FillList() {
@@ -211,24 +201,8 @@ void CPIDSetDefaultDlg::ShowRows(int select) {
         m_list->setCurrentItem(m_list->topLevelItem(select));
         m_list->topLevelItem(select)->setSelected(true);
     }
-    FitColumns();
+    FitReportColumns(m_list);
     UpdateControls();
-}
-
-void CPIDSetDefaultDlg::FitColumns() {
-    // Every column fits its header and its texts; the last one also takes
-    // what the list has to spare.
-    if (layout())
-        layout()->activate();
-    int used = 0;
-    const int count = m_list->header()->count();
-    for (int c = 0; c < count; ++c) {
-        m_list->resizeColumnToContents(c);
-        used += m_list->columnWidth(c);
-    }
-    const int spare = m_list->viewport()->width() - used;
-    if (count > 0 && spare > 0)
-        m_list->setColumnWidth(count - 1, m_list->columnWidth(count - 1) + spare);
 }
 
 void CPIDSetDefaultDlg::UpdateControls() {
@@ -295,18 +269,11 @@ void HalvoSetDefaultUserPID(const char* userMasterFile, const char* systemMaster
 }
 
 void HalvoSetDefaultUserPID(const char* component) {
+    const CDefaultLocations at(false);
     char userMasterFile[260] = {};
     char systemMasterFile[260] = {};
-    char userDefaultFile[260] = {};
-    char systemDefaultFile[260] = {};
-    char userFolder[260] = {};
-    char systemFolder[260] = {};
     HalvoGetUserPIDFile(userMasterFile, sizeof userMasterFile);
     HalvoGetSysPIDFile(systemMasterFile, sizeof systemMasterFile);
-    HalvoGetUserDefaultPIDFile(userDefaultFile, sizeof userDefaultFile);
-    HalvoGetSysDefaultPIDFile(systemDefaultFile, sizeof systemDefaultFile);
-    HalvoGetUserPIDPath(userFolder, sizeof userFolder);
-    HalvoGetSysPIDPath(systemFolder, sizeof systemFolder);
-    HalvoSetDefaultUserPID(userMasterFile, systemMasterFile, userDefaultFile, systemDefaultFile, userFolder,
-                           systemFolder, component);
+    HalvoSetDefaultUserPID(userMasterFile, systemMasterFile, at.m_szUserDefaultFile, at.m_szSystemDefaultFile,
+                           at.m_szUserFolder, at.m_szSystemFolder, component);
 }

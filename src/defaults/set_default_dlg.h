@@ -68,7 +68,6 @@ private:
     int SelectedRow() const;
     // The list from the rows, with row `select` selected (-1: none).
     void ShowRows(int select);
-    void FitColumns();
     void GrowToFitColumns();
 
     CSetDefaultRows m_rows;

@@ -3,7 +3,6 @@
 #include "dialogs/dialog_units.h"
 #include "dialogs/item_fields.h"
 #include "dialogs/item_rules.h"
-#include "dialogs/symbols_dlg.h"
 #include "locations/path_helpers.h"
 #include "platform/modal_seam.h"
 
@@ -22,13 +21,6 @@ std::string Copy(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
-QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    SetControlId(edit, id);
-    edit->setFixedWidth(width);
-    return edit;
-}
-
 } // namespace
 
 CPIDSetDefaultNewDlg::CPIDSetDefaultNewDlg(const char* userMasterFile, const char* systemMasterFile,
@@ -41,19 +33,15 @@ CPIDSetDefaultNewDlg::CPIDSetDefaultNewDlg(const char* userMasterFile, const cha
     setWindowTitle(tr("New"));
     const CDialogUnits du(this);
 
-    m_editSymbol = MakeEdit(IDC_SYMBOL, du.X(38), this);
-    m_buttonSymbol = MakePushButton(QStringLiteral("..."), IDC_BROWSE_SYMBOL, 22, du, this);
-    m_editType = MakeEdit(IDC_TYPE, du.X(78), this);
-    m_buttonType = MakePushButton(QStringLiteral("..."), IDC_BROWSE_TYPE, 22, du, this);
-    m_editFile = MakeEdit(IDC_FILE, du.X(78), this);
-    m_buttonFile = MakePushButton(QStringLiteral("..."), IDC_BROWSE_FILE, 22, du, this);
+    m_editSymbol = MakeLineEdit(IDC_SYMBOL, du.X(38), this);
+    m_buttonSymbol = MakeBrowseButton(IDC_BROWSE_SYMBOL, du, this);
+    m_editType = MakeLineEdit(IDC_TYPE, du.X(78), this);
+    m_buttonType = MakeBrowseButton(IDC_BROWSE_TYPE, du, this);
+    m_editFile = MakeLineEdit(IDC_FILE, du.X(78), this);
+    m_buttonFile = MakeBrowseButton(IDC_BROWSE_FILE, du, this);
     m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
     m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
     m_buttonOK->setDefault(true);
-    for (QPushButton* small : {m_buttonSymbol, m_buttonType, m_buttonFile}) {
-        small->setFixedWidth(du.X(22));
-        small->setAutoDefault(false);
-    }
     LimitItemField(m_editSymbol, kMaxSymbolLength);
     LimitItemField(m_editType, kMaxTypeLength);
 
@@ -145,17 +133,13 @@ void CPIDSetDefaultNewDlg::OnOK() {
 }
 
 void CPIDSetDefaultNewDlg::OnBrowseSymbol() {
-    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_SYMBOLS, nullptr, this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted)
-        SetLimitedText(m_editSymbol, dialog.m_strResult, kMaxSymbolLength);
+    BrowseSymbol(this, m_editSymbol);
 }
 
 void CPIDSetDefaultNewDlg::OnBrowseType() {
     // The types of the symbol the edit shows now.
     m_strSymbol = m_editSymbol->text().toStdString();
-    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_TYPES, m_strSymbol.c_str(), this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted)
-        SetLimitedText(m_editType, dialog.m_strResult, kMaxTypeLength);
+    BrowseType(this, m_strSymbol, m_editType);
 }
 
 void CPIDSetDefaultNewDlg::OnBrowseFile() {

@@ -1,6 +1,7 @@
 #include "dialogs/item_fields.h"
 
 #include "dialogs/item_rules.h"
+#include "dialogs/symbols_dlg.h"
 #include "platform/modal_seam.h"
 
 #include <QCoreApplication>
@@ -65,4 +66,16 @@ int CheckFirstCharacter(QWidget* dialog, QLineEdit* edit, std::string& field, co
         return 0;
     }
     return 1;
+}
+
+void BrowseSymbol(QWidget* dialog, QLineEdit* symbol) {
+    CPIDSymbolsDlg pick(CPIDSymbolsDlg::MODE_SYMBOLS, nullptr, dialog);
+    if (ZaDoModal(&pick) == QDialog::Accepted)
+        SetLimitedText(symbol, pick.m_strResult, kMaxSymbolLength);
+}
+
+void BrowseType(QWidget* dialog, const std::string& symbol, QLineEdit* type) {
+    CPIDSymbolsDlg pick(CPIDSymbolsDlg::MODE_TYPES, symbol.c_str(), dialog);
+    if (ZaDoModal(&pick) == QDialog::Accepted)
+        SetLimitedText(type, pick.m_strResult, kMaxTypeLength);
 }

@@ -23,3 +23,7 @@ std::string TrimInto(QLineEdit* edit);
 // The rule of descriptions, symbols and the like: trimmed into field, and no
 // leading double quote (else the message with caption, and 0).
 int CheckFirstCharacter(QWidget* dialog, QLineEdit* edit, std::string& field, const char* caption);
+// The symbols pick list for the symbol field, and for the type field the
+// types of symbol; a name picked goes into the field.
+void BrowseSymbol(QWidget* dialog, QLineEdit* symbol);
+void BrowseType(QWidget* dialog, const std::string& symbol, QLineEdit* type);

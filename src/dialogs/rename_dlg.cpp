@@ -46,13 +46,6 @@ void SetWritable(QLineEdit* edit, bool writable) {
     edit->setPalette(palette);
 }
 
-QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    SetControlId(edit, id);
-    edit->setFixedWidth(width);
-    return edit;
-}
-
 } // namespace
 
 CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const char* symbol, const char* type,
@@ -70,19 +63,15 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     setWindowTitle(tr("Rename"));
     const CDialogUnits du(this);
 
-    m_editName = MakeEdit(IDC_NAME, du.X(131), this);
-    m_editDescription = MakeEdit(IDC_DESCRIPTION, du.X(223), this);
-    m_editSymbol = MakeEdit(IDC_SYMBOL, du.X(38), this);
-    m_buttonSymbol = MakePushButton(QStringLiteral("..."), IDC_BROWSE_SYMBOL, 22, du, this);
-    m_editType = MakeEdit(IDC_TYPE, du.X(78), this);
-    m_buttonType = MakePushButton(QStringLiteral("..."), IDC_BROWSE_TYPE, 22, du, this);
+    m_editName = MakeLineEdit(IDC_NAME, du.X(131), this);
+    m_editDescription = MakeLineEdit(IDC_DESCRIPTION, du.X(223), this);
+    m_editSymbol = MakeLineEdit(IDC_SYMBOL, du.X(38), this);
+    m_buttonSymbol = MakeBrowseButton(IDC_BROWSE_SYMBOL, du, this);
+    m_editType = MakeLineEdit(IDC_TYPE, du.X(78), this);
+    m_buttonType = MakeBrowseButton(IDC_BROWSE_TYPE, du, this);
     m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
     m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
     m_buttonOK->setDefault(true);
-    for (QPushButton* small : {m_buttonSymbol, m_buttonType}) {
-        small->setFixedWidth(du.X(22));
-        small->setAutoDefault(false);
-    }
     LimitItemField(m_editSymbol, kMaxSymbolLength);
     LimitItemField(m_editType, kMaxTypeLength);
 
@@ -294,14 +283,10 @@ int CPIDRenameDlg::CheckType() {
 }
 
 void CPIDRenameDlg::OnBrowseSymbol() {
-    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_SYMBOLS, nullptr, this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted)
-        SetLimitedText(m_editSymbol, dialog.m_strResult, kMaxSymbolLength);
+    BrowseSymbol(this, m_editSymbol);
 }
 
 void CPIDRenameDlg::OnBrowseType() {
     ReadFields();
-    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_TYPES, m_strSymbol.c_str(), this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted)
-        SetLimitedText(m_editType, dialog.m_strResult, kMaxTypeLength);
+    BrowseType(this, m_strSymbol, m_editType);
 }
