@@ -1,8 +1,9 @@
 #include "host_window.h"
 
 #include "platform/modal_seam.h"
+#include "selection_tools.h"
+#include "set_default_tool.h"
 
-#include <halvo/component.h>
 #include <halvo/document.h>
 #include <halvo/halvo.h>
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -100,6 +100,11 @@ void CHostMainWnd::BuildMenus() {
     });
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+
+    // The module's tools: choosing library files for a component.
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    AddSelectionTools(m_toolsMenu, this);
+    AddSetDefaultTool(m_toolsMenu, this);
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &CHostMainWnd::FillWindowMenu);
@@ -212,35 +217,4 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
 void CHostMainWnd::closeEvent(QCloseEvent* event) {
     m_template->CloseAllDocuments();
     event->accept();
-}
-
-void CHostMainWnd::SetDefaultFile() {
-    // The components of the user's and the system's default tables offered
-    // by name; any other code may be typed.
-    QStringList components;
-    for (int (*table)(char*, int) : {HalvoGetSysDefaultPIDFile, HalvoGetUserDefaultPIDFile}) {
-        char path[260];
-        Fill(path, table);
-        CDroskDefault defaults;
-        defaults.OpenDefault(path);
-        for (int i = 0; i < defaults.GetComponentCount(); ++i) {
-            const QString name = QString::fromUtf8(defaults.GetComponentAt(i)->GetName());
-            if (!name.isEmpty() && !components.contains(name, Qt::CaseInsensitive))
-                components << name;
-        }
-    }
-    QInputDialog ask(this);
-    ask.setWindowTitle(QStringLiteral("Set Default File"));
-    ask.setLabelText(QStringLiteral("Component code:"));
-    ask.setComboBoxEditable(true);
-    ask.setComboBoxItems(components);
-    ask.setTextValue(m_lastComponent.isEmpty() && !components.isEmpty() ? components.first()
-                                                                        : m_lastComponent);
-    if (ZaDoModal(&ask) != QDialog::Accepted)
-        return;
-    const QString component = ask.textValue().trimmed();
-    if (component.isEmpty())
-        return;
-    m_lastComponent = component;
-    HalvoSetDefaultUserPID(component.toUtf8().constData());
 }

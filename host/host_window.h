@@ -25,13 +25,11 @@ public:
     CPIDChildFrm* OpenLibrary(int kind);
     CMultiDocTemplate& Template() { return *m_template; }
     QTextBrowser* Properties() const { return m_properties; }
+    // The Tools menu, for the module's tools to add their entries to.
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
 
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
-
-    // Tools, Set Default File...: asks for a component code and opens the
-    // set-default dialog on it.
-    void SetDefaultFile();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,5 +47,5 @@ private:
     QTextBrowser* m_properties = nullptr;
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
-    QString m_lastComponent;
+    QMenu* m_toolsMenu = nullptr;
 };

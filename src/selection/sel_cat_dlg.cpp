@@ -5,6 +5,7 @@
 #include <halvo/tree.h>
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,6 +58,7 @@ CPIDSelCatDlg::CPIDSelCatDlg(const char* folder, const char* fileName, const cha
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CPIDSelCatDlg::UpdateControls);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CPIDSelCatDlg::UpdateControls);
+    m_tree->installEventFilter(this);
 }
 
 CPIDSelCatDlg::~CPIDSelCatDlg() {
@@ -73,6 +75,20 @@ void CPIDSelCatDlg::OnInitDialog() {
         m_tree->setCurrentItem(root);
     UpdateControls();
     m_tree->setFocus();
+}
+
+bool CPIDSelCatDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a category takes it, as OK does; on a file the tree keeps its
+    // own meaning of the key.
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_buttonOK->isEnabled()) {
+            OnOK();
+            return true;
+        }
+    }
+    return CModuleDialog::eventFilter(watched, event);
 }
 
 void CPIDSelCatDlg::UpdateControls() {

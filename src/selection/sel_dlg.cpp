@@ -25,12 +25,20 @@ std::string Copy(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
+// A colour between the text's and the background's, for labels.
+QColor QuietColor(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::WindowText), back = palette.color(QPalette::Window);
+    return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                  (text.blue() + back.blue()) / 2);
+}
+
 QString Html(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
-// The pane's text for an item; a hint when there is none.
-QString DetailsText(const CSelItemDetails& details, bool searching, int shownFiles) {
+// The pane's text for an item (labels in the given colour); a hint when
+// there is none.
+QString DetailsText(const CSelItemDetails& details, bool searching, int shownFiles, const QColor& label) {
     if (details.isFile) {
         QString text = QStringLiteral("<b>%1</b>").arg(Html(details.title));
         const std::pair<const char*, std::string> rows[] = {
@@ -39,9 +47,10 @@ QString DetailsText(const CSelItemDetails& details, bool searching, int shownFil
             {"Level", details.level},
             {"Path", details.path},
         };
-        for (const auto& [label, value] : rows)
-            text += QStringLiteral("<br><br><span style=\"color: palette(mid);\">%1</span><br>%2")
-                        .arg(QString::fromLatin1(label), value.empty() ? QStringLiteral("-") : Html(value));
+        for (const auto& [name, value] : rows)
+            text += QStringLiteral("<br><br><span style=\"color: %1;\">%2</span><br>%3")
+                        .arg(label.name(), QString::fromLatin1(name),
+                             value.empty() ? QStringLiteral("-") : Html(value));
         if (details.missing)
             text += QStringLiteral("<br><br><span style=\"color: #c00000;\">The file is not on disk.</span>");
         return text;
@@ -75,7 +84,9 @@ CPIDSelDlg::CPIDSelDlg(const char* userMasterFile, const char* sysMasterFile, co
     m_editSearch->setClearButtonEnabled(true);
     m_stcMatches = new QLabel(this);
     SetControlId(m_stcMatches, IDC_MATCHES);
-    m_stcMatches->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    QPalette quiet = m_stcMatches->palette();
+    quiet.setColor(QPalette::WindowText, QuietColor(quiet));
+    m_stcMatches->setPalette(quiet);
     m_tree = new CPIDSelTreeCtrl(this);
     SetControlId(m_tree, IDC_TREE);
     m_tree->setMinimumSize(du.Size(230, 198));
@@ -194,8 +205,8 @@ void CPIDSelDlg::OnSelchangedTree(QTreeWidgetItem* item) {
 }
 
 void CPIDSelDlg::ShowDetails(QTreeWidgetItem* item) {
-    m_stcDetails->setText(
-        DetailsText(DescribeSelItem(*m_tree, item), !m_tree->GetSearchText().empty(), m_nShownFiles));
+    m_stcDetails->setText(DetailsText(DescribeSelItem(*m_tree, item), !m_tree->GetSearchText().empty(),
+                                      m_nShownFiles, QuietColor(palette())));
 }
 
 void CPIDSelDlg::UpdateControls() {

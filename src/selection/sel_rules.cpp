@@ -1,6 +1,7 @@
 #include "selection/sel_rules.h"
 
 #include "dialogs/item_rules.h"
+#include "locations/path_helpers.h"
 
 #include <QString>
 
@@ -60,6 +61,16 @@ bool MatchesFilterCode(const char* equipCode, std::string_view filterCode) {
     if (underscore != std::string_view::npos && underscore > 0)
         code = code.substr(0, underscore);
     return SameTextIgnoringCase(code, filterCode);
+}
+
+std::string FileTitleOfKey(const char* key) {
+    const std::string_view name = key ? key : "";
+    // A plain file name (what keys are) is its text before its last dot.
+    if (name.size() < 2 || name[1] != ':') {
+        if (std::none_of(name.begin(), name.end(), IsSeparator))
+            return std::string(name.substr(0, std::min(name.rfind('.'), name.size())));
+    }
+    return GetFileTitleFromPath(key);
 }
 
 std::string GetLibraryKind(const char* sysFolder) {

@@ -17,6 +17,9 @@ std::string MakeFilterCode(const char* component);
 // code lets everything pass.
 bool MatchesFilterCode(const char* equipCode, std::string_view filterCode);
 
+// A file item's text: the file title of its key (no folder, no extension).
+std::string FileTitleOfKey(const char* key);
+
 // The last name of the system library folder: the text after its last '\' or
 // '/', one trailing separator ignored; the whole text when it has none.
 std::string GetLibraryKind(const char* sysFolder);

@@ -2,13 +2,11 @@
 // code, item paths, and the search on top of the filter.
 #include <halvo/selection.h>
 
-#include "locations/path_helpers.h"
 #include "selection/sel_images.h"
 #include "selection/sel_rules.h"
 #include "selection/sel_search.h"
 #include "selection/sel_tree_item.h"
 #include "tree/flat_hash.h"
-#include "tree/folder_index.h"
 #include "tree/key_index.h"
 #include "tree/text_arena.h"
 #include "tree/wait_cursor.h"
@@ -33,7 +31,7 @@ bool IsFileNode(const SELITEMDATA* data) {
 } // namespace
 
 // Built with the tree and emptied with it: the index that merges items by
-// text, the listings of both folders, and the search in force.
+// text and the search in force.
 struct CPIDSelTreeCtrl::CState {
     // One child of a parent item, filed under its case-folded text.
     struct CChildEntry {
@@ -44,11 +42,12 @@ struct CPIDSelTreeCtrl::CState {
     CTextArena texts;
     CFlatHash table;
     std::vector<CChildEntry> children;
-    std::string scratch;
-
-    // The user (0) and the system (1) folder, each listed at its first file.
-    CFolderIndex folders[2];
-    bool listed[2] = {false, false};
+    // The text last looked for, folded, and its hash: the insertion that
+    // follows a failed look-up files the same text.
+    std::string folded;
+    const QTreeWidgetItem* foldedParent = nullptr;
+    std::string foldedText;
+    uint32_t foldedHash = 0;
 
     // The top-level items in order, shown or not; while the tree is built
     // they are kept here and handed to the view at the end.
@@ -67,56 +66,45 @@ struct CPIDSelTreeCtrl::CState {
         texts.Clear();
         table.Clear();
         children.clear();
-        for (int level = 0; level < 2; ++level) {
-            folders[level].Reset(std::string());
-            listed[level] = false;
-        }
+        foldedParent = nullptr;
+        foldedText.clear();
         topLevel.clear();
         files = 0;
         search.SetText(std::string());
     }
 
-    QTreeWidgetItem* Find(const QTreeWidgetItem* parent, const char* text) {
-        if (!text || !*text || children.empty())
-            return nullptr;
-        CKeyIndex::FoldKeyInto(text, scratch);
-        const uint32_t id = table.Find(HashOf(parent, scratch), [&](uint32_t at) {
-            return children[at].parent == parent && children[at].folded == scratch;
+    void Fold(const QTreeWidgetItem* parent, std::string_view text) {
+        if (parent == foldedParent && text == foldedText && !foldedText.empty())
+            return;
+        foldedParent = parent;
+        foldedText.assign(text.data(), text.size());
+        CKeyIndex::FoldKeyInto(foldedText.c_str(), folded);
+        foldedHash = HashOf(parent, folded);
+    }
+
+    uint32_t FindId(const QTreeWidgetItem* parent) const {
+        return table.Find(foldedHash, [&](uint32_t at) {
+            return children[at].parent == parent && children[at].folded == folded;
         });
+    }
+
+    QTreeWidgetItem* Find(const QTreeWidgetItem* parent, std::string_view text) {
+        if (text.empty() || children.empty())
+            return nullptr;
+        Fold(parent, text);
+        const uint32_t id = FindId(parent);
         return id == CFlatHash::kNone ? nullptr : children[id].item;
     }
 
     // Files the item under its text; the first child of a text is the one found.
-    void Add(const QTreeWidgetItem* parent, const QString& text, QTreeWidgetItem* item) {
-        if (text.isEmpty())
+    void Add(const QTreeWidgetItem* parent, std::string_view text, QTreeWidgetItem* item) {
+        if (text.empty())
             return;
-        CKeyIndex::FoldKeyInto(text.toUtf8().constData(), scratch);
-        const uint32_t hash = HashOf(parent, scratch);
-        const bool known = table.Find(hash, [&](uint32_t at) {
-            return children[at].parent == parent && children[at].folded == scratch;
-        }) != CFlatHash::kNone;
-        if (known)
+        Fold(parent, text);
+        if (FindId(parent) != CFlatHash::kNone)
             return;
-        table.Insert(hash, static_cast<uint32_t>(children.size()));
-        children.push_back(CChildEntry{parent, texts.Add(scratch), item});
-    }
-
-    // Whether the file of a level is on disk: one look at the level's
-    // listing (made once), or at the disk when the folder cannot be listed.
-    bool FileThere(int level, const std::string& folder, const char* key) {
-        if (!CFileSystem::IsSafeKey(key))
-            return false;
-        CFolderIndex& index = folders[level];
-        if (!listed[level]) {
-            index.Reset(folder);
-            index.Refresh();
-            listed[level] = true;
-        }
-        if (index.IsListed()) {
-            CKeyIndex::FoldKeyInto(key, scratch);
-            return index.ContainsFolded(scratch);
-        }
-        return index.Exists(key);
+        table.Insert(foldedHash, static_cast<uint32_t>(children.size()));
+        children.push_back(CChildEntry{parent, texts.Add(folded), item});
     }
 };
 
@@ -197,9 +185,9 @@ void CPIDSelTreeCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent,
     const CDroskTreeNode* content = node ? tree.FindNodeItem(node) : nullptr;
     if (!content || !MatchFilter(*content))
         return;
-    const std::string text = content->GetNodeType() == DroskNodeFile ? GetFileTitleFromPath(content->GetKey())
+    const std::string text = content->GetNodeType() == DroskNodeFile ? FileTitleOfKey(content->GetKey())
                                                                      : std::string(content->GetDisplayName());
-    QTreeWidgetItem* item = GetTreeItem(text.c_str(), parent);
+    QTreeWidgetItem* item = m_state->Find(parent, text);
     if (!item)
         item = InsertItem(node, parent, nullptr, tree);
     if (!item)
@@ -209,7 +197,7 @@ void CPIDSelTreeCtrl::CopyTree(unsigned long long node, QTreeWidgetItem* parent,
 }
 
 QTreeWidgetItem* CPIDSelTreeCtrl::GetTreeItem(const char* text, QTreeWidgetItem* parent) const {
-    return m_state->Find(parent, text);
+    return text ? m_state->Find(parent, text) : nullptr;
 }
 
 QTreeWidgetItem* CPIDSelTreeCtrl::InsertItem(unsigned long long node, QTreeWidgetItem* parent,
@@ -221,22 +209,21 @@ QTreeWidgetItem* CPIDSelTreeCtrl::InsertItem(unsigned long long node, QTreeWidge
     if (parent && !parentItem)
         return nullptr;
 
-    QString text;
+    std::string text;
     int image = SEL_IMAGE_CATEGORY;
     if (node == tree.GetRoot()) {
-        text = Utf8(GetSelectionRootText(m_strKind));
+        text = GetSelectionRootText(m_strKind);
         image = SEL_IMAGE_ROOT;
     } else if (content->GetNodeType() == DroskNodeFile) {
-        text = Utf8(GetFileTitleFromPath(content->GetKey()));
+        text = FileTitleOfKey(content->GetKey());
         image = SEL_IMAGE_FILE;
     } else {
-        text = QString::fromUtf8(content->GetDisplayName());
+        text = content->GetDisplayName();
     }
     auto* item = new CSelTreeItem(node, image, &m_imageList);
-    item->setText(0, text);
-    item->m_pData = std::make_unique<SELITEMDATA>();
-    item->m_pData->bSystem = &tree == &m_userTree ? 0 : 1;
-    item->m_pData->node = *content;
+    item->setText(0, Utf8(text));
+    const int level = &tree == &m_userTree ? 0 : 1;
+    item->m_data.emplace(SELITEMDATA{level, *content});
 
     // The full list of the parent's children, and the view (or, while the
     // tree is built, the pending top level).
@@ -257,9 +244,7 @@ QTreeWidgetItem* CPIDSelTreeCtrl::InsertItem(unsigned long long node, QTreeWidge
 
     if (content->GetNodeType() == DroskNodeFile) {
         ++m_state->files;
-        const int level = item->m_pData->bSystem;
-        if (!m_state->FileThere(level, level ? m_strSysPath : m_strUserPath, content->GetKey()))
-            item->SetImage(SEL_IMAGE_MISSING);
+        item->TestFileIn(level ? &m_strSysPath : &m_strUserPath);
     }
     return item;
 }
@@ -272,7 +257,7 @@ int CPIDSelTreeCtrl::MatchFilter(const CDroskTreeNode& node) const {
 
 const SELITEMDATA* CPIDSelTreeCtrl::GetItemData(QTreeWidgetItem* item) const {
     const CSelTreeItem* selItem = AsSelItem(item);
-    return selItem ? selItem->m_pData.get() : nullptr;
+    return selItem && selItem->m_data ? &*selItem->m_data : nullptr;
 }
 
 std::string CPIDSelTreeCtrl::GetItemPath(QTreeWidgetItem* item) const {
@@ -295,7 +280,7 @@ int CPIDSelTreeCtrl::IsValidSelection(QTreeWidgetItem* item) const {
 
 void CPIDSelTreeCtrl::CleanItemData(QTreeWidgetItem* item) {
     if (CSelTreeItem* selItem = AsSelItem(item)) {
-        selItem->m_pData.reset();
+        selItem->m_data.reset();
         for (CSelTreeItem* child : selItem->m_children)
             CleanItemData(child);
     } else if (item) {
@@ -315,12 +300,12 @@ int Evaluate(CSelTreeItem* item, const CSelSearch& search) {
     for (CSelTreeItem* child : item->m_children)
         shown += Evaluate(child, search);
     const bool holdsMatch = shown > 0;
-    if (IsFileNode(item->m_pData.get())) {
+    if (item->m_data && item->m_data->node.GetNodeType() == DroskNodeFile) {
         bool match = true;
         if (!search.IsEmpty()) {
             if (!item->m_bHaystack) {
                 // The title is the key without its extension: the key covers it.
-                const CDroskTreeNode& node = item->m_pData->node;
+                const CDroskTreeNode& node = item->m_data->node;
                 CSelSearch::MakeHaystack(item->m_haystack, "", node.GetKey(), node.GetDisplayName(),
                                          node.GetEquipCode());
                 item->m_bHaystack = true;

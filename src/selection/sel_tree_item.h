@@ -1,13 +1,15 @@
 // The items of the selection tree: the library tree's plain-valued item
 // (text, node handle, image index) plus the item's record, its level as
-// Qt::UserRole + 2, and what the search keeps per item.
+// Qt::UserRole + 2, and what the search keeps per item. A file is looked for
+// on disk once, when its image is first asked for (as its row is drawn), so
+// that a large library costs no look at files nobody sees.
 #pragma once
 
 #include <halvo/selection.h>
 
 #include "tree/tree_item.h"
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,21 @@ public:
     enum { Type = QTreeWidgetItem::UserType + 2 };
 
     CSelTreeItem(unsigned long long node, int image, const std::vector<QIcon>* icons)
-        : CTreeItem(node, image, icons, Type) {}
+        : CTreeItem(node, image, icons, Type), m_pIcons(icons) {}
 
     QVariant data(int column, int role) const override;
 
+    // A file of the folder is looked for at its first image (folder: the
+    // level's folder, kept by the control).
+    void TestFileIn(const std::string* folder) {
+        m_pFolder = folder;
+        m_bTested = false;
+    }
+    // The file's image is the missing-file image.
+    bool IsMissing() const;
+
     // The item's record; freed by the control's CleanItemData.
-    std::unique_ptr<SELITEMDATA> m_pData;
+    std::optional<SELITEMDATA> m_data;
 
     // Every child in tree order, shown or not: the search takes children out
     // of the view and puts back those it shows.
@@ -33,6 +44,12 @@ public:
     bool m_bShown = true;
     // Open before the search began, to be restored when it ends.
     bool m_bWasExpanded = false;
+
+private:
+    const std::vector<QIcon>* m_pIcons;
+    const std::string* m_pFolder = nullptr;
+    mutable bool m_bTested = true;
+    mutable bool m_bMissing = false;
 };
 
 // The item as a selection item, or null.

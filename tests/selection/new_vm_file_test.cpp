@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -168,8 +169,9 @@ TEST_F(NewVmFileTest, CategoryOkIsEnabledOnTheRootAndCategoriesOnly) {
                 EXPECT_TRUE(dialog->isVisible());
             }
         }
-        Press(dialog, CPIDSelCatDlg::IDC_OK);
-        return dialog->result();
+        // Enter on a category takes it.
+        QTest::keyClick(tree, Qt::Key_Return);
+        return dialog->isVisible() ? kStillOpen : dialog->result();
     });
     EXPECT_EQ(RunShort(""), 1);
     EXPECT_THAT(SavedTree("user/VolMods/VMASTER.tbl"),
