@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -65,4 +66,13 @@ QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list
         row->addWidget(button);
     row->addStretch(1);
     return row;
+}
+
+QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(du.Y(5));
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    column->addStretch(1);
+    return column;
 }

@@ -11,6 +11,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 class CDialogUnits {
@@ -38,3 +39,6 @@ QPushButton* MakePushButton(const QString& text, int id, int widthUnits, const C
                             QWidget* parent);
 // Buttons side by side, centred, as the templates place OK and Cancel.
 QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);
+// Buttons one below the other at the top, as the templates place OK and
+// Cancel beside the fields.
+QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);
