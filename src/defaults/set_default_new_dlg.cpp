@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -65,12 +64,7 @@ CPIDSetDefaultNewDlg::CPIDSetDefaultNewDlg(const char* userMasterFile, const cha
     addField(6, tr("P&ID File"), m_editFile, m_buttonFile);
     grid->setRowStretch(8, 1);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(du.Y(3));
-    buttons->addWidget(m_buttonOK);
-    buttons->addWidget(m_buttonCancel);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 1, 9, 1, Qt::AlignTop);
+    grid->addLayout(MakeButtonColumn(du, {m_buttonOK, m_buttonCancel}), 0, 1, 9, 1);
     setMinimumSize(du.Size(210, 116));
 
     setTabOrder(m_editSymbol, m_buttonSymbol);

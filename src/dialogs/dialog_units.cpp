@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -112,4 +113,13 @@ QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list
         row->addWidget(button);
     row->addStretch(1);
     return row;
+}
+
+QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(du.Y(5));
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    column->addStretch(1);
+    return column;
 }

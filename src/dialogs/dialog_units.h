@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 
 class CDialogUnits {
@@ -51,3 +52,6 @@ QTreeWidget* MakeReportView(int id, QWidget* parent);
 void FitReportColumns(QTreeWidget* list);
 // Buttons side by side, centred, as the templates place OK and Cancel.
 QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);
+// Buttons one below the other at the top, as the templates place OK and
+// Cancel beside the fields.
+QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);

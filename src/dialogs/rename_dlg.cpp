@@ -105,12 +105,7 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     grid->addLayout(addLine(m_editType, m_buttonType), 10, 0, 1, 2);
     grid->setRowStretch(11, 1);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(du.Y(5));
-    buttons->addWidget(m_buttonOK);
-    buttons->addWidget(m_buttonCancel);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 1, 4, 1);
+    grid->addLayout(MakeButtonColumn(du, {m_buttonOK, m_buttonCancel}), 0, 1, 4, 1);
     setMinimumSize(du.Size(280, 154));
 
     setTabOrder(m_editName, m_editDescription);

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,12 +43,7 @@ CPIDSelCatDlg::CPIDSelCatDlg(const char* folder, const char* fileName, const cha
     grid->setVerticalSpacing(du.Y(3));
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_tree, 1, 0);
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(du.Y(5));
-    buttons->addWidget(m_buttonOK);
-    buttons->addWidget(m_buttonCancel);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 1, 2, 1);
+    grid->addLayout(MakeButtonColumn(du, {m_buttonOK, m_buttonCancel}), 0, 1, 2, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     resize(du.Size(283, 246));

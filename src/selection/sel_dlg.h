@@ -40,8 +40,8 @@ public:
     ~CPIDSelDlg() override;
 
     CPIDSelTreeCtrl* GetTree() const { return m_tree; }
-    // The details pane's layout: its text comes first; a preview of the
-    // selected file goes below it.
+    // The details pane's layout: the details text at index 0, then a
+    // stretch; a preview of the selected file goes between them (index 1).
     QVBoxLayout* GetDetailsLayout() const { return m_detailsLayout; }
 
     // OK: takes the selected file, or says that the selection is invalid.
