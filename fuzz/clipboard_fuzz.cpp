@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "library_fixture.h"
 
+#include "common/read_only_folder.h"
 #include "tree/clipboard_block.h"
 
 #include <halvo/tree.h>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t op = input.Byte();
         CHalvoCtrl* control = controls[op >> 7];
         QTreeWidgetItem* item = Pick(*control, input.Byte());
-        switch (op % 8) {
+        switch (op % 9) {
         case 0:
             control->DoCopy(item, HALVO_CLIP_COPY);
             break;
@@ -94,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             block.m_nOperation = static_cast<int8_t>(input.Byte()) % 4;
             ClipboardStore(CFuzzCtrl::Shared(), block);
             control->DoPaste(item);
+            break;
+        }
+        case 8: {
+            // A paste into a library whose folder takes nothing: it fails
+            // and leaves both libraries as they were.
+            const std::string before = DescribeModel(*control);
+            CReadOnlyFolder readOnly(control == a.get() ? root + "/libA" : root + "/libB");
+            if (readOnly.IsReadOnly() && control->CanPaste(item) && control->DoPaste(item) == 0)
+                Check(DescribeModel(*control) == before, "a failed paste changed its target");
             break;
         }
         }
