@@ -17,7 +17,9 @@ void DescribeNodes(const CDroskTree& tree, unsigned long long node, int depth, s
     }
 }
 
-std::string Describe(const CDroskTree& tree) {
+} // namespace
+
+std::string DescribeTree(const CDroskTree& tree) {
     std::string out;
     const unsigned long long root = tree.GetRoot();
     if (!root)
@@ -28,6 +30,8 @@ std::string Describe(const CDroskTree& tree) {
     DescribeNodes(tree, tree.GetFirstChild(root), 1, &out);
     return out;
 }
+
+namespace {
 
 void Walk(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>* out) {
     out->push_back(item);
@@ -65,12 +69,12 @@ std::vector<QTreeWidgetItem*> Items(const CHalvoCtrl& control) {
 }
 
 std::string DescribeModel(const CHalvoCtrl& control) {
-    return Describe(control.GetLibraryTree());
+    return DescribeTree(control.GetLibraryTree());
 }
 
 std::string DescribeFile(const std::string& treeFile) {
     CDroskTree tree;
-    return tree.CreateTree(treeFile.c_str()) ? Describe(tree) : std::string();
+    return tree.CreateTree(treeFile.c_str()) ? DescribeTree(tree) : std::string();
 }
 
 void CheckControl(const CHalvoCtrl& control, bool withFile) {

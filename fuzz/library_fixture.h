@@ -18,6 +18,8 @@ void LayLibrary(const std::string& folder, const std::string& rootName);
 // Every item of the control, depth first, the all-files folder included.
 std::vector<QTreeWidgetItem*> Items(const CHalvoCtrl& control);
 
+// A tree's root subtree, one line per node with its depth and fields.
+std::string DescribeTree(const CDroskTree& tree);
 // The control's root subtree as its tree file must hold it.
 std::string DescribeModel(const CHalvoCtrl& control);
 // The tree file on disk, described the same way ("" when it does not load).

@@ -1,31 +1,13 @@
 // A fuzzed tree file: loaded, saved, loaded again, it must be the same tree,
 // and a file that does not load must never be replaced by a save.
 #include "fuzz_support.h"
+#include "library_fixture.h"
 
 #include <halvo/component.h>
 
 #include <unistd.h>
 
 using namespace halvo_fuzz;
-
-namespace {
-
-void Describe(const CDroskTree& tree, unsigned long long node, int depth, std::string* out) {
-    for (; node; node = tree.GetNextSibling(node)) {
-        const CDroskTreeNode n = tree.GetNodeItem(node);
-        *out += std::to_string(depth) + ' ' + std::to_string(n.GetNodeType()) + '|' + n.GetDisplayName() +
-                '|' + n.GetKey() + '|' + n.GetEquipCode() + '\n';
-        Describe(tree, tree.GetFirstChild(node), depth + 1, out);
-    }
-}
-
-std::string Describe(const CDroskTree& tree) {
-    std::string out;
-    Describe(tree, tree.GetRoot(), 0, &out);
-    return out;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = ScratchFolder();
@@ -55,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Check(tree.GetRoot() != 0, "a loaded tree has no root");
-    const std::string before = Describe(tree);
+    const std::string before = DescribeTree(tree);
     Check(tree.SaveTree(again.c_str()) == 1, "a loaded tree cannot be saved");
     CDroskTree back;
     Check(back.CreateTree(again.c_str()) == 1, "a saved tree does not load");
-    Check(Describe(back) == before, "the tree changed on its way through a file");
+    Check(DescribeTree(back) == before, "the tree changed on its way through a file");
     Check(back.SaveTree(third.c_str()) == 1, "a reloaded tree cannot be saved");
     Check(ReadBytes(third) == ReadBytes(again), "saving the same tree twice gives two files");
     return 0;
