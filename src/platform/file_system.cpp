@@ -430,30 +430,30 @@ struct CNewVersion {
 // writer of the same file removes.
 bool WriteNewVersion(const CNewVersion& v) {
     const QByteArray folderName = Encoded(v.folder);
-    RemoveStaleTemps(v.folder, v.base);
+    // A new copy under a free name has no earlier writer to clean up after.
+    if (v.replace)
+        RemoveStaleTemps(v.folder, v.base);
     const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, v.mode);
     if (unnamed >= 0) {
-        ::flock(unnamed, LOCK_EX | LOCK_NB);
         if ((v.exactMode && ::fchmod(unnamed, v.mode) != 0) || !v.fill(unnamed) ||
             (v.sync && ::fdatasync(unnamed) != 0)) {
             ::close(unnamed);
             return false;
         }
-        struct stat st;
-        bool tryNamed = false;
-        if (::lstat(v.target.constData(), &st) != 0) {
-            // A new file is named directly (which fails on a name taken meanwhile).
-            if (LinkUnnamed(unnamed, v.target)) {
-                ::close(unnamed);
-                return true;
-            }
-            tryNamed = CannotNameUnnamed(errno);
-            if (!tryNamed && (errno != EEXIST || !v.replace)) {
-                ::close(unnamed);
-                return false;
-            }
+        // A new file is named directly (which fails on a name taken, also
+        // meanwhile); an existing one is replaced through a slot.
+        if (LinkUnnamed(unnamed, v.target)) {
+            ::close(unnamed);
+            return true;
+        }
+        const bool tryNamed = errno != EEXIST && CannotNameUnnamed(errno);
+        if (!tryNamed && (errno != EEXIST || !v.replace)) {
+            ::close(unnamed);
+            return false;
         }
         if (!tryNamed) {
+            // Locked before it gets a name: its slot is never taken for stale.
+            ::flock(unnamed, LOCK_EX | LOCK_NB);
             QByteArray temp;
             if (LinkIntoSlot(unnamed, v.folder, v.base, &temp)) {
                 const bool put = PutInPlace(temp, v.target, v.replace);
