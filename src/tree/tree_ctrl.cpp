@@ -464,6 +464,10 @@ void CHalvoCtrl::Save() {
 }
 
 bool CHalvoCtrl::SaveTreeFile() {
+    // Without a library tree (a tree file that is missing or does not load)
+    // the first node is the all-files folder, which never reaches the file.
+    if (topLevelItemCount() < 2)
+        return true;
     return m_libraryTree.SaveTree(m_strTreeFile.c_str()) != 0;
 }
 

@@ -3,6 +3,7 @@
 #include "tree/key_index.h"
 #include "tree/tree_images.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 using TreeItems = CTreeTest;
@@ -161,6 +162,29 @@ TEST_F(TreeItems, RemoveTakesTheSubtreeAndLeavesTheFiles) {
     EXPECT_EQ(SavedTree().size(), 2u);
     EXPECT_EQ(tree->DoRemove(nullptr), 0);
     EXPECT_EQ(tree->DoImport(nullptr), 1);
+}
+
+TEST_F(TreeItems, ALibraryWithoutATreeNeverSavesItsAllFilesFolderAsOne) {
+    // A tree file that is empty or missing: the control shows only the
+    // all-files folder, and changes there never reach the tree file.
+    WriteText("lib/Pump.xml", "pump");
+    WriteText("lib/Valve.xml", "valve");
+    for (const QByteArray& tree : {QByteArray(""), QByteArray("\n"), QByteArray()}) {
+        if (tree.isNull())
+            QFile::remove(QString::fromStdString(Path("lib/MASTER.tbl")));
+        else
+            WriteText("lib/MASTER.tbl", tree);
+        CHalvoCtrl* control = Load();
+        ASSERT_EQ(control->topLevelItemCount(), 1);
+        QTreeWidgetItem* files = control->topLevelItem(0);
+        ASSERT_EQ(files->childCount(), 2);
+        control->DoRemove(files->child(0));
+        control->DoNewCategory(files);
+        if (tree.isNull())
+            EXPECT_FALSE(FileExists("lib/MASTER.tbl"));
+        else
+            EXPECT_EQ(ReadText("lib/MASTER.tbl"), tree);
+    }
 }
 
 TEST_F(TreeItems, NextAvailableFileNameSeries) {
