@@ -65,6 +65,38 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return FolderOf(a) == FolderOf(b);
 }
 
+// The child indexes that lead from the top level to the item.
+std::vector<int> IndexPath(QTreeWidgetItem* item) {
+    std::vector<int> path;
+    for (; item; item = item->parent())
+        path.insert(path.begin(), item->parent() ? item->parent()->indexOfChild(item)
+                                                 : item->treeWidget()->indexOfTopLevelItem(item));
+    return path;
+}
+
+QTreeWidgetItem* ItemAtPath(QTreeWidget* tree, const std::vector<int>& path) {
+    QTreeWidgetItem* at = nullptr;
+    for (const int index : path) {
+        at = at ? at->child(index) : tree->topLevelItem(index);
+        if (!at)
+            return nullptr;
+    }
+    return at;
+}
+
+// Whether two items show the same nodes, all the way down.
+bool SameSubtree(const CHalvoCtrl* a, QTreeWidgetItem* x, const CHalvoCtrl* b, QTreeWidgetItem* y) {
+    CDroskTreeNode m, n;
+    if (!a->GetNodeItem(x, m) || !b->GetNodeItem(y, n) || x->childCount() != y->childCount() ||
+        m.GetNodeType() != n.GetNodeType() || std::string(m.GetDisplayName()) != n.GetDisplayName() ||
+        std::string(m.GetKey()) != n.GetKey() || std::string(m.GetEquipCode()) != n.GetEquipCode())
+        return false;
+    for (int i = 0; i < x->childCount(); ++i)
+        if (!SameSubtree(a, x->child(i), b, y->child(i)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<CClipboardSource> ReadClipboardSource(const QMimeData* data) {
@@ -186,6 +218,25 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
 
     // Checks of what is pasted, before anything is copied, go here.
 
+    // Another control over the same tree file (another window of the
+    // library): the move is made in this control's own copy of the source,
+    // so that one save holds it; the other control then shows the file.
+    QTreeWidgetItem* ownSource = source->control == this ? source->item : nullptr;
+    const bool sharedFile =
+        source->control != this && code == HALVO_CLIP_CUT &&
+        CFileSystem::NativePath(source->control->GetTreeFile()) == CFileSystem::NativePath(m_strTreeFile);
+    if (sharedFile) {
+        ownSource = ItemAtPath(this, IndexPath(source->item));
+        if (!ownSource || !SameSubtree(source->control, source->item, this, ownSource)) {
+            ReportPasteFailure(QStringLiteral("The library tree of the folder \"%1\" is shown otherwise in "
+                                              "another window; refresh it and paste again."),
+                               GetFolderFromPath(m_strTreeFile.c_str()));
+            return 0;
+        }
+        if (FindItem(ownSource, target))
+            return 0;
+    }
+
     // The order keeps every item in at least one tree file at every moment:
     // the files are copied and the target's tree saved first; only then does
     // a cut leave its source, whose tree is saved last. Whatever fails, the
@@ -212,9 +263,9 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
 
     // A cancelled paste leaves the source whole.
     const bool move = code == HALVO_CLIP_CUT && !run.cancelled;
-    if (move && source->control == this) {
+    if (move && ownSource) {
         // One tree file: the move is one save, whole or not at all.
-        RemoveItem(source->item);
+        RemoveItem(ownSource);
         if (!SaveTreeFile()) {
             DoRefresh(nullptr);
             m_hPastedItem = nullptr;
@@ -222,6 +273,8 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
                                GetFolderFromPath(m_strTreeFile.c_str()));
             return 0;
         }
+        if (sharedFile)
+            source->control->DoRefresh(nullptr);
     } else {
         if (!SaveTreeFile()) {
             takeBack();
