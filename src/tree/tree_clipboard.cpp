@@ -216,11 +216,10 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (mode == 1 && !SameFolder(source->control->GetLibraryPath(), m_strLibraryPath))
         mode = 2;
 
-    // Checks of what is pasted, before anything is copied, go here.
-
-    // Another control over the same tree file (another window of the
-    // library): the move is made in this control's own copy of the source,
-    // so that one save holds it; the other control then shows the file.
+    // What is pasted is checked before anything is copied. A cut from
+    // another control over the same tree file (another window of the
+    // library) is made in this control's own copy of the source, so that one
+    // save holds the move; the other control then shows the file.
     QTreeWidgetItem* ownSource = source->control == this ? source->item : nullptr;
     const bool sharedFile =
         source->control != this && code == HALVO_CLIP_CUT &&
@@ -267,8 +266,8 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
         // One tree file: the move is one save, whole or not at all.
         RemoveItem(ownSource);
         if (!SaveTreeFile()) {
+            takeBack();
             DoRefresh(nullptr);
-            m_hPastedItem = nullptr;
             ReportPasteFailure(QStringLiteral("The library tree could not be saved in the folder \"%1\"."),
                                GetFolderFromPath(m_strTreeFile.c_str()));
             return 0;
