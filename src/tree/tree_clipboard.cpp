@@ -216,7 +216,12 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (mode == 1 && !SameFolder(source->control->GetLibraryPath(), m_strLibraryPath))
         mode = 2;
 
-    // What is pasted is checked before anything is copied. A cut from
+    // What is pasted is checked before anything is copied. An item that may
+    // not leave its control (the root, the all-files folder and its files,
+    // items of a read-only control) is never moved, whatever made the block.
+    if (code == HALVO_CLIP_CUT && !source->control->CanRemove(source->item))
+        return 0;
+    // A cut from
     // another control over the same tree file (another window of the
     // library) is made in this control's own copy of the source, so that one
     // save holds the move; the other control then shows the file.

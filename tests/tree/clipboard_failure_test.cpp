@@ -189,4 +189,19 @@ TEST_F(CPasteFailureTest, ACutIntoAnotherWindowThatShowsTheTreeOtherwiseIsRefuse
     EXPECT_EQ(Children(Find(*a, {"Drawings", "A"})), (QStringList{"pump", "valve"}));
 }
 
+TEST_F(CPasteFailureTest, AnItemThatMayNotLeaveItsControlIsNeverMoved) {
+    // Blocks the commands never make: the root or a listed file, turned into a cut.
+    const QByteArray tree = ReadText("libA/MASTER.tbl");
+    for (QTreeWidgetItem* item : {a->GetRootItem(), Listed(*a, "orphan")}) {
+        ASSERT_EQ(a->DoCopy(item, 0), 1);
+        a->SetOperation(1);
+        EXPECT_EQ(a->DoPaste(a->GetFilesFolder()), 0);
+        EXPECT_EQ(b->DoPaste(Find(*b, {"Other", "X"})), 0);
+    }
+    EXPECT_EQ(a->topLevelItemCount(), 2);
+    EXPECT_EQ(ReadText("libA/MASTER.tbl"), tree);
+    EXPECT_NE(Listed(*a, "orphan"), nullptr);
+    EXPECT_TRUE(Children(Find(*b, {"Other", "X"})).isEmpty());
+}
+
 } // namespace
