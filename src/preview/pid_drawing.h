@@ -59,7 +59,6 @@ struct CPidPrimitive {
     double m_sweepAngle = 360;
     // Text: anchor in m_frame.m_location, direction in m_frame.m_reference.
     QString m_text;
-    QString m_font;
     double m_height = 0;
     double m_textAngle = 0; // degrees
     bool m_hasTextAngle = false;

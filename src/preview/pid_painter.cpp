@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -176,27 +175,26 @@ private:
         StrokeRun(m_mapped.data(), static_cast<int>(m_mapped.size()));
     }
 
-    const CFontEntry& Font(const QString& family, double pixels) {
-        // Sizes in quarter pixels share a font.
-        const int quarter = std::max(1, static_cast<int>(std::lround(pixels * 4)));
-        const auto key = std::make_pair(family, quarter);
-        auto it = m_fonts.find(key);
+    // One family for every text: the CAD fonts files name are seldom
+    // installed, and a file naming thousands of them must not cost thousands
+    // of font look-ups.
+    const CFontEntry& Font(double pixels) {
+        // Sizes within 2 % share a font, so that a drawing has a few hundred
+        // at most.
+        const int step = static_cast<int>(std::lround(std::log(pixels) / std::log(1.02)));
+        auto it = m_fonts.find(step);
         if (it != m_fonts.end())
             return it->second;
         CFontEntry entry;
-        QStringList families;
-        if (!family.isEmpty())
-            families << family;
-        families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
-        entry.m_font.setFamilies(families);
-        entry.m_font.setPointSizeF(quarter / 4.0 * 72.0 / m_dpi);
+        entry.m_font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+        entry.m_font.setPointSizeF(std::pow(1.02, step) * 72.0 / m_dpi);
         entry.m_font.setHintingPreference(QFont::PreferNoHinting);
         entry.m_font.setStretch(86);
         const QFontMetricsF metrics(entry.m_font, m_p.device());
         entry.m_ascent = metrics.ascent();
         entry.m_capHeight = metrics.capHeight() > 0 ? metrics.capHeight() : metrics.ascent() * 0.7;
         entry.m_lineSpacing = metrics.lineSpacing();
-        return m_fonts.emplace(key, std::move(entry)).first->second;
+        return m_fonts.emplace(step, std::move(entry)).first->second;
     }
 
     void DrawText(const CPidPrimitive& text, const CPidPresentation& presentation, const QTransform& t) {
@@ -216,7 +214,7 @@ private:
         const double reach = pixels * (text.m_text.size() + 2);
         if (!m_guard.adjusted(-reach, -reach, reach, reach).contains(anchor))
             return;
-        const CFontEntry& font = Font(text.m_font, pixels);
+        const CFontEntry& font = Font(pixels);
         const QStringList lines = text.m_text.split(QLatin1Char('\n'));
         const QFontMetricsF metrics(font.m_font, m_p.device());
         const double block = font.m_lineSpacing * (lines.size() - 1);
@@ -262,7 +260,7 @@ private:
     std::vector<QPointF> m_mapped;
     std::vector<QPointF> m_clipped;
     std::vector<QPointF> m_scratch;
-    std::map<std::pair<QString, int>, CFontEntry> m_fonts;
+    std::map<int, CFontEntry> m_fonts;
 };
 
 } // namespace

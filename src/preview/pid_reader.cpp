@@ -64,6 +64,11 @@ QString SizeText(std::int64_t bytes) {
     return QStringLiteral("%L1 bytes").arg(bytes);
 }
 
+// What drawing a primitive costs, in points and characters.
+std::int64_t Cost(const CPidPrimitive& p) {
+    return 1 + p.m_pointCount + p.m_text.size();
+}
+
 bool Is(QStringView name, QStringView what) {
     return name == what;
 }
@@ -201,7 +206,6 @@ void CParse::ReadText(const QXmlStreamAttributes& a, CPidPrimitive& text) {
     text.m_text = a.value(L1("String")).toString();
     if (text.m_text.size() > m_limits.m_maxTextLength)
         text.m_text.truncate(m_limits.m_maxTextLength);
-    text.m_font = a.value(L1("Font")).toString();
     text.m_height = std::fabs(NumberOr(a, L1("Height"), 0));
     double angle = 0;
     if (Number(a.value(L1("TextAngle")), angle, 1e6)) {
@@ -443,18 +447,18 @@ bool CParse::Run(const QByteArray& bytes, QString& error) {
     std::int64_t drawn = 0;
     for (const CPidDrawing::COp& op : m_d.m_ops) {
         if (!op.m_item) {
-            drawn += 1 + m_d.m_primitives[op.m_index].m_pointCount;
+            drawn += Cost(m_d.m_primitives[op.m_index]);
             continue;
         }
         const CPidItem& item = m_d.m_items[op.m_index];
         const CPidSymbol* symbol = item.m_hasPosition ? m_d.SymbolOf(item) : nullptr;
         for (std::uint32_t i = 0; symbol && i < symbol->m_primitiveCount; ++i)
-            drawn += 1 + m_d.m_primitives[symbol->m_firstPrimitive + i].m_pointCount;
+            drawn += Cost(m_d.m_primitives[symbol->m_firstPrimitive + i]);
         if (drawn > m_limits.m_maxDrawn)
             break;
     }
     if (drawn > m_limits.m_maxDrawn) {
-        error = QStringLiteral("it has too much to draw (more than %L1 primitives and points)")
+        error = QStringLiteral("it has too much to draw (more than %L1 primitives, points and characters)")
                     .arg(m_limits.m_maxDrawn);
         return false;
     }
