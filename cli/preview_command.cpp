@@ -147,6 +147,12 @@ int RunPreviewCommand(const std::vector<std::string>& words) {
     // Drawing needs fonts, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the session (no runtime folder and the like) are no
+    // business of a script's; its errors are.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "halvo: %s\n", qPrintable(message));
+    });
     static int argc = 1;
     static char name[] = "halvo";
     static char* argv[] = {name, nullptr};

@@ -13,6 +13,7 @@ class QMdiArea;
 class QMenu;
 class QTextBrowser;
 class CPIDChildFrm;
+class CPropertiesPreview;
 
 class CHostMainWnd : public QMainWindow {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     CPIDChildFrm* OpenLibrary(int kind);
     CMultiDocTemplate& Template() { return *m_template; }
     QTextBrowser* Properties() const { return m_properties; }
+    CPropertiesPreview* PropertiesPreview() const { return m_preview; }
 
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
@@ -45,4 +47,5 @@ private:
     QTextBrowser* m_properties = nullptr;
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
+    CPropertiesPreview* m_preview = nullptr;
 };

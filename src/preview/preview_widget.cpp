@@ -134,7 +134,11 @@ void CPreviewWidget::Show(const CPreviewImage& preview) {
 }
 
 void CPreviewWidget::WaitForRender() {
-    m_resizeTimer.stop();
+    // A size that has not settled yet is drawn now.
+    if (m_resizeTimer.isActive()) {
+        m_resizeTimer.stop();
+        Request();
+    }
     if (m_watcher.isRunning() || !m_watcher.isFinished()) {
         m_watcher.waitForFinished();
         // The watcher reports through posted events.

@@ -44,7 +44,8 @@ TEST_F(PreviewWidgetTest, TheCacheKnowsAFileBySizeTimeAndPixelsAndForgetsTheOlde
     // Rewritten with the same size but a later time: another key.
     QFile file(m_pump);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_FALSE(CPreviewKey::For(m_pump, QSize(100, 100)) == key);
     WriteText("pump.xml", "<PlantModel/>");
@@ -109,7 +110,8 @@ TEST_F(PreviewWidgetTest, RendersOffTheInterfaceThreadFittedAndShowsACachedFileA
                                       QStringLiteral("<Min X=\"0\" Y=\"0\"/><Max X=\"200\" Y=\"100\"/>")));
     QFile file(m_pump);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
     file.close();
     widget.SetFile(m_pump);
     widget.WaitForRender();
