@@ -78,6 +78,7 @@ QSize CPreviewWidget::Box() const {
 
 void CPreviewWidget::Request() {
     ++*m_ticket;
+    m_rendering = false;
     if (m_path.isEmpty()) {
         m_watcher.setFuture(QFuture<CPreviewImage>());
         m_pendingKey = CPreviewKey();
@@ -111,6 +112,7 @@ void CPreviewWidget::Request() {
         promise->finish();
     });
     m_watcher.setFuture(future);
+    m_rendering = true;
     update();
 }
 
@@ -121,6 +123,7 @@ void CPreviewWidget::OnRendered() {
     const CPreviewImage result = future.result();
     if (!result.Ok() && result.m_error.isEmpty())
         return; // skipped
+    m_rendering = false;
     CPreviewCache::Shared().Insert(m_pendingKey, result);
     Show(result);
 }
@@ -139,11 +142,10 @@ void CPreviewWidget::WaitForRender() {
         m_resizeTimer.stop();
         Request();
     }
-    if (m_watcher.isRunning() || !m_watcher.isFinished()) {
-        m_watcher.waitForFinished();
-        // The watcher reports through posted events.
-        QCoreApplication::sendPostedEvents(&m_watcher);
-    }
+    m_watcher.waitForFinished();
+    // The watcher reports through posted events, also when the render ended
+    // before this call.
+    QCoreApplication::sendPostedEvents(&m_watcher);
 }
 
 QSize CPreviewWidget::sizeHint() const {

@@ -33,7 +33,7 @@ public:
     QImage Image() const { return m_shown.m_image; }
     QString Message() const;
     QString Summary() const { return m_shown.Summary(); }
-    bool IsRendering() const { return m_watcher.isRunning(); }
+    bool IsRendering() const { return m_rendering; }
 
     // Waits for the rendering in flight and shows it (tests, screenshots).
     void WaitForRender();
@@ -63,6 +63,7 @@ private:
     QString m_placeholder;
     CPreviewImage m_shown;
     bool m_stale = false; // m_shown is of the file but another size
+    bool m_rendering = false;
     CPreviewKey m_pendingKey;
     QFutureWatcher<CPreviewImage> m_watcher;
     // Renders that are no longer wanted skip their work.
