@@ -26,6 +26,8 @@ public:
     CPIDChildFrm* OpenLibrary(int kind);
     CMultiDocTemplate& Template() { return *m_template; }
     QTextBrowser* Properties() const { return m_properties; }
+    // The Tools menu, for the module's tools to add their entries to.
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
     CPropertiesPreview* PropertiesPreview() const { return m_preview; }
 
     // The host's notification function.
@@ -47,5 +49,6 @@ private:
     QTextBrowser* m_properties = nullptr;
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
     CPropertiesPreview* m_preview = nullptr;
 };
