@@ -1,5 +1,6 @@
 #include "preview_command.h"
 
+#include "platform/file_system.h"
 #include "preview/pid_painter.h"
 #include "preview/pid_preview.h"
 
@@ -158,7 +159,9 @@ int RunPreviewCommand(const std::vector<std::string>& words) {
     static char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
 
-    const QString file = QString::fromLocal8Bit(args.m_file.c_str());
+    // FILE may be a path as the module composes it (with backslashes), as
+    // the look-up commands print it.
+    const QString file = CFileSystem::NativePath(args.m_file);
     const QString output = QString::fromLocal8Bit(args.m_output.c_str());
     CPidDrawing drawing;
     QString reason;

@@ -60,6 +60,11 @@ TEST_F(PreviewCommand, WritesAPngOfTheWidthAsked) {
     EXPECT_EQ(QImage(QString::fromStdString(out)).width(), 1200);
     EXPECT_EQ(Run({"--width=64", m_pump, "-o", out}).exitCode, 0);
     EXPECT_EQ(QImage(QString::fromStdString(out)).width(), 64);
+    // A path as the look-up commands print it, with a backslash before the
+    // file name in other letters.
+    const std::string composed = HALVO_SAMPLE "/system/Drawings\\PUMP_Centrifugal_ANSI.xml";
+    EXPECT_EQ(Run({composed, "-o", out, "--width", "32"}).exitCode, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(out)).width(), 32);
 }
 
 TEST_F(PreviewCommand, WritesAnSvgSizedLikeTheSheet) {
