@@ -1,38 +1,23 @@
 // halvo preview: a drawing of the sample library into PNG and SVG files,
 // and what it says when it cannot.
+#include "cli_run.h"
 #include "common/read_only_folder.h"
 #include "common/test_env.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-struct CRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class PreviewCommand : public CTestEnv {
 protected:
-    CRun Run(const std::vector<std::string>& args) const {
-        QStringList list{QStringLiteral("preview")};
-        for (const std::string& a : args)
-            list << QString::fromStdString(a);
-        QProcess process;
-        process.start(QStringLiteral(HALVO_CLI), list);
-        CRun run;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return run;
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        return run;
+    // halvo preview with the arguments.
+    static CRun Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "preview");
+        return RunHalvo(args);
     }
     const std::string m_pump = HALVO_SAMPLE "/system/Drawings/pump_centrifugal_ansi.xml";
 };

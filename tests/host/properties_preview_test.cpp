@@ -1,7 +1,6 @@
 // The properties pane shows the selected drawing's preview and details, a
 // volumetric model's details only, and nothing for a category.
-#include "common/scripted_modal.h"
-#include "common/test_env.h"
+#include "host_fixture.h"
 #include "host_window.h"
 #include "preview/preview_cache.h"
 #include "preview/preview_widget.h"
@@ -37,22 +36,11 @@ QTreeWidgetItem* Find(QTreeWidgetItem* item, const QString& text) {
     return nullptr;
 }
 
-class PropertiesPreviewTest : public CTestEnv {
+class PropertiesPreviewTest : public CHostTest {
 protected:
     void SetUp() override {
-        CTestEnv::SetUp();
+        CHostTest::SetUp();
         CPreviewCache::Shared().Clear();
-        m_oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(Path("data"))));
-        const std::pair<const char*, const char*> dirs[] = {{"PIDDrawingsSysDir", "sys/Drawings"},
-                                                            {"PIDDrawingsDir", "user/Drawings"},
-                                                            {"VolModsSysDir", "sys/VolMods"},
-                                                            {"VolModsDir", "user/VolMods"},
-                                                            {"ClipboardDir", "clipboard"}};
-        for (const auto& d : dirs) {
-            MakeFolder(d.second);
-            SetSetting("Suite.ini", "InstallDirs", d.first, Path(d.second));
-        }
         for (const auto& [file, key] :
              {std::pair<const char*, const char*>{"user/Drawings/MASTER.tbl", "pump.xml"},
               {"user/VolMods/VMASTER.tbl", "pump.nbs"}}) {
@@ -72,13 +60,9 @@ protected:
         WriteText("user/VolMods/pump.nbs", "[Model]\nDescription=Feed pump\n");
     }
     void TearDown() override {
-        qputenv("XDG_DATA_HOME", m_oldData);
         CPreviewCache::Shared().Clear();
-        CTestEnv::TearDown();
+        CHostTest::TearDown();
     }
-
-    CScriptedModal m_modal;
-    QByteArray m_oldData;
 };
 
 } // namespace
