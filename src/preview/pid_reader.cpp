@@ -231,6 +231,12 @@ bool CParse::Start(QString& error) {
         error = QStringLiteral("it has more than %L1 elements").arg(m_limits.m_maxElements);
         return false;
     }
+    const auto parts =
+        static_cast<std::int64_t>(m_d.m_primitives.size() + m_d.m_items.size() + m_d.m_presentations.size());
+    if (parts > m_limits.m_maxParts) {
+        error = QStringLiteral("it has more than %L1 things to draw").arg(m_limits.m_maxParts);
+        return false;
+    }
     if (static_cast<int>(m_stack.size()) >= m_limits.m_maxDepth) {
         error = QStringLiteral("it nests elements deeper than %1 levels").arg(m_limits.m_maxDepth);
         return false;
@@ -269,7 +275,7 @@ bool CParse::Start(QString& error) {
     }
 
     if (Is(name, u"GenericAttributes") || Is(name, u"ConnectionPoints") || Is(name, u"Association") ||
-        Is(name, u"PersistentID") || Is(name, u"TextStringFormatSpecification") || Is(name, u"MetaData")) {
+        Is(name, u"PersistentID") || Is(name, u"MetaData")) {
         frame.m_role = ERole::Ignore;
     } else if (Is(name, u"Presentation")) {
         ReadPresentation(m_reader.attributes(), parent);

@@ -16,6 +16,8 @@ struct CPreviewLimits {
     std::int64_t m_maxElements = 4'000'000;
     int m_maxDepth = 200;
     std::int64_t m_maxPoints = 4'000'000;
+    // Primitives, items and presentations together.
+    std::int64_t m_maxParts = 500'000;
     // Primitives drawn once every item has been given its symbol.
     std::int64_t m_maxDrawn = 4'000'000;
     int m_maxTextLength = 2000;

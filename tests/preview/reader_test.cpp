@@ -186,6 +186,13 @@ TEST_F(PreviewReaderTest, BadInputGivesNoPreviewAndAReason) {
     EXPECT_FALSE(
         CPidReader(small).Read(PidDocument(QStringLiteral("<PolyLine>%1</PolyLine>").arg(points)), d, error));
     EXPECT_EQ(error, QStringLiteral("it has more than 8 points"));
+    small.m_maxPoints = CPreviewLimits().m_maxPoints;
+    small.m_maxParts = 20;
+    QString lines;
+    for (int i = 0; i < 30; ++i)
+        lines += PolyLine({{0, 0}, {1, 1}});
+    EXPECT_FALSE(CPidReader(small).Read(PidDocument(lines), d, error));
+    EXPECT_EQ(error, QStringLiteral("it has more than 20 things to draw"));
     // A symbol placed so often that drawing it would never end.
     small = CPreviewLimits();
     small.m_maxDrawn = 1000;
