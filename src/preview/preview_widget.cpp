@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -15,14 +16,15 @@ namespace {
 constexpr double kSheetAspect = 0.7071;
 constexpr int kMargin = 6;
 
-// Two renders at a time at most, whatever else the process runs.
+// Two renders at a time at most, whatever else the process runs. The pool
+// goes with the application object, which waits for its renders.
 QThreadPool& RenderPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(2);
-        p->setObjectName(QStringLiteral("PreviewRender"));
-        return p;
-    }();
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+        pool->setObjectName(QStringLiteral("PreviewRender"));
+    }
     return *pool;
 }
 
