@@ -472,12 +472,26 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
     if (HasParentReference(from) || HasParentReference(to))
         return false;
     const QString src = NativePath(from);
-    const QString dst = NativePath(to);
-    if (src.isEmpty() || dst.isEmpty() || !QFileInfo::exists(src))
+    bool trailing = false;
+    const QString target = Cleaned(to, &trailing);
+    if (src.isEmpty() || target.isEmpty() || trailing || !QFileInfo::exists(src))
         return false;
-    const bool sameFile =
-        QFileInfo::exists(dst) && QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath();
-    if (QFileInfo::exists(dst) && !sameFile)
+    // The new name is taken as given, in its folder as found: a rename that
+    // changes only the letter case gives the file those letters.
+    QString base;
+    const QString folder = ParentOf(target, &base);
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        return false;
+    QString dst = folder.isEmpty() ? base : Resolve(folder);
+    if (!folder.isEmpty())
+        dst += dst.endsWith(QLatin1Char('/')) ? base : QLatin1Char('/') + base;
+    if (dst == src)
+        return true;
+    struct stat srcStat;
+    struct stat dstStat;
+    if (::lstat(QFile::encodeName(dst).constData(), &dstStat) == 0 &&
+        (::lstat(QFile::encodeName(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
+         srcStat.st_ino != dstStat.st_ino))
         return false;
     return ::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
 }
@@ -489,6 +503,15 @@ bool CFileSystem::RemoveFile(const char* path) {
     if (p.isEmpty() || !QFileInfo(p).isFile())
         return false;
     return QFile::remove(p);
+}
+
+bool CFileSystem::MoveToTrash(const char* path) {
+    if (HasParentReference(path))
+        return false;
+    const QString p = NativePath(path);
+    if (p.isEmpty() || !QFileInfo(p).isFile())
+        return false;
+    return QFile::moveToTrash(p);
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {

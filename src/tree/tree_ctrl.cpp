@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "tree/folder_index.h"
 #include "tree/key_index.h"
+#include "tree/tree_file_links.h"
 #include "tree/tree_images.h"
 #include "tree/tree_item.h"
 #include "tree/wait_cursor.h"
@@ -64,6 +65,7 @@ CHalvoCtrl::CHalvoCtrl(QWidget* parent)
 }
 
 CHalvoCtrl::~CHalvoCtrl() {
+    CTreeFileLinks::Instance().Unlink(this);
     ReleaseClipboard();
     // The items go first: they show this control's images.
     disconnect(this, nullptr, this, nullptr);
@@ -122,6 +124,8 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     m_bReadOnly = readOnly;
     m_pfnNotify = notify;
     m_nLibraryKind = libraryKind;
+    m_bNoRoot = m_libraryTree.GetRoot() == 0;
+    CTreeFileLinks::Instance().Link(this, m_strTreeFile);
 
     // One listing serves both the file images and the all-files folder.
     m_folderIndex->Reset(m_strLibraryPath);
@@ -457,10 +461,6 @@ int CHalvoCtrl::FindItem(QTreeWidgetItem* item, QTreeWidgetItem* wanted) const {
         if (at == item)
             return 1;
     return 0;
-}
-
-void CHalvoCtrl::Save() {
-    m_libraryTree.SaveTree(m_strTreeFile.c_str());
 }
 
 QIcon CHalvoCtrl::GetImage(int index) const {

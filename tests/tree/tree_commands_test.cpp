@@ -195,9 +195,12 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         Qt::KeyboardModifiers modifiers;
         int readOnly;
         int boxes, dialogs, menus;
-        bool itemGone; // the question of Shift+Delete is answered No
+        bool itemGone; // the questions of Delete and Shift+Delete are answered No
     } const cases[] = {
-        {"PID Library/Valves", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, true},
+        // A category that holds items is removed by the key only when the user says so.
+        {"PID Library/Valves", Qt::Key_Delete, Qt::NoModifier, 0, 1, 0, 0, false},
+        {"PID Library/Valves/Sub", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, true},
+        {"PID Library/Pumps/Pump", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, true},
         {"PID Library/Valves", Qt::Key_Delete, Qt::NoModifier, 1, 0, 0, 0, false},
         {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, false},
         {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::ShiftModifier, 0, 1, 0, 0, false},

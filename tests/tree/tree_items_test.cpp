@@ -130,7 +130,9 @@ TEST_F(TreeItems, DeleteAsksFirst) {
     const auto before = SavedTree();
     EXPECT_EQ(tree->DoDelete(Listed("Valve")), 1);
     ASSERT_EQ(m_modal->boxes.size(), 1u);
-    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to delete the file \"Valve.xml\"?");
+    // The question names the categories that use the file.
+    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to delete the file \"Valve.xml\"?\n\n"
+                                      "It is used in the categories:\n    Pumps\n    Valves");
     EXPECT_EQ(m_modal->boxes[0].caption, "Question");
     EXPECT_EQ(m_modal->boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(m_modal->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -139,6 +141,8 @@ TEST_F(TreeItems, DeleteAsksFirst) {
 
     EXPECT_EQ(tree->DoDelete(Listed("Valve")), 1);
     EXPECT_FALSE(FileExists("lib/Valve.xml"));
+    // It went to the user's trash, whole.
+    EXPECT_EQ(ReadText("home/.local/share/Trash/files/Valve.xml"), "lib/Valve.xml");
     EXPECT_EQ(Listed("Valve"), nullptr);
     EXPECT_EQ(ChildTexts(Item("PID Library/Pumps")), std::vector<std::string>{"Pump"});
     EXPECT_EQ(ChildTexts(Item("PID Library/Valves")), (std::vector<std::string>{"Lost", "Sub"}));
