@@ -234,8 +234,13 @@ private:
     void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk = false);
     void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
-    // folded: the key as CKeyIndex::FoldKey gives it.
-    bool FileExists(const char* key, std::string_view folded) const;
+    // filed: the text the key's entry is filed under.
+    bool FileExists(const char* key, std::string_view filed) const;
+    // The text the key index files a key under: the name of the file the key
+    // stands for when there is one (true): the key's own letters first,
+    // another spelling only when no file has them; else the key folded
+    // (false). onDisk: the key is a name the listing has just given.
+    bool FileKeyInto(const char* key, std::string& filed, bool onDisk);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
     // The Delete key's Remove of a category that holds items asks first.
@@ -247,8 +252,8 @@ private:
     // answers every question, so that loading asks the disk once.
     std::unique_ptr<CFolderIndex> m_folderIndex;
     bool m_bLoading = false;
-    // Room for the folded key of the item being made.
-    std::string m_foldedKey;
+    // Room for the filed key of the item being made.
+    std::string m_filedKey;
     // The all-files folder while AddFiles fills it, before the view has it.
     QTreeWidgetItem* m_pPendingFilesFolder = nullptr;
 

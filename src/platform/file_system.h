@@ -49,7 +49,8 @@ public:
     static bool MoveToTrash(const char* path);
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
-    // order of their names.
+    // order of their names ignoring case (names that differ only in case
+    // in the order of their letters' codes).
     static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
 
     // Reads a whole file; ok false when it cannot be read.

@@ -237,6 +237,28 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
     }
 }
 
+TEST_F(TreeCommands, DeleteKeyAsksBeforeRemovingACategoryThatHoldsItems) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    tree->show();
+    tree->setCurrentItem(Item("PID Library/Valves"));
+    m_modal->boxAnswers = {QMessageBox::Yes};
+    Key(tree, Qt::Key_Delete);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to remove the category \"Valves\" and everything in it "
+                                      "from the library?\nThe files stay in the library folder.");
+    EXPECT_EQ(m_modal->boxes[0].caption, "Question");
+    EXPECT_EQ(m_modal->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(Item("PID Library/Valves"), nullptr);
+    EXPECT_TRUE(FileExists("lib/Valve.xml"));
+
+    // The menu's Remove keeps asking nothing.
+    m_modal->menuChoices.push_back(ID_TREE_REMOVE);
+    RightClick(tree, Item("PID Library/Pumps"));
+    EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
+    EXPECT_EQ(m_modal->boxes.size(), 1u);
+}
+
 TEST_F(TreeCommands, RefreshKeyReloadsTheLibrary) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load(1);

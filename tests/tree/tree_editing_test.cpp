@@ -100,6 +100,26 @@ TEST_F(TreeEditing, VolumetricModelIsCopiedBackOnlyOnConfirm) {
     EXPECT_EQ(tree->DoModifyVM(Item("Root/A")), 0);
 }
 
+TEST_F(TreeEditing, VolumetricModelWithoutClipboardFolderIsEditedInTheTemporaryFolder) {
+    SaveTree(Category("Root", {Category("A", {File("Tank-of-the-working-copy-test.nbs", "Tank", "T_V")})}));
+    WriteText("lib/Tank-of-the-working-copy-test.nbs", "old");
+    MakeFolder("tmp");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(Path("tmp"))));
+    CHalvoCtrl* tree = Load(0, 1);
+    m_modal->dialogScripts.push_back([](QDialog* d) {
+        d->findChild<QPlainTextEdit*>()->setPlainText("new");
+        d->accept();
+        return d->result();
+    });
+    EXPECT_EQ(tree->DoModifyVM(Item("Root/A/Tank-of-the-working-copy-test")), 1);
+    qputenv("TMPDIR", oldTemp);
+    EXPECT_EQ(ReadText("tmp/Tank-of-the-working-copy-test.nbs"), "new");
+    EXPECT_EQ(ReadText("lib/Tank-of-the-working-copy-test.nbs"), "new");
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/Tank-of-the-working-copy-test.nbs")));
+    EXPECT_TRUE(m_modal->boxes.empty());
+}
+
 TEST_F(TreeEditing, PropertiesShowTheValuesReadOnly) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load(1);
