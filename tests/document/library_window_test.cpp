@@ -256,6 +256,25 @@ TEST_F(LibraryWindowTest, FailedOpenMakesNoWindow) {
     EXPECT_TRUE(m_area.subWindowList().isEmpty());
 }
 
+TEST_F(LibraryWindowTest, ADocumentThatIsOpenIsActivatedNotOpenedTwice) {
+    CPIDChildFrm* first = Open(Record("First"), "first.hld");
+    CPIDChildFrm* second = Open(Record("Second"), "second.hld");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(m_area.activeSubWindow(), second);
+    CDocument* doc = first->GetActiveDocument();
+    // Other spellings of the same file: backslashes, a doubled separator.
+    for (const std::string& path : {Path("first.hld"), WinPath("first.hld"), Path("./first.hld")}) {
+        m_area.setActiveSubWindow(second);
+        EXPECT_EQ(m_template.OpenDocumentFile(path.c_str()), doc) << path;
+        EXPECT_EQ(m_area.activeSubWindow(), first) << path;
+    }
+    EXPECT_EQ(m_template.GetDocuments().size(), 2u);
+    EXPECT_EQ(m_area.subWindowList().size(), 2);
+    EXPECT_EQ(m_template.FindOpenDocument(Path("other.hld").c_str()), nullptr);
+    EXPECT_EQ(m_template.FindOpenDocument(nullptr), nullptr);
+}
+
 TEST_F(LibraryWindowTest, ViewWithoutTypeShowsAnEmptyTree) {
     CPIDDoc doc;
     doc.m_bAutoDelete = false;
