@@ -4,6 +4,7 @@
 #include "dialogs/rename_dlg.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
+#include "tree/editor_wait.h"
 #include "tree/tree_change.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ int CHalvoCtrl::DoModify(QTreeWidgetItem* item) {
         ZaMessageBox(this, cannotOpen, QStringLiteral("Error"), QMessageBox::Critical);
         return 0;
     }
-    process.waitForFinished(-1);
+    CEditorWait::Run(process);
     return 1;
 }
 

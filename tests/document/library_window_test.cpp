@@ -142,10 +142,11 @@ TEST_F(LibraryWindowTest, NewDocumentWindowTakesTheDialogsLibraries) {
     ASSERT_NE(frame, nullptr);
     CHalvoCtrl& user = frame->GetPane(0)->GetTreeCtrl();
     CHalvoCtrl& sys = frame->GetPane(1)->GetTreeCtrl();
-    EXPECT_EQ(user.GetTreeFile(), WinPath("user") + "\\MASTER.tbl");
+    // The dialog proposes native paths, which the record keeps as shown.
+    EXPECT_EQ(user.GetTreeFile(), Path("user") + "/MASTER.tbl");
     EXPECT_EQ(user.GetRootTitle(), "User P&ID Library");
     EXPECT_EQ(user.IsReadOnly(), 0);
-    EXPECT_EQ(sys.GetTreeFile(), WinPath("sys") + "\\MASTER.tbl");
+    EXPECT_EQ(sys.GetTreeFile(), Path("sys") + "/MASTER.tbl");
     EXPECT_EQ(sys.GetRootTitle(), "System P&ID Library");
     EXPECT_NE(sys.IsReadOnly(), 0);
     EXPECT_EQ(user.GetLibraryKind(), 0);
