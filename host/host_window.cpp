@@ -227,8 +227,10 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
             m_propertiesPath->setText(path);
         }
     } else if (code == 0) {
+        QString path = text;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         statusBar()->showMessage(QStringLiteral("Closed library window %1")
-                                     .arg(text.isEmpty() ? QStringLiteral("(never saved)") : text));
+                                     .arg(path.isEmpty() ? QStringLiteral("(never saved)") : path));
     }
 }
 

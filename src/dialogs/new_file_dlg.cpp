@@ -52,7 +52,7 @@ int CPIDNewFileDlg::ApplyName() {
     const std::string path = m_strFolder + "\\" + m_strName + "." + m_strExtension;
     if (!CFileSystem::CopyFile(m_strTemplate.c_str(), path.c_str(), true)) {
         ZaMessageBox(this,
-                     tr("Template file \"%1\" is not found.").arg(QString::fromStdString(m_strTemplate)),
+                     tr("Template file \"%1\" is not found.").arg(CFileSystem::NativePath(m_strTemplate)),
                      tr("Error"), QMessageBox::Critical);
         return 0;
     }

@@ -327,8 +327,8 @@ int CPIDRenameDlg::ApplyName() {
     if (newPath == m_strPath)
         return 1;
     if (!CFileSystem::RenameFile(m_strPath.c_str(), newPath.c_str())) {
-        ZaMessageBox(this, tr("File \"%1\" is not found.").arg(Text(m_strPath)), tr("Error"),
-                     QMessageBox::Critical);
+        ZaMessageBox(this, tr("File \"%1\" is not found.").arg(CFileSystem::NativePath(m_strPath)),
+                     tr("Error"), QMessageBox::Critical);
         return 0;
     }
     return 1;

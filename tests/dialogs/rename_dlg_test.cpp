@@ -200,7 +200,7 @@ TEST_F(RenameDlgTest, AFailedRenameNamesTheOldPathAndKeepsTheDialogOpen) {
     });
     EXPECT_EQ(ZaDoModal(&dlg), kStillOpen);
     ASSERT_EQ(m_modal.boxes.size(), 1u);
-    EXPECT_EQ(m_modal.boxes[0].text, QString("File \"%1\" is not found.").arg(PumpPath().c_str()));
+    EXPECT_EQ(m_modal.boxes[0].text, QString("File \"%1\" is not found.").arg(Path("lib/Pump.xml").c_str()));
     EXPECT_EQ(m_modal.boxes[0].caption, "Error");
     EXPECT_EQ(m_modal.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Library().isEmpty());
