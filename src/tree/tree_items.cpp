@@ -195,6 +195,9 @@ int CHalvoCtrl::DoRenameCategory(QTreeWidgetItem* item) {
         node.SetDisplayName(dialog.m_strName.c_str());
         m_libraryTree.SetNodeItem(GetNode(item), node);
         item->setText(0, QString::fromStdString(dialog.m_strName));
+        // The properties page shows the selected item's new name.
+        if (item == currentItem())
+            UpdatePropWnd(item);
     }
     return 1;
 }
@@ -253,6 +256,7 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     }
     UpdateKey(oldKey.c_str(), &changed);
     Save();
+    UpdatePropWnd(currentItem());
     return 1;
 }
 

@@ -302,3 +302,17 @@ TEST_F(TreeSync, ATreeFileThatCannotBeReadIsNeitherChangedNorReplaced) {
     EXPECT_EQ(ReadText("lib/MASTER.tbl"), "{\"format\":\"something else\"}");
     EXPECT_EQ(ChildTexts(tree->topLevelItem(0)), std::vector<std::string>{"a"});
 }
+
+TEST_F(TreeSync, ThePropertiesPageFollowsARenameOfTheSelectedItem) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load(0, 0, &RecordPage);
+    tree->setCurrentItem(Item("PID Library/Pumps"));
+    ConfirmNextDialog({{kCategoryName, "Pumps and fans"}});
+    ASSERT_EQ(tree->DoRename(Item("PID Library/Pumps")), 1);
+    ASSERT_FALSE(g_pages.empty());
+    EXPECT_NE(g_pages.back().find("Pumps and fans"), std::string::npos);
+    tree->setCurrentItem(Item("PID Library/Pumps and fans/Pump"));
+    ConfirmNextDialog({{1000, "Pump"}, {1001, "Vertical pump"}});
+    ASSERT_EQ(tree->DoRename(Item("PID Library/Pumps and fans/Pump")), 1);
+    EXPECT_NE(g_pages.back().find("Vertical pump"), std::string::npos);
+}
