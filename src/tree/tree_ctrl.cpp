@@ -309,9 +309,14 @@ void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
 void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk) {
     const CDroskTreeNode* content = nullptr;
     QTreeWidgetItem* source = nullptr; // the item the content comes from
+    // The new key's filed text and whether its file is there, looked up once.
+    bool filed = false;
+    bool present = false;
     if (newNode) {
         if (newNode->GetNodeType() == DroskNodeFile) {
-            CKeyEntry* other = FindKeyNode(newNode->GetKey());
+            present = FileKeyInto(newNode->GetKey(), m_filedKey, false);
+            filed = true;
+            CKeyEntry* other = m_keyIndex->FindFolded(m_filedKey);
             if (other && other != entry) {
                 if (IsFilesFile(entry->primary)) {
                     entry->items.Append(other->items);
@@ -340,14 +345,17 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
     if (content && content->GetNodeType() == DroskNodeFile) {
         // The content's key is mostly the very text the entry was found by.
         if (!key || std::strcmp(content->GetKey(), key) != 0) {
-            FileKeyInto(content->GetKey(), m_filedKey, false);
+            if (!filed) {
+                present = FileKeyInto(content->GetKey(), m_filedKey, false);
+                filed = true;
+            }
             m_keyIndex->RekeyFolded(entry, m_filedKey);
         }
         // While loading, the item the content comes from shows its own key's
         // title already; sharing its text saves a copy per file.
         const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content->GetKey());
-        const int image = onDisk || FileExists(content->GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE
-                                                                                      : TREE_IMAGE_MISSING;
+        const bool exists = onDisk || (filed ? present : FileExists(content->GetKey(), entry->FoldedKey()));
+        const int image = exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         for (QTreeWidgetItem* item : entry->items) {
             if (item != source)
                 m_libraryTree.SetNodeItem(GetNode(item), *content);
