@@ -261,8 +261,12 @@ private:
     friend class CTreeChange;
     friend class CTreeBusy;
     friend class CTreeFileLinks;
+    // The items of the model and of the folder listing at hand, as loading makes them.
+    void BuildItems();
     // An item with its place, to be found again after a reload.
     CTrackedItem Track(QTreeWidgetItem* item) const;
+    // CatchUp for one item; false when it is gone (the user is told).
+    bool CatchUpWith(CTrackedItem& tracked);
     // When another window or program changed the tree file since this
     // control read or saved it: reloads it, keeping the view where the
     // items still exist, and finds the tracked items again (null when gone).

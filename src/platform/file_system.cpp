@@ -527,22 +527,26 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
     return ::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
 }
 
+namespace {
+
+// The native path of a file that may be removed; empty when there is none.
+QString RemovableFile(const char* path) {
+    if (CFileSystem::HasParentReference(path))
+        return QString();
+    const QString p = CFileSystem::NativePath(path);
+    return !p.isEmpty() && QFileInfo(p).isFile() ? p : QString();
+}
+
+} // namespace
+
 bool CFileSystem::RemoveFile(const char* path) {
-    if (HasParentReference(path))
-        return false;
-    const QString p = NativePath(path);
-    if (p.isEmpty() || !QFileInfo(p).isFile())
-        return false;
-    return QFile::remove(p);
+    const QString p = RemovableFile(path);
+    return !p.isEmpty() && QFile::remove(p);
 }
 
 bool CFileSystem::MoveToTrash(const char* path) {
-    if (HasParentReference(path))
-        return false;
-    const QString p = NativePath(path);
-    if (p.isEmpty() || !QFileInfo(p).isFile())
-        return false;
-    return QFile::moveToTrash(p);
+    const QString p = RemovableFile(path);
+    return !p.isEmpty() && QFile::moveToTrash(p);
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {

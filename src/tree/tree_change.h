@@ -46,6 +46,8 @@ public:
 
     // False when the change cannot be made (the user has been told why).
     bool IsOpen() const { return m_open; }
+    // Open, and the tracked item is still there (else the user is told it is gone).
+    bool Finds(const CTrackedItem& tracked);
     // The control's items were made anew (a reload, or the first root of a
     // library): items the operation holds other than the tracked ones are gone.
     bool Rebuilt() const { return m_rebuilt; }

@@ -155,12 +155,8 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     CTreeBusy busy(this);
     CTrackedItem tracked = Track(target);
     std::optional<CTreeChange> change(std::in_place, this, std::initializer_list<CTrackedItem*>{&tracked});
-    if (!change->IsOpen())
+    if (!change->Finds(tracked))
         return 0;
-    if (!tracked.item) {
-        ReportGone(tracked);
-        return 0;
-    }
     target = tracked.item;
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
     if (!source)

@@ -132,14 +132,17 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     m_folderIndex->Reset(m_strLibraryPath);
     m_folderIndex->Refresh();
     m_keyIndex->Reserve(m_folderIndex->GetEntries().size());
+    BuildItems();
+    return 1;
+}
+
+void CHalvoCtrl::BuildItems() {
     m_bLoading = true;
     CopyTree(m_libraryTree.GetRoot(), nullptr);
     AddFiles();
     m_bLoading = false;
-
     if (QTreeWidgetItem* first = topLevelItem(0))
         first->setExpanded(true);
-    return 1;
 }
 
 const CDroskTreeNode& CHalvoCtrl::NodeContent(unsigned long long node) const {

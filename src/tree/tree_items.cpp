@@ -40,11 +40,8 @@ int CHalvoCtrl::DoNewCategory(QTreeWidgetItem* item) {
         return 0;
     CTreeBusy busy(this);
     CTrackedItem parent = Track(item);
-    CatchUp({&parent});
-    if (!parent.item) {
-        ReportGone(parent);
+    if (!CatchUpWith(parent))
         return 0;
-    }
     CDroskTreeNode node;
     node.SetNodeType(DroskNodeCategory);
     node.SetDisplayName("New Category");
@@ -80,11 +77,8 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
         return 0;
     CTreeBusy busy(this);
     CTrackedItem target = Track(item);
-    CatchUp({&target});
-    if (!target.item) {
-        ReportGone(target);
+    if (!CatchUpWith(target))
         return 0;
-    }
     char folder[260] = {0};
     const char* extension = "xml";
     if (m_nLibraryKind == 0) {
@@ -98,14 +92,11 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
         return 0;
+    // A new file whose category is gone stays in the folder, where the
+    // all-files folder lists it.
     CTreeChange change(this, {&target});
-    if (!change.IsOpen())
+    if (!change.Finds(target))
         return 0;
-    if (!target.item) {
-        // The new file stays in the folder, where the all-files folder lists it.
-        ReportGone(target);
-        return 0;
-    }
     item = target.item;
     CDroskTreeNode node = FileNode(dialog.m_strName + "." + extension, dialog.m_strDescription,
                                    dialog.m_strSymbol, dialog.m_strType);
@@ -149,11 +140,8 @@ int CHalvoCtrl::DoRename(QTreeWidgetItem* item) {
 
     CTreeBusy busy(this);
     CTrackedItem category = Track(item);
-    CatchUp({&category});
-    if (!category.item) {
-        ReportGone(category);
+    if (!CatchUpWith(category))
         return 0;
-    }
     const std::string before = category.path.back().name;
     const int result = DoRenameCategory(category.item);
     CDroskTreeNode named;
@@ -208,11 +196,8 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
         return 0;
     CTreeBusy busy(this);
     CTrackedItem file = Track(item);
-    CatchUp({&file});
-    if (!file.item) {
-        ReportGone(file);
+    if (!CatchUpWith(file))
         return 0;
-    }
     item = file.item;
     GetNodeItem(item, node);
     std::string path, description, symbol, type;
@@ -286,11 +271,8 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     CTreeBusy busy(this);
     CTrackedItem file = Track(item);
     // The question names what is current.
-    CatchUp({&file});
-    if (!file.item) {
-        ReportGone(file);
+    if (!CatchUpWith(file))
         return 0;
-    }
     CDroskTreeNode node;
     GetNodeItem(file.item, node);
     const std::string key = node.GetKey();
@@ -327,12 +309,8 @@ int CHalvoCtrl::DoRemove(QTreeWidgetItem* item) {
         return 0;
     CTrackedItem removed = Track(item);
     CTreeChange change(this, {&removed});
-    if (!change.IsOpen())
+    if (!change.Finds(removed))
         return 0;
-    if (!removed.item) {
-        ReportGone(removed);
-        return 0;
-    }
     RemoveItem(removed.item);
     Save();
     return 1;
@@ -352,12 +330,8 @@ void CHalvoCtrl::AddNewfileToVMTable(std::string treeFile, std::string key, std:
         return;
     CTrackedItem category = Track(item);
     CTreeChange change(this, {&category});
-    if (!change.IsOpen())
+    if (!change.Finds(category))
         return;
-    if (!category.item) {
-        ReportGone(category);
-        return;
-    }
     item = category.item;
     CDroskTreeNode node;
     node.SetNodeType(DroskNodeFile);

@@ -103,6 +103,14 @@ CTreeChange::~CTreeChange() {
     c.m_libraryTree.UnlockTree();
 }
 
+bool CTreeChange::Finds(const CTrackedItem& tracked) {
+    if (!m_open)
+        return false;
+    if (!tracked.item)
+        m_control->ReportGone(tracked);
+    return tracked.item != nullptr;
+}
+
 // ---------------------------------------------------------------- the control's side
 
 CTrackedItem CHalvoCtrl::Track(QTreeWidgetItem* item) const {
@@ -118,6 +126,13 @@ bool CHalvoCtrl::CatchUp(const std::vector<CTrackedItem*>& tracked) {
         return false;
     ReloadKeepingView(tracked);
     return true;
+}
+
+bool CHalvoCtrl::CatchUpWith(CTrackedItem& tracked) {
+    CatchUp({&tracked});
+    if (!tracked.item)
+        ReportGone(tracked);
+    return tracked.item != nullptr;
 }
 
 void CHalvoCtrl::ReloadKeepingView(const std::vector<CTrackedItem*>& tracked) {
@@ -163,12 +178,7 @@ void CHalvoCtrl::MakeRoot(const std::vector<CTrackedItem*>& tracked) {
     m_libraryTree.Delete(m_libraryTree.GetRoot());
     m_libraryTree.Insert(root, 0, 0);
     m_bNoRoot = false;
-    m_bLoading = true;
-    CopyTree(m_libraryTree.GetRoot(), nullptr);
-    AddFiles();
-    m_bLoading = false;
-    if (QTreeWidgetItem* first = topLevelItem(0))
-        first->setExpanded(true);
+    BuildItems();
 
     state.Restore(*this);
     for (CTrackedItem* t : tracked)

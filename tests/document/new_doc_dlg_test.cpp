@@ -1,5 +1,6 @@
 #include "common/scripted_modal.h"
 #include "common/test_env.h"
+#include "dialogs/dialog_driver.h"
 #include "dialogs/dialog_units.h"
 #include "document/library_browse.h"
 #include "platform/file_system.h"
@@ -82,12 +83,7 @@ TEST_F(NewDocTest, TabOrderAndSizeFollowTheTemplate) {
     std::vector<int> order;
     QSize size, least;
     m_modal.dialogScripts.push_back([&](QDialog* d) {
-        QWidget* w = d;
-        do {
-            w = w->nextInFocusChain();
-            if (w != d && (w->focusPolicy() & Qt::TabFocus) && GetControlId(w) > 0)
-                order.push_back(GetControlId(w));
-        } while (w != d);
+        order = TabOrderIds(d);
         size = d->size();
         least = CDialogUnits(d).Size(373, 237);
         return static_cast<int>(QDialog::Rejected);
