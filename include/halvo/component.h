@@ -117,9 +117,11 @@ public:
 
     int GetItemCount() const;
     CDroskComponentItem* GetItem(int index);
+    const CDroskComponentItem* GetItem(int index) const;
     // The entry whose condition is the same text, ignoring case and
     // surrounding white space; null when none.
     CDroskComponentItem* GetItemByCondition(const char* condition);
+    const CDroskComponentItem* GetItemByCondition(const char* condition) const;
     // after: null appends, DROSK_INSERT_FIRST inserts at the front, an item
     // of this component inserts right after it. Null when nothing was inserted.
     CDroskComponentItem* InsertItem(const char* file, const char* condition, CDroskComponentItem* after);
@@ -139,11 +141,15 @@ public:
     const char* GetCondition(const char* conditionText, int* status);
 
 private:
+    friend class CDroskDefault;
     int SelectIndex(const char* conditionText) const;
 
     std::string m_name;
     std::vector<std::unique_ptr<CDroskComponentItem>> m_items;
     std::vector<std::string> m_parameters;
+    // Counted up on every rename while a table holds the component, so
+    // that the table's name index knows when to look again; never copied.
+    unsigned long long* m_pRenames = nullptr;
 };
 
 class HALVO_COMPONENT_API CDroskDefault {
@@ -179,6 +185,14 @@ public:
     void DeleteComponent(const char* name);
     int GetComponentCount() const;
     CDroskComponent* GetComponentAt(int index);
+
+    // What OpenDefault(path, name) and then GetComponent(name) give, null for
+    // none, as a shared copy that never changes. What was read of a table is
+    // kept for the process, within a bound of memory, and used again while
+    // the file's stamp (device, inode, size, modification and status-change
+    // times, checked on every call) stays the same, so that a change by any
+    // process or by hand is seen by the next call. Safe from any thread.
+    static std::shared_ptr<const CDroskComponent> LookUpComponent(const char* path, const char* name);
 
 private:
     struct Impl;

@@ -5,7 +5,7 @@
 // and the hash table live in a few large blocks that a reload reuses.
 #pragma once
 
-#include "tree/flat_hash.h"
+#include "component/flat_hash.h"
 #include "tree/item_list.h"
 #include "tree/text_arena.h"
 
