@@ -17,6 +17,12 @@ enum enumDroskNodeType { DroskNodeNone = 0, DroskNodeCategory = 1, DroskNodeFile
 class HALVO_COMPONENT_API CDroskTreeNode {
 public:
     CDroskTreeNode();
+    ~CDroskTreeNode();
+    CDroskTreeNode(const CDroskTreeNode& other);
+    CDroskTreeNode(CDroskTreeNode&& other) noexcept;
+    CDroskTreeNode& operator=(const CDroskTreeNode& other);
+    CDroskTreeNode& operator=(CDroskTreeNode&& other) noexcept;
+
     enumDroskNodeType GetNodeType() const;
     void SetNodeType(enumDroskNodeType type);
     const char* GetDisplayName() const;
@@ -27,10 +33,23 @@ public:
     void SetEquipCode(const char* code);
 
 private:
+    // The display name, the key and the equipment code one after the other,
+    // each ending in a zero: in the node itself when they fit, as they do for
+    // nearly every node of a library of many thousand files, else on the heap.
+    static constexpr unsigned kInline = 40;
+    const char* Texts() const { return m_size > kInline ? m_heap : m_inline; }
+    void SetText(int which, const char* text);
+    // Moves the other node's texts here (this node holds none on the heap).
+    void Take(CDroskTreeNode& other) noexcept;
+
     enumDroskNodeType m_type = DroskNodeNone;
-    std::string m_displayName;
-    std::string m_key;
-    std::string m_equipCode;
+    unsigned m_keyAt = 1;
+    unsigned m_equipAt = 2;
+    unsigned m_size = 3;
+    union {
+        char m_inline[kInline];
+        char* m_heap;
+    };
 };
 
 // A tree of nodes addressed by handles (0 = none). Handles stay valid until

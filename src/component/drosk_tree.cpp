@@ -3,13 +3,31 @@
 #include "component/json_text.h"
 #include "component/tree_store.h"
 #include "platform/file_system.h"
+#include "platform/memory_trim.h"
+
+namespace {
+
+// Nodes of a tree whose memory is worth giving back at once.
+constexpr uint32_t kLargeTree = 4096;
+
+} // namespace
 
 struct CDroskTree::Impl {
     CTreeStore store;
 };
 
 CDroskTree::CDroskTree() : m_impl(std::make_unique<Impl>()) {}
-CDroskTree::~CDroskTree() = default;
+
+CDroskTree::~CDroskTree() {
+    // A large library's memory goes back to the system when its tree goes
+    // (its control has let go of its items by then).
+    const bool large = m_impl->store.GetCount() >= kLargeTree;
+    m_impl.reset();
+    if (large) {
+        halvo_json::ReleaseKeptParser();
+        ReturnFreedMemory();
+    }
+}
 
 void CDroskTree::DeleteTree() {
     m_impl->store.Clear();

@@ -27,7 +27,8 @@ void CTreeItem::setData(int column, int role, const QVariant& value) {
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: {
-            QString text = value.toString();
+            // Mostly a text already: taken without a conversion.
+            QString text = qvariant_cast<QString>(value);
             if (text != m_text) {
                 m_text = std::move(text);
                 emitDataChanged();
