@@ -6,6 +6,8 @@
 #include "component/ascii_text.h"
 #include "platform/file_system.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -208,13 +210,6 @@ BENCHMARK(BM_LoadTree)->Arg(20000)->UseManualTime()->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_BuildTable)->Arg(1)->Arg(0)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenOneComponent)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenWholeTable)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
 
 } // namespace
 

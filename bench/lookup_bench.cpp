@@ -19,6 +19,8 @@
 #include "locations/path_helpers.h"
 #include "platform/file_stamp.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -350,14 +352,6 @@ void BM_Lookup(benchmark::State& state) {
 BENCHMARK(BM_Lookup)->Arg(500)->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lookup)->Arg(5000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lookup)->Arg(50000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const size_t at = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[at];
-}
 
 void PrintRatio(const char* what, const std::vector<double>& v, const char* goal) {
     std::printf("    %-34s %6.2f  (p10 %.2f, p90 %.2f)  %s\n", what, Percentile(v, 0.5), Percentile(v, 0.1),

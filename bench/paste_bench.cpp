@@ -9,6 +9,8 @@
 
 #include "platform/file_system.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,13 +56,6 @@ void WriteTree(const QString& path, const char* category, int files) {
         tree.Insert(node, folder, 0);
     }
     tree.SaveTree(Win(path).c_str());
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 QTreeWidgetItem* Category(CHalvoCtrl& control) {

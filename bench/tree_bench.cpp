@@ -7,6 +7,7 @@
 // fresh process of its own.
 #include <halvo/tree.h>
 
+#include "bench_support.h"
 #include "platform/file_system.h"
 #include "tree/tree_images.h"
 #include "tree/tree_item.h"
@@ -30,62 +31,6 @@
 #include <string>
 
 namespace {
-
-// A library of `files` files in files / 10 categories: every tenth file is
-// shown under a second category too, and every fiftieth is missing on disk.
-struct CBenchLibrary {
-    QTemporaryDir dir;
-    std::string folder, treeFile;
-    int files = 0, categories = 0;
-
-    // One made before, in another process.
-    CBenchLibrary(int fileCount, const std::string& existing)
-        : folder(existing), treeFile(existing + "/MASTER.tbl"), files(fileCount), categories(fileCount / 10) {
-    }
-
-    explicit CBenchLibrary(int fileCount) : files(fileCount), categories(fileCount / 10) {
-        folder = dir.path().toStdString() + "/lib";
-        QDir().mkpath(QString::fromStdString(folder));
-        treeFile = folder + "/MASTER.tbl";
-        CDroskTree tree;
-        CDroskTreeNode root;
-        root.SetNodeType(DroskNodeCategory);
-        root.SetDisplayName("Library");
-        const unsigned long long rootNode = tree.Insert(root, 0, 0);
-        std::vector<unsigned long long> categoryNodes;
-        for (int c = 0; c < categories; ++c) {
-            CDroskTreeNode node;
-            node.SetNodeType(DroskNodeCategory);
-            node.SetDisplayName(("Category " + std::to_string(c)).c_str());
-            categoryNodes.push_back(tree.Insert(node, rootNode, 0));
-        }
-        for (int f = 0; f < files; ++f) {
-            const std::string key = FileKey(f);
-            CDroskTreeNode node;
-            node.SetNodeType(DroskNodeFile);
-            node.SetKey(key.c_str());
-            node.SetDisplayName(("Drawing " + std::to_string(f)).c_str());
-            node.SetEquipCode("P_CENT");
-            tree.Insert(node, categoryNodes[static_cast<std::size_t>(f / 10)], 0);
-            if (f % 10 == 3)
-                tree.Insert(node, categoryNodes[static_cast<std::size_t>((f / 10 + 1) % categories)], 0);
-            if (f % 50 != 7) {
-                QFile file(QString::fromStdString(folder + "/" + key));
-                file.open(QIODevice::WriteOnly);
-            }
-        }
-        tree.SaveTree(treeFile.c_str());
-    }
-    static std::string FileKey(int f) { return "Drawing-" + std::to_string(f) + ".xml"; }
-};
-
-CBenchLibrary& Library(int files) {
-    static std::map<int, std::unique_ptr<CBenchLibrary>> libraries;
-    auto& library = libraries[files];
-    if (!library)
-        library = std::make_unique<CBenchLibrary>(files);
-    return *library;
-}
 
 // Every timed iteration of each measurement, for the ratios at the end. The
 // median of all of them stands for the measurement: one lucky or unlucky
@@ -246,20 +191,6 @@ double Ratio(const std::string& a, const std::string& b) {
         return -1;
     const double over = Median(y->second);
     return over > 0 ? Median(x->second) / over : -1;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
-std::string Spread(const std::vector<double>& v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.2f  (p10 %.2f, p90 %.2f; %zu runs)", Percentile(v, 0.5),
-                  Percentile(v, 0.1), Percentile(v, 0.9), v.size());
-    return text;
 }
 
 // ------------------------------------------------------------ fresh processes
