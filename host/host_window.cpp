@@ -1,6 +1,8 @@
 #include "host_window.h"
 
 #include "platform/modal_seam.h"
+#include "selection_tools.h"
+#include "set_default_tool.h"
 
 #include <halvo/document.h>
 #include <halvo/halvo.h>
@@ -98,6 +100,11 @@ void CHostMainWnd::BuildMenus() {
     });
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+
+    // The module's tools: choosing library files for a component.
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    AddSelectionTools(m_toolsMenu, this);
+    AddSetDefaultTool(m_toolsMenu, this);
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &CHostMainWnd::FillWindowMenu);

@@ -25,6 +25,8 @@ public:
     CPIDChildFrm* OpenLibrary(int kind);
     CMultiDocTemplate& Template() { return *m_template; }
     QTextBrowser* Properties() const { return m_properties; }
+    // The Tools menu, for the module's tools to add their entries to.
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
 
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
@@ -45,4 +47,5 @@ private:
     QTextBrowser* m_properties = nullptr;
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
 };

@@ -94,6 +94,41 @@ HALVO_API int HalvoGetParameterList(const char* component, CStrList& list, int v
 HALVO_API void HalvoGetParamNameAndUnits(const char* text, char* name, int nameLength, char* units,
                                          int unitsLength);
 
+// ------------------------------------------------------------ selection
+// A modal chooser of one library file, merging the user and the system level
+// and showing only files whose item symbol matches the component code. On OK
+// the chosen file's path (the folder passed in, '\' and the file's key) goes
+// into buffer and the result is 1; otherwise 0 and the buffer is untouched.
+// A null buffer or a length of 0 or less gives 0 without a dialog.
+HALVO_API int HalvoDoSelection(const char* userMasterFile, const char* sysMasterFile, const char* userFolder,
+                               const char* sysFolder, const char* component, char* buffer, int length);
+HALVO_API int HalvoDoSelection(const char* component, char* buffer, int length);
+HALVO_API int HalvoDoSelectionVM(const char* userMasterFile, const char* sysMasterFile,
+                                 const char* userFolder, const char* sysFolder, const char* component,
+                                 char* buffer, int length);
+HALVO_API int HalvoDoSelectionVM(const char* component, char* buffer, int length);
+
+// A new volumetric-model file: the new-file dialog, prefilled with the item
+// symbol and type of the component code, copies the template into the folder
+// under the chosen name; the user then files it under a category of the user
+// volumetric-model library. On success the file's path goes into path, its
+// description into description (when given), and the result is 1; otherwise
+// 0 with both buffers untouched. A null path or a pathLength of 0 or less
+// gives 0 without a dialog. The system folder is not read.
+HALVO_API int HalvoDoNewVMFile(const char* folder, const char* extension, const char* templatePath,
+                               const char* sysFolder, const char* component, char* path, int pathLength,
+                               char* description, int descriptionLength);
+HALVO_API int HalvoDoNewVMFile(const char* component, char* path, int pathLength, char* description,
+                               int descriptionLength);
+
+// ------------------------------------------------------------ set-default dialog
+// Shows the user-level default P&ID files of a component for review and
+// change; OK writes the user default table and nothing else.
+HALVO_API void HalvoSetDefaultUserPID(const char* userMasterFile, const char* systemMasterFile,
+                                      const char* userDefaultFile, const char* systemDefaultFile,
+                                      const char* userFolder, const char* systemFolder, const char* component);
+HALVO_API void HalvoSetDefaultUserPID(const char* component);
+
 // ------------------------------------------------------------ document files
 HALVO_API int HalvoReadPIDDocument(const char* path, HALVODOCDATA* data);
 HALVO_API int HalvoWritePIDDocument(const char* path, HALVODOCDATA* data);

@@ -2,8 +2,13 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -57,6 +62,49 @@ QPushButton* MakePushButton(const QString& text, int id, int widthUnits, const C
     return button;
 }
 
+QLineEdit* MakeLineEdit(int id, int width, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    SetControlId(edit, id);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+QPushButton* MakeBrowseButton(int id, const CDialogUnits& du, QWidget* parent) {
+    QPushButton* button = MakePushButton(QStringLiteral("..."), id, 22, du, parent);
+    button->setFixedWidth(du.X(22));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTreeWidget* MakeReportView(int id, QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    SetControlId(list, id);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return list;
+}
+
+void FitReportColumns(QTreeWidget* list) {
+    if (QWidget* window = list->window(); window && window->layout())
+        window->layout()->activate();
+    const int count = list->header()->count();
+    int used = 0;
+    for (int c = 0; c < count; ++c) {
+        list->resizeColumnToContents(c);
+        used += list->columnWidth(c);
+    }
+    const int spare = list->viewport()->width() - used;
+    if (count > 0 && spare > 0)
+        list->setColumnWidth(count - 1, list->columnWidth(count - 1) + spare);
+}
+
 QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
     row->setSpacing(du.X(16));
@@ -65,4 +113,13 @@ QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list
         row->addWidget(button);
     row->addStretch(1);
     return row;
+}
+
+QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(du.Y(5));
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    column->addStretch(1);
+    return column;
 }

@@ -10,7 +10,10 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 
 class CDialogUnits {
@@ -36,5 +39,19 @@ QWidget* FindControl(const QWidget* parent, int id);
 QLabel* MakeLabel(const QString& text, QWidget* parent);
 QPushButton* MakePushButton(const QString& text, int id, int widthUnits, const CDialogUnits& du,
                             QWidget* parent);
+// A single-line edit of a fixed width in pixels.
+QLineEdit* MakeLineEdit(int id, int width, QWidget* parent);
+// The small "..." button beside a field (22 units wide), which Enter never
+// presses.
+QPushButton* MakeBrowseButton(int id, const CDialogUnits& du, QWidget* parent);
+// A list view in report form: rows of columns, one whole row selected at a
+// time, headers left-aligned and fixed in place.
+QTreeWidget* MakeReportView(int id, QWidget* parent);
+// Every column fits its header and its texts; the last one also takes what
+// the list has to spare, as a report view's last column does.
+void FitReportColumns(QTreeWidget* list);
 // Buttons side by side, centred, as the templates place OK and Cancel.
 QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);
+// Buttons one below the other at the top, as the templates place OK and
+// Cancel beside the fields.
+QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);

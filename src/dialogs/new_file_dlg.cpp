@@ -31,10 +31,14 @@ std::string CPIDNewFileDlg::MakeDefaultName(const std::string& path) const {
     return FindFreeNumberedName(path).name;
 }
 
+std::string CPIDNewFileDlg::NewPath() const {
+    return m_strFolder + "\\" + m_strName + "." + m_strExtension;
+}
+
 int CPIDNewFileDlg::CheckName() {
     if (!CheckFileName())
         return 0;
-    const std::string path = m_strFolder + "\\" + m_strName + "." + m_strExtension;
+    const std::string path = NewPath();
     if (CFileSystem::Exists(path.c_str())) {
         ZaMessageBox(
             this,
@@ -49,12 +53,20 @@ int CPIDNewFileDlg::CheckName() {
 }
 
 int CPIDNewFileDlg::ApplyName() {
-    const std::string path = m_strFolder + "\\" + m_strName + "." + m_strExtension;
-    if (!CFileSystem::CopyFile(m_strTemplate.c_str(), path.c_str(), true)) {
+    if (!CFileSystem::CopyFile(m_strTemplate.c_str(), NewPath().c_str(), true)) {
         ZaMessageBox(this,
                      tr("Template file \"%1\" is not found.").arg(QString::fromStdString(m_strTemplate)),
                      tr("Error"), QMessageBox::Critical);
         return 0;
     }
     return 1;
+}
+
+bool CPIDNewFileDlg::RunCategoryStep() {
+    if (CPIDRenameDlg::RunCategoryStep())
+        return true;
+    // The copy was made by this OK and refused to replace anything: it is
+    // this dialog's own file.
+    CFileSystem::RemoveFile(NewPath().c_str());
+    return false;
 }

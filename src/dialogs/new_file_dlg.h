@@ -26,4 +26,11 @@ protected:
     int CheckName() override;
     // Creates the file from the template, never over an existing file.
     int ApplyName() override;
+    // A category step that does not go on takes the new file away again, so
+    // that the dialog, still open, can make it on the next OK.
+    bool RunCategoryStep() override;
+
+private:
+    // The new file: folder, '\', name, '.' and extension.
+    std::string NewPath() const;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/rename_dlg.h"
 
 #include "dialogs/dialog_units.h"
+#include "dialogs/item_fields.h"
 #include "dialogs/item_rules.h"
 #include "dialogs/symbols_dlg.h"
 #include "locations/path_helpers.h"
@@ -45,13 +46,6 @@ void SetWritable(QLineEdit* edit, bool writable) {
     edit->setPalette(palette);
 }
 
-QLineEdit* MakeEdit(int id, int width, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    SetControlId(edit, id);
-    edit->setFixedWidth(width);
-    return edit;
-}
-
 } // namespace
 
 CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const char* symbol, const char* type,
@@ -69,21 +63,17 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     setWindowTitle(tr("Rename"));
     const CDialogUnits du(this);
 
-    m_editName = MakeEdit(IDC_NAME, du.X(131), this);
-    m_editDescription = MakeEdit(IDC_DESCRIPTION, du.X(223), this);
-    m_editSymbol = MakeEdit(IDC_SYMBOL, du.X(38), this);
-    m_buttonSymbol = MakePushButton(QStringLiteral("..."), IDC_BROWSE_SYMBOL, 22, du, this);
-    m_editType = MakeEdit(IDC_TYPE, du.X(78), this);
-    m_buttonType = MakePushButton(QStringLiteral("..."), IDC_BROWSE_TYPE, 22, du, this);
+    m_editName = MakeLineEdit(IDC_NAME, du.X(131), this);
+    m_editDescription = MakeLineEdit(IDC_DESCRIPTION, du.X(223), this);
+    m_editSymbol = MakeLineEdit(IDC_SYMBOL, du.X(38), this);
+    m_buttonSymbol = MakeBrowseButton(IDC_BROWSE_SYMBOL, du, this);
+    m_editType = MakeLineEdit(IDC_TYPE, du.X(78), this);
+    m_buttonType = MakeBrowseButton(IDC_BROWSE_TYPE, du, this);
     m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
     m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
     m_buttonOK->setDefault(true);
-    for (QPushButton* small : {m_buttonSymbol, m_buttonType}) {
-        small->setFixedWidth(du.X(22));
-        small->setAutoDefault(false);
-    }
-    m_editSymbol->setMaxLength(kMaxSymbolLength);
-    m_editType->setMaxLength(kMaxTypeLength);
+    LimitItemField(m_editSymbol, kMaxSymbolLength);
+    LimitItemField(m_editType, kMaxTypeLength);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(du.X(17), du.Y(7), du.X(7), du.Y(10));
@@ -115,12 +105,7 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     grid->addLayout(addLine(m_editType, m_buttonType), 10, 0, 1, 2);
     grid->setRowStretch(11, 1);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(du.Y(5));
-    buttons->addWidget(m_buttonOK);
-    buttons->addWidget(m_buttonCancel);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 1, 4, 1);
+    grid->addLayout(MakeButtonColumn(du, {m_buttonOK, m_buttonCancel}), 0, 1, 4, 1);
     setMinimumSize(du.Size(280, 154));
 
     setTabOrder(m_editName, m_editDescription);
@@ -135,13 +120,6 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_buttonSymbol, &QPushButton::clicked, this, [this] { OnBrowseSymbol(); });
     connect(m_buttonType, &QPushButton::clicked, this, [this] { OnBrowseType(); });
-    for (auto [edit, limit] :
-         {std::pair{m_editSymbol, kMaxSymbolLength}, std::pair{m_editType, kMaxTypeLength}}) {
-        // Once a value that came too long is shortened, typing is limited again.
-        connect(edit, &QLineEdit::textChanged, edit, [edit = edit, limit = limit](const QString& text) {
-            edit->setMaxLength(std::max<int>(limit, text.size()));
-        });
-    }
 }
 
 CPIDRenameDlg::~CPIDRenameDlg() = default;
@@ -162,38 +140,7 @@ bool CPIDRenameDlg::DoDataExchange(bool save) {
         return true;
     }
     ReadFields();
-    struct {
-        QLineEdit* edit;
-        int limit;
-        const char* text;
-        const char* caption;
-    } const limits[] = {
-        {m_editSymbol, kMaxSymbolLength, "The item symbol can have at most %1 characters. Please shorten it.",
-         "Error - Symbol"},
-        {m_editType, kMaxTypeLength, "The item type can have at most %1 characters. Please shorten it.",
-         "Error - Type"},
-    };
-    for (const auto& limit : limits) {
-        if (limit.edit->text().size() > limit.limit) {
-            ZaMessageBox(this, tr(limit.text).arg(limit.limit), tr(limit.caption), QMessageBox::Critical);
-            limit.edit->setFocus();
-            limit.edit->selectAll();
-            return false;
-        }
-    }
-    return true;
-}
-
-void CPIDRenameDlg::SetLimitedText(QLineEdit* edit, const std::string& text, int limit) {
-    const QString value = Text(text);
-    edit->setMaxLength(std::max<int>(limit, value.size()));
-    edit->setText(value);
-}
-
-std::string CPIDRenameDlg::TrimInto(QLineEdit* edit) {
-    const std::string trimmed = TrimWhiteSpace(Std(edit->text()));
-    edit->setText(Text(trimmed));
-    return trimmed;
+    return CheckItemFieldLengths(this, m_editSymbol, m_editType);
 }
 
 void CPIDRenameDlg::OnInitDialog() {
@@ -267,10 +214,7 @@ void CPIDRenameDlg::OnOK() {
 }
 
 bool CPIDRenameDlg::RunCategoryStep() {
-    // The category dialog of the user volumetric-model library is not part
-    // of the module yet; until it is, a new file asked for with the flag is
-    // made as one without it.
-    return true;
+    return !m_categoryStep || m_categoryStep(*this);
 }
 
 int CPIDRenameDlg::CheckFileName() {
@@ -320,21 +264,12 @@ int CPIDRenameDlg::ApplyName() {
     return 1;
 }
 
-int CPIDRenameDlg::CheckFirstCharacter(QLineEdit* edit, std::string& field, const char* caption) {
-    field = TrimInto(edit);
-    if (StartsWithDoubleQuote(field)) {
-        ZaMessageBox(this, tr("\" can't be the first character."), tr(caption), QMessageBox::Critical);
-        return 0;
-    }
-    return 1;
-}
-
 int CPIDRenameDlg::CheckDescription() {
-    return CheckFirstCharacter(m_editDescription, m_strDescription, "Error - Description");
+    return CheckFirstCharacter(this, m_editDescription, m_strDescription, "Error - Description");
 }
 
 int CPIDRenameDlg::CheckSymbol() {
-    return CheckFirstCharacter(m_editSymbol, m_strSymbol, "Error - Symbol");
+    return CheckFirstCharacter(this, m_editSymbol, m_strSymbol, "Error - Symbol");
 }
 
 int CPIDRenameDlg::CheckType() {
@@ -343,14 +278,10 @@ int CPIDRenameDlg::CheckType() {
 }
 
 void CPIDRenameDlg::OnBrowseSymbol() {
-    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_SYMBOLS, nullptr, this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted)
-        SetLimitedText(m_editSymbol, dialog.m_strResult, kMaxSymbolLength);
+    BrowseSymbol(this, m_editSymbol);
 }
 
 void CPIDRenameDlg::OnBrowseType() {
     ReadFields();
-    CPIDSymbolsDlg dialog(CPIDSymbolsDlg::MODE_TYPES, m_strSymbol.c_str(), this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted)
-        SetLimitedText(m_editType, dialog.m_strResult, kMaxTypeLength);
+    BrowseType(this, m_strSymbol, m_editType);
 }

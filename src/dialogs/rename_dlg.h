@@ -5,6 +5,7 @@
 
 #include "dialogs/module_dialog.h"
 
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -18,6 +19,13 @@ class QPushButton;
 #define RENAME_EDIT_TYPE 0x0008
 #define RENAME_EDIT_ALL 0x1000
 #define RENAME_VIEW_ONLY 0x2000
+
+class CPIDRenameDlg;
+
+// The category step of a new file asked for with the choose-category flag,
+// handed to the dialog by its caller: it runs when every check has passed and
+// the file exists, reads the dialog's fields, and returns whether OK may go on.
+using CCategoryStep = std::function<bool(const CPIDRenameDlg& dialog)>;
 
 class CPIDRenameDlg : public CModuleDialog {
     Q_OBJECT
@@ -52,6 +60,8 @@ public:
     std::string m_strFolder;    // plain: drive and folder with trailing separator
     std::string m_strExtension; // plain: with its dot; new-file: without
 
+    void SetCategoryStep(CCategoryStep step) { m_categoryStep = std::move(step); }
+
 protected:
     // save true reads the controls into the fields (false when a length
     // limit is broken: the message is shown and the focus moved); save false
@@ -71,6 +81,10 @@ protected:
     virtual int CheckFileName();
     // Renames the file when its name changed; non-zero on success.
     virtual int ApplyName();
+    // The category step of OK for a new file asked for with the
+    // choose-category flag; true when OK may go on (also when no step was
+    // handed over).
+    virtual bool RunCategoryStep();
 
     void OnBrowseSymbol();
     void OnBrowseType();
@@ -79,13 +93,6 @@ protected:
 
     // Copies the four edits into the fields, without checks.
     void ReadFields();
-    // The edit's text, trimmed, written back into the edit and returned.
-    std::string TrimInto(QLineEdit* edit);
-    // Sets the text whole, even beyond the limit, so that a value too long
-    // is shown as it came and refused on OK instead of being cut silently.
-    void SetLimitedText(QLineEdit* edit, const std::string& text, int limit);
-    // The rule of descriptions and symbols: trimmed, and no leading double quote.
-    int CheckFirstCharacter(QLineEdit* edit, std::string& field, const char* caption);
 
     QLineEdit* m_editName;
     QLineEdit* m_editDescription;
@@ -105,7 +112,6 @@ protected:
 private:
     // Folder, new name and extension of the plain dialog.
     std::string RenamedPath() const;
-    // The category step of OK for a new file asked for with the
-    // choose-category flag; true when OK may go on.
-    bool RunCategoryStep();
+
+    CCategoryStep m_categoryStep;
 };

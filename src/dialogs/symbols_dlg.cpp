@@ -29,21 +29,10 @@ CPIDSymbolsDlg::CPIDSymbolsDlg(int mode, const char* symbol, QWidget* parent)
 
     m_buttonSelect = MakePushButton(tr("Select"), IDC_SELECT, 50, du, this);
     m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
-    m_list = new QTreeWidget(this);
-    SetControlId(m_list, IDC_LIST);
-    m_buttonSelect->setDefault(true);
-
-    // A report view with single selection and no columns until it is filled.
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A report view with no columns until it is filled.
+    m_list = MakeReportView(IDC_LIST, this);
     m_list->setColumnCount(0);
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionsMovable(false);
-    m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_buttonSelect->setDefault(true);
     m_list->setMinimumSize(du.Size(306, 149));
 
     auto* column = new QVBoxLayout(this);
@@ -101,19 +90,7 @@ void CPIDSymbolsDlg::OnInitDialog() {
                 new QTreeWidgetItem(m_list, {Field(table, row, 1)});
         }
     }
-    // Every column fits its header and its texts; the last one also takes
-    // what the list has to spare, as a report view's last column does.
-    layout()->activate();
-    int used = 0;
-    for (int c = 0; c < m_list->columnCount(); ++c) {
-        m_list->resizeColumnToContents(c);
-        used += m_list->columnWidth(c);
-    }
-    const int spare = m_list->viewport()->width() - used;
-    if (m_list->columnCount() > 0 && spare > 0) {
-        const int last = m_list->columnCount() - 1;
-        m_list->setColumnWidth(last, m_list->columnWidth(last) + spare);
-    }
+    FitReportColumns(m_list);
     setWindowTitle(title);
     UpdateControls();
     m_list->setFocus();

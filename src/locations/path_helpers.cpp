@@ -74,6 +74,17 @@ std::string JoinFolderAndFile(const char* folder, const char* file) {
     return trimmedFolder + "\\" + trimmedFile;
 }
 
+bool IsSameFolder(const std::string& a, const std::string& b) {
+    auto comparable = [](std::string folder) {
+        for (char& c : folder)
+            c = IsSeparator(c) ? '/' : halvo_text::FoldCase(c);
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        return folder;
+    };
+    return comparable(a) == comparable(b);
+}
+
 std::string FormatConditionText(const CStrList& names, const CStrList& values) {
     std::string text;
     const int count = names.GetLength();

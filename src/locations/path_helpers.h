@@ -26,6 +26,9 @@ std::string GetFileNameFromPath(const char* path);
 std::string GetFolderFromPath(const char* path);
 // Both parts trimmed; an empty part gives the trimmed file alone.
 std::string JoinFolderAndFile(const char* folder, const char* file);
+// Whether two folder texts name the same folder: letter case ignored, '\\'
+// and '/' the same separator, one trailing separator ignored.
+bool IsSameFolder(const std::string& a, const std::string& b);
 // "Name = Value" pairs separated by single spaces.
 std::string FormatConditionText(const CStrList& names, const CStrList& values);
 

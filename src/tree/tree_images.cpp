@@ -14,10 +14,10 @@ static void InitHalvoResources() {
 
 namespace {
 
-QPixmap Render(const char* name) {
+QPixmap Render(const std::string& name) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/halvo/icons/%1.svg").arg(QLatin1String(name)));
+    QSvgRenderer renderer(QStringLiteral(":/halvo/%1.svg").arg(QString::fromStdString(name)));
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(0, 0, 16, 16));
     return pixmap;
@@ -25,17 +25,20 @@ QPixmap Render(const char* name) {
 
 } // namespace
 
-std::vector<QIcon> LoadTreeImages() {
+QIcon LoadImagePair(const char* name) {
     static const bool registered = (InitHalvoResources(), true);
     (void)registered;
+    QIcon icon;
+    icon.addPixmap(Render(name), QIcon::Normal);
+    icon.addPixmap(Render(std::string(name) + "-selected"), QIcon::Selected);
+    return icon;
+}
+
+std::vector<QIcon> LoadTreeImages() {
     static const char* const names[] = {"category", "file",   "padlock", "root",
                                         "listed",   "unused", "missing", "drive"};
     std::vector<QIcon> icons;
-    for (const char* name : names) {
-        QIcon icon;
-        icon.addPixmap(Render(name), QIcon::Normal);
-        icon.addPixmap(Render((std::string(name) + "-selected").c_str()), QIcon::Selected);
-        icons.push_back(icon);
-    }
+    for (const char* name : names)
+        icons.push_back(LoadImagePair((std::string("icons/") + name).c_str()));
     return icons;
 }

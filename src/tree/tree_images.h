@@ -22,3 +22,7 @@ enum {
 // pixmaps of 16 x 16), drawn from the library's resources: image i is in
 // icon i / 2.
 std::vector<QIcon> LoadTreeImages();
+
+// One image pair of the library's resources: ":/halvo/<name>.svg" as the
+// Normal and ":/halvo/<name>-selected.svg" as the Selected pixmap.
+QIcon LoadImagePair(const char* name);

@@ -14,9 +14,10 @@ class CTreeItem : public QTreeWidgetItem {
 public:
     enum { Type = QTreeWidgetItem::UserType + 1 };
 
-    // icons: the control's pairs, one per two image indices; they outlive the item.
-    CTreeItem(unsigned long long node, int image, const std::vector<QIcon>* icons)
-        : QTreeWidgetItem(Type), m_node(node), m_image(image), m_icons(icons) {}
+    // icons: the control's pairs, one per two image indices; they outlive the
+    // item. A derived item passes its own type.
+    CTreeItem(unsigned long long node, int image, const std::vector<QIcon>* icons, int type = Type)
+        : QTreeWidgetItem(type), m_node(node), m_image(image), m_icons(icons) {}
 
     QVariant data(int column, int role) const override;
     // The handle and the image index are stored here; an icon set from

@@ -147,4 +147,41 @@ TEST_F(NewFileDlgTest, ARefusedSymbolCreatesNothingAndALaterOkCreatesOnce) {
     EXPECT_EQ(Library(), QStringList{"Pump.xml"});
 }
 
+TEST_F(NewFileDlgTest, TheCategoryStepSeesTheNewFileAndARefusalTakesItAwayAgain) {
+    CPIDNewFileDlg dlg(Folder().c_str(), "xml", Template().c_str(), 1);
+    std::vector<std::string> seen;
+    bool accept = false;
+    dlg.SetCategoryStep([&](const CPIDRenameDlg& d) {
+        seen.push_back(d.m_strName + "|" + d.m_strDescription + "|" + d.m_strSymbol + "_" + d.m_strType);
+        EXPECT_EQ(Library(), QStringList{"Pump.xml"});
+        return accept;
+    });
+    QueueScript(m_modal, [&](QDialog* d) {
+        SetText(d, NAME, " Pump ");
+        SetText(d, DESCRIPTION, "Centrifugal");
+        SetText(d, SYMBOL, "P");
+        EditOf(d, TYPE)->setFocus();
+        Press(d, OK);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(FocusId(d), TYPE);
+        EXPECT_TRUE(Library().isEmpty());
+        accept = true;
+        Press(d, OK);
+    });
+    EXPECT_EQ(ZaDoModal(&dlg), QDialog::Accepted);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Pump|Centrifugal|P_", "Pump|Centrifugal|P_"}));
+    EXPECT_TRUE(m_modal.boxes.empty());
+    EXPECT_EQ(Library(), QStringList{"Pump.xml"});
+
+    // Without the flag no step runs.
+    CPIDNewFileDlg plain(Folder().c_str(), "xml", Template().c_str(), 0);
+    plain.SetCategoryStep([&](const CPIDRenameDlg&) { return false; });
+    QueueScript(m_modal, [&](QDialog* d) {
+        SetText(d, NAME, "Valve");
+        Press(d, OK);
+    });
+    EXPECT_EQ(ZaDoModal(&plain), QDialog::Accepted);
+    EXPECT_EQ(Library(), (QStringList{"Pump.xml", "Valve.xml"}));
+}
+
 } // namespace

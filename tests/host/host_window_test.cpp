@@ -1,11 +1,18 @@
 #include "common/scripted_modal.h"
+#include "common/selection_driver.h"
 #include "common/test_env.h"
 #include "host_window.h"
 
+#include <halvo/component.h>
 #include <halvo/document.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
 
@@ -86,4 +93,134 @@ TEST_F(HostWindowTest, PropertiesPaneAndStatusLineFollowTheNotifications) {
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.statusBar()->currentMessage().contains(QString::fromStdString(path)));
+}
+
+namespace {
+
+// A library tree file of one category with one file.
+void WriteLibrary(const std::string& treeFile, const char* key, const char* equip) {
+    CDroskTree tree;
+    CDroskTreeNode node;
+    node.SetNodeType(DroskNodeCategory);
+    node.SetDisplayName("Library");
+    const unsigned long long root = tree.Insert(node, 0, 0);
+    node.SetDisplayName("Equipment");
+    const unsigned long long category = tree.Insert(node, root, 0);
+    node.SetNodeType(DroskNodeFile);
+    node.SetKey(key);
+    node.SetDisplayName("A file");
+    node.SetEquipCode(equip);
+    tree.Insert(node, category, 0);
+    tree.SaveTree(treeFile.c_str());
+}
+
+// Answers the component code dialog.
+std::function<int(QDialog*)> Answer(const QString& code) {
+    return [code](QDialog* dialog) {
+        EXPECT_NE(qobject_cast<QInputDialog*>(dialog), nullptr);
+        dialog->findChild<QLineEdit*>()->setText(code);
+        dialog->accept();
+        return dialog->result();
+    };
+}
+
+QAction* Tool(CHostMainWnd& window, const char* name) {
+    for (QAction* action : window.ToolsMenu()->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HostWindowTest, ToolsMenuChoosesAndMakesFilesForAComponent) {
+    WriteLibrary(Path("sys/Drawings/MASTER.tbl"), "pump.xml", "PMP_CENT");
+    WriteLibrary(Path("sys/VolMods/VMASTER.tbl"), "hex.nbs", "HEX_TEMA");
+    WriteLibrary(Path("user/VolMods/VMASTER.tbl"), "mine.nbs", "HEX_AIR");
+    WriteText("sys/VolMods/blank.nbs", "<blank/>");
+    CHostMainWnd window;
+    window.show();
+    ASSERT_NE(window.ToolsMenu(), nullptr);
+    EXPECT_EQ(window.ToolsMenu()->title(), "&Tools");
+
+    m_modal.dialogScripts.push_back(Answer("EPMPCENT"));
+    m_modal.dialogScripts.push_back(SelectionChoosing("pump.xml"));
+    Tool(window, "selectPidFile")->trigger();
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QString::fromStdString("Selected " + Path("sys/Drawings") + "\\pump.xml"));
+
+    m_modal.dialogScripts.push_back(Answer("EHEXSHELL"));
+    m_modal.dialogScripts.push_back(SelectionCancelling());
+    Tool(window, "selectVmFile")->trigger();
+    EXPECT_EQ(window.statusBar()->currentMessage(), "No file selected for EHEXSHELL");
+
+    m_modal.dialogScripts.push_back(Answer("EHEXSHELL"));
+    m_modal.dialogScripts.push_back([](QDialog* dialog) {
+        for (auto [id, text] : {std::pair{1000, "Bundle"}, std::pair{1001, "Tube bundle"}})
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                if (edit->property("controlId").toInt() == id)
+                    edit->setText(QString::fromLatin1(text));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->property("controlId").toInt() == 1)
+                button->click();
+        return dialog->result();
+    });
+    m_modal.dialogScripts.push_back([](QDialog* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->property("controlId").toInt() == 1)
+                button->click();
+        return dialog->result();
+    });
+    Tool(window, "newVmFile")->trigger();
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QString::fromStdString("New volumetric model file " + Path("user/VolMods") +
+                                     "\\Bundle.nbs (Tube bundle)"));
+    EXPECT_EQ(ReadText("user/VolMods/Bundle.nbs"), "<blank/>");
+    EXPECT_TRUE(m_modal.boxes.empty());
+}
+
+TEST_F(HostWindowTest, SetDefaultFileAsksForAComponentAndOpensItsDialog) {
+    CDroskDefault system;
+    system.AddComponent("P")->InsertItem("pump.xml", "", nullptr);
+    system.AddComponent("Y");
+    ASSERT_TRUE(system.SaveDefault(Path("sys/Drawings/PNIDCROS.tbl").c_str()));
+    CDroskDefault user;
+    user.AddComponent("y");
+    user.AddComponent("UPMP");
+    ASSERT_TRUE(user.SaveDefault(Path("user/Drawings/PNIDCROS.tbl").c_str()));
+
+    CHostMainWnd window;
+    QAction* tool = Tool(window, "setDefaultFile");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->text(), "Set &Default File...");
+    QStringList offered;
+    QString proposed;
+    QString opened;
+    for (const char* typed : {" Y ", ""}) {
+        m_modal.dialogScripts.push_back([&, typed](QDialog* d) {
+            auto* ask = qobject_cast<QInputDialog*>(d);
+            EXPECT_NE(ask, nullptr);
+            if (!ask)
+                return int(QDialog::Rejected);
+            offered = ask->comboBoxItems();
+            proposed = ask->textValue();
+            ask->setTextValue(typed);
+            return int(QDialog::Accepted);
+        });
+        if (*typed) {
+            m_modal.dialogScripts.push_back([&](QDialog* d) {
+                opened = d->windowTitle();
+                return int(QDialog::Rejected);
+            });
+        }
+        tool->trigger();
+        if (*typed) {
+            EXPECT_EQ(proposed, "P");
+        }
+    }
+    EXPECT_EQ(offered, (QStringList{"P", "Y", "UPMP"}));
+    EXPECT_EQ(opened, "Set Default File - [Y]");
+    // The code asked for last is proposed; an empty code opens nothing.
+    EXPECT_EQ(proposed, "Y");
+    EXPECT_EQ(m_modal.dialogsRun, 3);
 }

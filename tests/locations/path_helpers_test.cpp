@@ -93,3 +93,24 @@ TEST(PathHelpersTest, ConditionTextPairsNamesWithValues) {
         EXPECT_EQ(FormatConditionText(names, values), c.text);
     }
 }
+
+TEST(PathHelpersTest, FoldersCompareIgnoringCaseSeparatorAndOneTrailingSeparator) {
+    struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } const cases[] = {
+        {"/lib/Drawings", "/lib/Drawings", true},
+        {"/lib/Drawings", "/LIB/drawings", true},
+        {"/lib/Drawings", "\\lib\\Drawings", true},
+        {"/lib/Drawings/", "/lib/Drawings", true},
+        {"C:\\Lib\\", "c:/lib", true},
+        {"/lib/Drawings//", "/lib/Drawings", false},
+        {"/lib/Drawings", "/lib/Drawing", false},
+        {"/lib/user", "/lib/system", false},
+        {"/", "", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameFolder(c.a, c.b), c.same) << c.a << " vs " << c.b;
+}

@@ -1,0 +1,151 @@
+#include "common/read_only_folder.h"
+#include "common/test_env.h"
+#include "default_tables.h"
+#include "defaults/set_default_rows.h"
+#include "defaults/set_default_write.h"
+
+#include <halvo/component.h>
+#include <halvo/halvo.h>
+
+#include <QProcess>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPump = ClassIs("PMP");
+const std::string kFan = ClassIs("FAN");
+const std::string kOwn = ClassIs("OWN");
+
+class SetDefaultWrite : public CTestEnv {
+protected:
+    void SetUp() override {
+        CTestEnv::SetUp();
+        WriteDefaultTable(Path("sys/PNIDCROS.tbl"),
+                          {{"P", {{"pump.pid", kPump}, {"fan.pid", kFan}}, {"CpEquipmentClass"}},
+                           {"Y", {{"pump.pid", kPump}}}});
+        MakeFolder("user");
+    }
+
+    std::string UserTable() const { return Path("user/PNIDCROS.tbl"); }
+
+    // The rows of the component as the dialog fills them from both tables.
+    CSetDefaultRows Rows(const std::string& component) {
+        CSetDefaultRows rows(component, WinPath("sys/PNIDCROS.tbl"), Path("user"), Path("sys"));
+        CDroskDefault user;
+        CDroskDefault system;
+        user.OpenDefault(UserTable().c_str());
+        system.OpenDefault(Path("sys/PNIDCROS.tbl").c_str());
+        rows.Fill(user.GetComponent(component.c_str()), system.GetComponent(component.c_str()));
+        return rows;
+    }
+};
+
+TEST_F(SetDefaultWrite, TheComponentHoldsWhatTheRowsStandForAndGoesWhenNothingDiffers) {
+    WriteDefaultTable(UserTable(), {{"P", {{"*a.pid", kFan}}}, {"Q", {{"q.pid", ""}}}});
+    const QByteArray before = ReadText("user/PNIDCROS.tbl");
+    CSetDefaultRows rows = Rows("P");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Unchanged);
+    EXPECT_EQ(ReadText("user/PNIDCROS.tbl"), before);
+
+    rows.SetChosenFile(0, Path("user") + "\\b.pid");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "P"),
+              (std::vector<CTableEntry>{{"*b.pid", kPump}, {"*a.pid", kFan}}));
+
+    rows.Reset(0);
+    rows.Reset(1);
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_FALSE(ReadDefaultComponent(UserTable(), "P").has_value());
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "Q"), (std::vector<CTableEntry>{{"q.pid", ""}}));
+    EXPECT_FALSE(FileExists("user/PNIDCROS.lck"));
+}
+
+TEST_F(SetDefaultWrite, ANameWithOwnConditionsKeepsItsComponentButNeverAddsAnEmptyOne) {
+    CSetDefaultRows rows = Rows("Y");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Unchanged);
+    EXPECT_FALSE(FileExists("user/PNIDCROS.tbl"));
+
+    rows.AppendNew("b.pid", 1, "P", "");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(
+        ReadDefaultComponent(UserTable(), "Y"),
+        (std::vector<CTableEntry>{{"*b.pid", "[CpEquipmentClass] == \"P\" && [CpEquipmentType] == BLANK"}}));
+    ASSERT_TRUE(rows.Remove(1));
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "Y"), (std::vector<CTableEntry>{}));
+}
+
+TEST_F(SetDefaultWrite, AComponentNewToTheUserTableKeepsTheParametersALookUpNeeds) {
+    // C is in no table: its list falls back on the two built-in names, and
+    // still does once the user table holds C.
+    CSetDefaultRows rows = Rows("C");
+    rows.AppendNew("c.pid", 1, "CMP", "");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    CStrList list;
+    EXPECT_EQ(HalvoGetParameterList(UserTable().c_str(), "C", list), 1);
+    ASSERT_EQ(list.GetLength(), 2);
+    EXPECT_STREQ(list.GetTextAt(0), "CpEquipmentClass");
+    EXPECT_STREQ(list.GetTextAt(1), "CpEquipmentType");
+
+    // P takes the system's parameters.
+    CSetDefaultRows p = Rows("P");
+    p.SetChosenFile(1, Path("user") + "\\b.pid");
+    EXPECT_EQ(WriteUserDefaults(p, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(HalvoGetParameterList(UserTable().c_str(), "P", list), 1);
+    ASSERT_EQ(list.GetLength(), 1);
+    EXPECT_STREQ(list.GetTextAt(0), "CpEquipmentClass");
+}
+
+TEST_F(SetDefaultWrite, ANameWithNeitherLevelNorOwnConditionsWritesNothing) {
+    CSetDefaultRows rows = Rows("X");
+    EXPECT_EQ(rows.GetRowCount(), 0);
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::NotNeeded);
+    EXPECT_FALSE(FileExists("user/PNIDCROS.tbl"));
+    EXPECT_FALSE(FileExists("user/PNIDCROS.lck"));
+}
+
+TEST_F(SetDefaultWrite, WhatAnotherProcessSavedSinceTheRowsWereFilledSurvives) {
+    WriteDefaultTable(UserTable(), {{"P", {{"*a.pid", kFan}}}});
+    CSetDefaultRows rows = Rows("P");
+    rows.Reset(1);
+    rows.SetChosenFile(0, Path("user") + "\\b.pid");
+
+    for (const auto& [component, file, condition] :
+         {std::tuple{"M", "m.pid", std::string()}, std::tuple{"P", "*own.pid", kOwn}}) {
+        QProcess worker;
+        worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        worker.start(QStringLiteral(HALVO_EDIT_WORKER), {"--add-entry", QString::fromStdString(UserTable()),
+                                                         component, file, QString::fromStdString(condition)});
+        ASSERT_TRUE(worker.waitForFinished(60000));
+        ASSERT_EQ(worker.exitCode(), 0);
+    }
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "P"),
+              (std::vector<CTableEntry>{{"*b.pid", kPump}, {"*own.pid", kOwn}}));
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "M"), (std::vector<CTableEntry>{{"m.pid", ""}}));
+}
+
+TEST_F(SetDefaultWrite, ATableThatCannotBeSavedIsReportedAndLeftWhole) {
+    WriteDefaultTable(UserTable(), {{"P", {{"*a.pid", kFan}}}});
+    const QByteArray before = ReadText("user/PNIDCROS.tbl");
+    CSetDefaultRows rows = Rows("P");
+    rows.Reset(1);
+    {
+        CReadOnlyFolder readOnly(Path("user"));
+        if (!readOnly.IsReadOnly())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Failed);
+    }
+    EXPECT_EQ(ReadText("user/PNIDCROS.tbl"), before);
+
+    // A file this cannot read is never replaced either.
+    WriteText("user/PNIDCROS.tbl", "{\"format\": \"halvo-defaults\", \"version\": 9}");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Unchanged);
+    rows.SetChosenFile(0, Path("user") + "\\b.pid");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Failed);
+    EXPECT_EQ(ReadText("user/PNIDCROS.tbl"), "{\"format\": \"halvo-defaults\", \"version\": 9}");
+}
+
+} // namespace
