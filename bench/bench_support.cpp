@@ -10,6 +10,12 @@
 #include <map>
 #include <memory>
 
+CBenchEnvironment::CBenchEnvironment(int& argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(m_settings.path()));
+    m_app = std::make_unique<QApplication>(argc, argv);
+}
+
 CBenchLibrary::CBenchLibrary(int fileCount, const std::string& existing)
     : folder(existing), treeFile(existing + "/MASTER.tbl"), files(fileCount), categories(fileCount / 10) {}
 

@@ -2,10 +2,23 @@
 // per-iteration ratios.
 #pragma once
 
+#include <QApplication>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// What a benchmark with widgets runs in: the offscreen platform, a settings
+// folder of its own and the application object.
+class CBenchEnvironment {
+public:
+    CBenchEnvironment(int& argc, char** argv);
+
+private:
+    QTemporaryDir m_settings;
+    std::unique_ptr<QApplication> m_app;
+};
 
 // A library of `files` files in files / 10 categories under the root
 // "Library": every tenth file is shown under a second category too, and

@@ -10,17 +10,13 @@
 #include <halvo/tree.h>
 
 #include "bench_support.h"
+#include "common/scripted_modal.h"
 #include "platform/file_system.h"
-#include "platform/modal_seam.h"
 #include "tree/tree_menu.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 
 #include <chrono>
 #include <cstdio>
@@ -33,62 +29,6 @@
 namespace {
 
 constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
-
-// Answers the module's menus, dialogs and boxes as a user would: the menu
-// command asked for, the dialog's fields filled and OK pressed, Yes or OK.
-class CUserAnswers : public CModalHandler {
-public:
-    CUserAnswers() : m_previous(ZaSetModalHandler(this)) {}
-    ~CUserAnswers() override { ZaSetModalHandler(m_previous); }
-
-    int command = 0;
-    std::map<int, QString> fields;
-    int dialogs = 0;
-    int boxes = 0;
-    bool chosen = false;
-
-    QMessageBox::StandardButton MessageBox(const CMessageBoxRequest& request) override {
-        ++boxes;
-        return request.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
-    }
-    int RunDialog(QDialog* dialog) override {
-        ++dialogs;
-        dialog->show();
-        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-            const auto it = fields.find(edit->property("controlId").toInt());
-            if (it != fields.end())
-                edit->setText(it->second);
-        }
-        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-            if (button->property("controlId").toInt() == 1) {
-                button->click();
-                break;
-            }
-        }
-        dialog->hide();
-        return dialog->result();
-    }
-    bool BrowseFile(CFileBrowseRequest&) override { return false; }
-    QAction* PopupMenu(QMenu* menu, const QPoint&) override {
-        QAction* action = Find(menu);
-        chosen = action && action->isEnabled();
-        return chosen ? action : nullptr;
-    }
-
-private:
-    QAction* Find(QMenu* menu) const {
-        for (QAction* action : menu->actions()) {
-            if (action->menu()) {
-                if (QAction* inner = Find(action->menu()))
-                    return inner;
-            } else if (action->data().toInt() == command) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
-    CModalHandler* m_previous;
-};
 
 // One library in a control, put back as it was before each round.
 struct CSubject {
@@ -123,16 +63,25 @@ struct CSubject {
     }
 };
 
-// A right click on the item and the command chosen from its menu.
-bool RunCommand(CSubject& subject, CUserAnswers& user, QTreeWidgetItem* item, int command) {
+// A right click on the item and the command chosen from its menu; the
+// dialog it opens, if any, is filled with the fields and confirmed. False
+// when the menu did not offer the command.
+bool RunCommand(CSubject& subject, CScriptedModal& user, QTreeWidgetItem* item, int command,
+                const std::map<int, QString>& fields = {}) {
     CHalvoCtrl& tree = subject.tree;
     tree.scrollToItem(item);
     const QRect rect = tree.visualItemRect(item);
-    user.command = command;
-    user.chosen = false;
+    user.menuChoices = {command};
+    user.dialogScripts.clear();
+    if (!fields.empty())
+        user.dialogScripts.push_back([fields](QDialog* dialog) { return FillAndConfirm(dialog, fields); });
+    const std::size_t menus = user.menus.size();
     long result = 0;
     tree.OnRclickAt(rect.center(), tree.viewport()->mapToGlobal(rect.center()), &result);
-    return user.chosen;
+    const bool offered = user.menus.size() == menus + 1 && user.menus.back().enabled.size() > 0;
+    // The menus seen are not kept: a long run would only grow.
+    user.menus.clear();
+    return offered && user.dialogScripts.empty();
 }
 
 double Seconds(const std::function<bool()>& body, bool* ok) {
@@ -144,16 +93,13 @@ double Seconds(const std::function<bool()>& body, bool* ok) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(settings.path()));
-    QApplication app(argc, argv);
+    CBenchEnvironment environment(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
     const int sizes[3] = {1000, 20000, 100000};
     std::vector<std::unique_ptr<CSubject>> subjects;
     for (const int files : sizes)
         subjects.push_back(std::make_unique<CSubject>(files));
-    CUserAnswers user;
+    CScriptedModal user;
 
     const char* const names[3] = {"rename of a file", "new category", "remove of a category"};
     // seconds[command][size]: every round's time.
@@ -166,19 +112,22 @@ int main(int argc, char** argv) {
             const int s = round % 2 == 0 ? step : 2 - step;
             CSubject& subject = *subjects[static_cast<std::size_t>(s)];
             // File 13 is shown under categories 1 and 2.
-            user.fields = {
-                {kName, "Renamed-13"}, {kDescription, "Renamed drawing"}, {kSymbol, "P"}, {kType, "CENT"}};
             QTreeWidgetItem* file = subject.Child(subject.Category(1), QStringLiteral("Drawing-13"));
-            if (!file)
-                ok = false;
-            seconds[0][s].push_back(
-                Seconds([&] { return file && RunCommand(subject, user, file, ID_TREE_RENAME); }, &ok));
-            user.fields = {{kName, "Added " + QString::number(round)}};
+            const std::map<int, QString> rename = {
+                {kName, "Renamed-13"}, {kDescription, "Renamed drawing"}, {kSymbol, "P"}, {kType, "CENT"}};
+            seconds[0][s].push_back(Seconds(
+                [&] { return file && RunCommand(subject, user, file, ID_TREE_RENAME, rename); }, &ok));
+            const std::map<int, QString> category = {{kName, "Added " + QString::number(round)}};
             seconds[1][s].push_back(Seconds(
-                [&] { return RunCommand(subject, user, subject.tree.topLevelItem(0), ID_TREE_NEW_CATEGORY); },
+                [&] {
+                    return RunCommand(subject, user, subject.tree.topLevelItem(0), ID_TREE_NEW_CATEGORY,
+                                      category);
+                },
                 &ok));
+            const int categories = subject.tree.topLevelItem(0)->childCount();
             seconds[2][s].push_back(
                 Seconds([&] { return RunCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
+            ok = ok && subject.tree.topLevelItem(0)->childCount() == categories - 1;
         }
     }
     if (!ok) {
@@ -192,9 +141,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf(
-        "User commands through the control (%d rounds, %d dialogs, %d boxes); per command, the median\n"
+        "User commands through the control (%d rounds, %d dialogs, %zu boxes); per command, the median\n"
         "time at each size and the per-round growth ratios, median (10th and 90th percentile) [goal]:\n",
-        rounds, user.dialogs, user.boxes);
+        rounds, user.dialogsRun, user.boxes.size());
     for (int c = 0; c < 3; ++c) {
         std::vector<double> mid, top;
         for (std::size_t r = 0; r < seconds[c][0].size(); ++r) {

@@ -14,9 +14,8 @@
 #include <halvo/halvo.h>
 
 #include "component/default_cache.h"
+#include "defaults/default_lookup.h"
 #include "defaults/default_merge.h"
-#include "locations/buffer_copy.h"
-#include "locations/path_helpers.h"
 #include "platform/file_stamp.h"
 
 #include "bench_support.h"
@@ -151,6 +150,13 @@ public:
 
     // As the long form of HalvoGetDefaultPID, over the database.
     int GetDefault(const char* component, CStrList& names, CStrList& values, char* file, int length) {
+        return SelectDefaultFile(component, names, values, file, length,
+                                 [this](const char* name, CDroskComponent* merged) { Merge(name, merged); });
+    }
+
+private:
+    // The component's rows of the three levels, merged.
+    void Merge(const char* component, CDroskComponent* merged) {
         CDroskComponent levels[3];
         bool present[3] = {false, false, false};
         sqlite3_reset(m_select);
@@ -162,26 +168,11 @@ public:
                                      nullptr);
             present[level] = true;
         }
-        CDroskComponent merged;
-        MergeDefaultLevels(&merged, present[2] ? &levels[2] : nullptr, kProjectFolder,
+        MergeDefaultLevels(merged, present[2] ? &levels[2] : nullptr, kProjectFolder,
                            present[1] ? &levels[1] : nullptr, kUserFolder, present[0] ? &levels[0] : nullptr,
                            kSystemFolder, component);
-        const std::string conditionText = FormatConditionText(names, values);
-        int status = 0;
-        const char* found = merged.GetFile(conditionText.c_str(), &status);
-        const bool empty = !found || !*found;
-        if (empty && (component[0] == 'E' || component[0] == 'e')) {
-            std::string retry(component);
-            retry[0] = 'D';
-            return GetDefault(retry.c_str(), names, values, file, length);
-        }
-        if (empty && status != 0)
-            return 0;
-        CopyToBuffer(found, file, length);
-        return 1;
     }
 
-private:
     void Exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;

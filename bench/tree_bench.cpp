@@ -314,10 +314,7 @@ void FreshProcesses(const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(settings.path()));
-    QApplication app(argc, argv);
+    CBenchEnvironment environment(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argv[2], std::atoi(argv[3]), argv[4]);
     const char* program = argv[0];
