@@ -47,6 +47,20 @@ public:
                 return slot.id;
         }
     }
+    // The id filed under hash whose name `same(id)` confirms; when there is
+    // none, id is filed there in the same walk and kNone is returned.
+    template <typename Same> uint32_t FindOrInsert(uint32_t hash, uint32_t id, Same&& same) {
+        if ((m_count + 1) * 10 > m_slots.size() * 7)
+            Grow(m_count + 1);
+        std::size_t i = hash & m_mask;
+        for (; m_slots[i].id != kNone; i = (i + 1) & m_mask) {
+            if (m_slots[i].hash == hash && same(m_slots[i].id))
+                return m_slots[i].id;
+        }
+        m_slots[i] = CSlot{hash, id};
+        ++m_count;
+        return kNone;
+    }
     // Files an id under hash; the caller has made sure its name is not filed yet.
     void Insert(uint32_t hash, uint32_t id) {
         if ((m_count + 1) * 10 > m_slots.size() * 7)

@@ -46,18 +46,20 @@ CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
 
 CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, bool* added) {
     const uint32_t hash = CFlatHash::Hash(folded);
-    const uint32_t found = FindId(folded, hash);
+    // The id a new entry would take, filed at once if the key is new.
+    const bool reuse = !m_free.empty();
+    const uint32_t id = reuse ? m_free.back() : m_used;
+    const uint32_t found =
+        m_hash.FindOrInsert(hash, id, [&](uint32_t other) { return At(other).FoldedKey() == folded; });
     if (added)
         *added = found == CFlatHash::kNone;
     if (found != CFlatHash::kNone)
         return &At(found);
 
-    uint32_t id;
-    if (!m_free.empty()) {
-        id = m_free.back();
+    if (reuse) {
         m_free.pop_back();
     } else {
-        id = m_used++;
+        ++m_used;
         if (id / kChunk == m_chunks.size())
             m_chunks.push_back(std::make_unique<CKeyEntry[]>(kChunk));
     }
@@ -68,7 +70,6 @@ CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, 
     entry->m_id = id;
     entry->m_live = true;
     m_liveKeyBytes += folded.size();
-    m_hash.Insert(hash, id);
     entry->m_prev = m_last;
     entry->m_next = CFlatHash::kNone;
     (m_last != CFlatHash::kNone ? At(m_last).m_next : m_first) = id;

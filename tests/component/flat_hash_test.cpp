@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 // Hashes drawn from a handful of values crowd the ids into long runs that
 // wrap around the end of the table, where removing one must not hide the rest.
@@ -39,5 +41,35 @@ TEST(FlatHash, CrowdedRunsSurviveRemovalsInAnyOrder) {
         EXPECT_EQ(table.GetCount(), 0u);
         for (const auto& [id, hash] : live)
             EXPECT_EQ(table.Find(hash, [](uint32_t) { return true; }), CFlatHash::kNone);
+    }
+}
+
+// Finding and filing in one walk gives the first id of a name, or files the
+// new id, however crowded the table and however it grows meanwhile.
+TEST(FlatHash, FindOrInsertFilesEachNameOnce) {
+    for (const uint32_t spread : {3u, 1000u}) {
+        CFlatHash table;
+        std::map<std::string, uint32_t> first;
+        std::vector<std::string> names;
+        std::mt19937 random(spread);
+        for (uint32_t id = 0; id < 3000; ++id) {
+            names.push_back("name" + std::to_string(random() % 1200));
+            const std::string& name = names.back();
+            const uint32_t hash = static_cast<uint32_t>(std::hash<std::string>()(name) % spread);
+            const uint32_t found =
+                table.FindOrInsert(hash, id, [&](uint32_t other) { return names[other] == name; });
+            const auto known = first.find(name);
+            if (known == first.end()) {
+                EXPECT_EQ(found, CFlatHash::kNone);
+                first[name] = id;
+            } else {
+                EXPECT_EQ(found, known->second);
+            }
+        }
+        EXPECT_EQ(table.GetCount(), first.size());
+        for (const auto& [name, id] : first) {
+            const uint32_t hash = static_cast<uint32_t>(std::hash<std::string>()(name) % spread);
+            EXPECT_EQ(table.Find(hash, [&](uint32_t other) { return names[other] == name; }), id);
+        }
     }
 }
