@@ -5,6 +5,7 @@
 #include "component/flat_hash.h"
 #include "platform/file_stamp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -155,21 +156,42 @@ struct CTable {
     }
 };
 
-// What the scan of a table gives its index: the lines kept for later, or
-// filed at once.
+// What the scan of a table gives its index: the lines kept for later while
+// the table and its lines fit the room a table may take, else filed at once.
 class CLineCollector : public CComponentLineSink {
 public:
-    CLineCollector(CTable& table, bool now) : m_table(table), m_now(now) {}
+    CLineCollector(CTable& table, std::size_t room) : m_table(table), m_room(room) {
+        if (table.byteCount > room)
+            FileFromNow();
+    }
     void Add(const CComponentLineRef& line) override {
+        if (!m_now && m_table.byteCount + (m_table.pending.size() + 1) * sizeof(CComponentLineRef) > m_room) {
+            FileFromNow();
+            for (const CComponentLineRef& kept : m_table.pending)
+                m_table.AddLine(kept);
+            m_table.pending = std::vector<CComponentLineRef>();
+        }
         if (m_now)
             m_table.AddLine(line);
         else
             m_table.pending.push_back(line);
     }
+    // True when the lines were filed as they came.
+    bool Filed() const { return m_now; }
 
 private:
+    void FileFromNow() {
+        m_now = true;
+        // Room for lines of about 2 KB (20 entries); more lines grow it.
+        const std::size_t size = m_table.byteCount;
+        m_table.lines.reserve(size / 2048);
+        m_table.names.reserve(size / 128);
+        m_table.hashes.reserve(size / 2048);
+    }
+
     CTable& m_table;
-    bool m_now;
+    std::size_t m_room;
+    bool m_now = false;
 };
 
 } // namespace
@@ -232,14 +254,7 @@ std::shared_ptr<const CDroskComponent> CDefaultTableCache::Impl::Read(CStampedFi
     // A table small enough keeps its bytes and makes its index when asked
     // again; a larger one makes it during the scan, while each line is at hand.
     const std::size_t share = limit.load() / 4;
-    const bool indexNow = size > keptBytes || 2 * size > share;
-    if (indexNow) {
-        // Room for lines of about 2 KB (20 entries); more lines grow it.
-        table->lines.reserve(size / 2048);
-        table->names.reserve(size / 128);
-        table->hashes.reserve(size / 2048);
-    }
-    CLineCollector collector(*table, indexNow);
+    CLineCollector collector(*table, std::min(share, keptBytes));
     std::shared_ptr<const CDroskComponent> answer;
     auto found = std::make_shared<CDroskComponent>();
     // What was read with a stamp that cannot tell it from a later version is
@@ -256,6 +271,11 @@ std::shared_ptr<const CDroskComponent> CDefaultTableCache::Impl::Read(CStampedFi
         keep = false;
         break;
     case EComponentScan::NoLayout: {
+        // Not laid out as written after all: what the scan filed goes.
+        table->pending = std::vector<CComponentLineRef>();
+        table->lines = std::vector<CLine>();
+        table->names = std::string();
+        table->hashes = std::vector<std::pair<uint32_t, uint32_t>>();
         CComponentList list;
         table->whole = true;
         if (LoadDefaultFile(table->bytes.get(), size, &list)) {
@@ -275,16 +295,11 @@ std::shared_ptr<const CDroskComponent> CDefaultTableCache::Impl::Read(CStampedFi
         return answer;
     if (table->whole) {
         table->bytes.reset();
-    } else if (!indexNow && size + table->pending.capacity() * sizeof(CComponentLineRef) <= share) {
+    } else if (!collector.Filed()) {
         table->countedBytes = size + table->pending.capacity() * sizeof(CComponentLineRef);
     } else {
         // The index is made; the component found is the one it gives.
-        std::call_once(table->indexOnce, [&] {
-            if (indexNow)
-                table->FileLines();
-            else
-                table->MakeIndex();
-        });
+        std::call_once(table->indexOnce, [&] { table->FileLines(); });
         table->bytes.reset();
         table->byteCount = 0;
         table->countedBytes = table->indexedBytes = table->IndexBytes();
