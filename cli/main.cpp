@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "defaults/default_locations.h"
 
+#include <halvo/component.h>
 #include <halvo/halvo.h>
 
 #include <QJsonArray>
@@ -45,12 +46,13 @@ const char* const kHelp = "Usage: halvo COMMAND [OPTIONS] ARGUMENTS\n"
                           "      from the system table, else the user table.\n"
                           "\n"
                           "Options:\n"
-                          "  --vm     the volumetric-model library instead of the P&ID library\n"
-                          "  --json   machine-readable output on standard output\n"
-                          "  --help   this text\n"
-                          "  --       ends the options (for a COMPONENT or FILE beginning with '-')\n"
+                          "  --vm        the volumetric-model library instead of the P&ID library\n"
+                          "  --json      machine-readable output on standard output\n"
+                          "  --composed  paths as the module composes them (with backslashes)\n"
+                          "  --help      this text\n"
+                          "  --          ends the options (for a COMPONENT or FILE beginning with '-')\n"
                           "\n"
-                          "Paths are printed as the module composes them, with backslashes.\n"
+                          "Paths are printed as native paths (with /) unless --composed is given.\n"
                           "Exit status: 0 success, 1 nothing found or not changed, 2 wrong usage.\n"
                           "\n"
                           "Example:\n"
@@ -73,6 +75,29 @@ int Fail(const std::string& message) {
 int Usage(const std::string& message) {
     std::fprintf(stderr, "halvo: %s\nTry 'halvo --help'.\n", message.c_str());
     return ExitUsage;
+}
+
+// A path for the reader: native (every backslash a slash) unless the
+// module's own text is asked for.
+std::string Shown(const CCliArguments& args, const char* path) {
+    std::string text = path ? path : "";
+    if (!args.m_composed)
+        for (char& c : text)
+            if (c == '\\')
+                c = '/';
+    return text;
+}
+
+// The number of entries the project's P&ID default table has for the
+// component; -1 when the table has no such component.
+int ProjectEntries(const std::string& component) {
+    char table[4096] = {};
+    if (!HalvoGetProjectDefaultPIDFile(table, sizeof table))
+        return -1;
+    CDroskDefault defaults;
+    defaults.OpenDefault(table, component.c_str());
+    CDroskComponent* found = defaults.GetComponent(component.c_str());
+    return found ? found->GetItemCount() : -1;
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -126,10 +151,11 @@ int Locations(const CCliArguments& args) {
     for (const Location& location : locations) {
         char buffer[260] = {};
         const bool found = location.get(buffer, sizeof buffer) != 0;
+        const std::string shown = Shown(args, buffer);
         if (args.m_json)
-            json.insert(location.name, found ? QJsonValue(Q(buffer)) : QJsonValue());
+            json.insert(location.name, found ? QJsonValue(Q(shown)) : QJsonValue());
         else
-            std::printf("%-22s%s\n", location.name, found ? buffer : "(not found)");
+            std::printf("%-22s%s\n", location.name, found ? shown.c_str() : "(not found)");
     }
     if (args.m_json)
         PrintJson(json);
@@ -149,10 +175,11 @@ int Default(const CCliArguments& args) {
                                  : HalvoGetDefaultPID(component.c_str(), names, values, file, sizeof file);
     if (!result)
         return Fail("no default for '" + component + "' under these parameters");
+    const std::string shown = Shown(args, file);
     if (args.m_json)
-        PrintJson({{"component", Q(component)}, {"file", Q(file)}});
+        PrintJson({{"component", Q(component)}, {"file", Q(shown)}});
     else
-        std::printf("%s\n", file);
+        std::printf("%s\n", shown.c_str());
     return ExitOk;
 }
 
@@ -166,16 +193,18 @@ int Conditions(const CCliArguments& args) {
                                       at.m_szUserFolder, at.m_szSystemDefaultFile, at.m_szSystemFolder,
                                       component.c_str(), conditions, files))
         return Fail("no default table to read for '" + component + "'");
+    if (conditions.GetLength() == 0)
+        return Fail("no entries for '" + component + "'");
     QJsonArray entries;
     for (int i = 0; i < conditions.GetLength(); ++i) {
         unsigned long long level = 0;
         const char* condition = conditions.GetTextAt(i, &level);
-        const char* file = files.GetTextAt(i);
+        const std::string file = Shown(args, files.GetTextAt(i));
         if (args.m_json)
             entries.append(QJsonObject{
                 {"condition", Q(condition)}, {"level", static_cast<int>(level)}, {"file", Q(file)}});
         else
-            std::printf("%s\t%llu\t%s\n", condition, level, file ? file : "");
+            std::printf("%s\t%llu\t%s\n", condition, level, file.c_str());
     }
     if (args.m_json)
         PrintJson({{"component", Q(component)}, {"entries", entries}});
@@ -210,7 +239,13 @@ int RemoveDefault(const CCliArguments& args) {
         return Usage(error);
     if (!HasProject())
         return Fail("there is no current project");
-    HalvoRemoveDefaultPID(args.m_words[0].c_str(), names, values);
+    const std::string& component = args.m_words[0];
+    const int before = ProjectEntries(component);
+    if (before < 0)
+        return Fail("the project has no entries for '" + component + "'");
+    HalvoRemoveDefaultPID(component.c_str(), names, values);
+    if (ProjectEntries(component) == before)
+        return Fail("no project entry of '" + component + "' applies to these parameters");
     if (args.m_json)
         PrintJson({{"component", Q(args.m_words[0])}, {"done", true}});
     return ExitOk;
@@ -222,8 +257,15 @@ int RemoveDefaultFile(const CCliArguments& args) {
                                 : "remove-default-file needs COMPONENT and FILE (or --all COMPONENT)");
     if (!HasProject())
         return Fail("there is no current project");
+    const std::string& component = args.m_words[0];
+    const int before = ProjectEntries(component);
+    if (before < 0)
+        return Fail("the project has no entries for '" + component + "'");
     const char* file = args.m_all ? nullptr : args.m_words[1].c_str();
-    HalvoRemoveDefaultPIDByFile(args.m_words[0].c_str(), file);
+    HalvoRemoveDefaultPIDByFile(component.c_str(), file);
+    if (ProjectEntries(component) == before)
+        return Fail(args.m_all ? "the project has no entries for '" + component + "'"
+                               : "no project entry of '" + component + "' names '" + args.m_words[1] + "'");
     if (args.m_json)
         PrintJson({{"component", Q(args.m_words[0])},
                    {"file", file ? QJsonValue(Q(file)) : QJsonValue()},

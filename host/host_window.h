@@ -31,6 +31,10 @@ public:
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
 
+    // File > Open document... and Save document as...
+    void OpenDocument();
+    void SaveDocumentAs();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -38,8 +42,6 @@ private:
     void BuildMenus();
     void FillWindowMenu();
     void OnNotify(const QString& text, unsigned int code);
-    void OpenDocument();
-    void SaveDocumentAs();
     CPIDChildFrm* ActiveFrame() const;
 
     std::unique_ptr<CMultiDocTemplate> m_template;

@@ -91,6 +91,20 @@ public:
     int Delete(unsigned long long node);
     bool IsValid(unsigned long long node) const;
 
+    // Several editors (windows, processes) may change one tree file. Each
+    // change is a read-modify-write under the file's lock: LockTree, then
+    // CreateTree again unless IsTreeFileCurrent, change, SaveTree, UnlockTree.
+    //
+    // Takes the tree file's lock (the lock file beside it), held until
+    // UnlockTree or the tree's end; a second call for the same file keeps it.
+    // 0 when it could not be had: the folder is not writable, or another
+    // editor kept it for the whole wait.
+    int LockTree(const char* path);
+    void UnlockTree();
+    // 1 when the file at path is the one this tree last loaded (or found
+    // missing) or saved there, unchanged since.
+    int IsTreeFileCurrent(const char* path);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

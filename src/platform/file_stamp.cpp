@@ -16,24 +16,53 @@ namespace {
 
 constexpr long long kSecondNs = 1000000000LL;
 
-long long Ns(const struct timespec& t) {
-    return static_cast<long long>(t.tv_sec) * kSecondNs + t.tv_nsec;
+// The stamp of a file's status.
+CFileStamp FromStat(const struct stat& st) {
+    CFileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.mtimeSec = st.st_mtim.tv_sec;
+    stamp.mtimeNsec = st.st_mtim.tv_nsec;
+    stamp.ctimeSec = st.st_ctim.tv_sec;
+    stamp.ctimeNsec = st.st_ctim.tv_nsec;
+    stamp.racy = stamp.IsRacy(CFileStamp::NowNs());
+    return stamp;
 }
 
 } // namespace
 
+bool CFileStamp::SameAs(const CFileStamp& other) const {
+    if (exists != other.exists)
+        return false;
+    if (!exists)
+        return true;
+    return device == other.device && inode == other.inode && size == other.size &&
+           mtimeSec == other.mtimeSec && mtimeNsec == other.mtimeNsec && ctimeSec == other.ctimeSec &&
+           ctimeNsec == other.ctimeNsec;
+}
+
 bool CFileStamp::IsRacy(long long nowNs) const {
     // Every change of the contents moves the status-change time to the
     // file system's present, whatever the modification time says.
-    const bool wholeSeconds = ctimeNs % kSecondNs == 0 && mtimeNs % kSecondNs == 0;
+    const bool wholeSeconds = ctimeNsec == 0 && mtimeNsec == 0;
     const long long tick = wholeSeconds ? 2 * kSecondNs : 50000000LL;
-    return nowNs - ctimeNs < tick;
+    return nowNs - (ctimeSec * kSecondNs + ctimeNsec) < tick;
 }
 
 long long CFileStamp::NowNs() {
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return Ns(now);
+    return static_cast<long long>(now.tv_sec) * kSecondNs + now.tv_nsec;
+}
+
+CFileStamp CFileStamp::Of(const char* path) {
+    const QString native = CFileSystem::NativePath(path);
+    struct stat st;
+    if (native.isEmpty() || ::stat(QFile::encodeName(native).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return CFileStamp();
+    return FromStat(st);
 }
 
 CStampedFile::~CStampedFile() {
@@ -69,11 +98,15 @@ bool CStampedFile::Stat(const char* path) {
     if (result != 0 || !S_ISREG(st.stx_mode))
         return false;
     m_path = std::move(native);
-    m_stamp.device = (static_cast<unsigned long long>(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    m_stamp.exists = true;
+    m_stamp.device = static_cast<unsigned long long>(makedev(st.stx_dev_major, st.stx_dev_minor));
     m_stamp.inode = st.stx_ino;
     m_stamp.size = static_cast<long long>(st.stx_size);
-    m_stamp.mtimeNs = static_cast<long long>(st.stx_mtime.tv_sec) * kSecondNs + st.stx_mtime.tv_nsec;
-    m_stamp.ctimeNs = static_cast<long long>(st.stx_ctime.tv_sec) * kSecondNs + st.stx_ctime.tv_nsec;
+    m_stamp.mtimeSec = st.stx_mtime.tv_sec;
+    m_stamp.mtimeNsec = st.stx_mtime.tv_nsec;
+    m_stamp.ctimeSec = st.stx_ctime.tv_sec;
+    m_stamp.ctimeNsec = st.stx_ctime.tv_nsec;
+    m_stamp.racy = m_stamp.IsRacy(CFileStamp::NowNs());
     return true;
 }
 
@@ -92,11 +125,7 @@ bool CStampedFile::Open() {
         return false;
     }
     m_fd = fd;
-    m_stamp.device = (static_cast<unsigned long long>(major(st.st_dev)) << 32) | minor(st.st_dev);
-    m_stamp.inode = static_cast<unsigned long long>(st.st_ino);
-    m_stamp.size = static_cast<long long>(st.st_size);
-    m_stamp.mtimeNs = Ns(st.st_mtim);
-    m_stamp.ctimeNs = Ns(st.st_ctim);
+    m_stamp = FromStat(st);
     return true;
 }
 

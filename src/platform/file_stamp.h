@@ -1,5 +1,6 @@
-// What tells one version of a file from another without reading it, and a
-// file opened for reading together with the stamp of what it holds.
+// What a file looked like on disk at one moment, enough to tell without
+// reading it that it was replaced or written since, and a file opened for
+// reading together with the stamp of what it holds.
 #pragma once
 
 #include <halvo/export.h>
@@ -8,32 +9,39 @@
 #include <memory>
 #include <string>
 
-// Device and inode (a replacing save makes a new file), size, and the
+// Device and inode (an atomic replace gives a new one), size, and the
 // modification and status-change times to the nanosecond. The status-change
-// time moves on every write and cannot be set back by hand, so a rewrite that
-// keeps the size and puts the old modification time back still shows.
+// time moves on every write and cannot be set back by hand, so a rewrite
+// that keeps the size and puts the old modification time back still shows.
 struct HALVO_COMPONENT_API CFileStamp {
+    bool exists = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    long long size = -1;
-    long long mtimeNs = 0;
-    long long ctimeNs = 0;
+    long long size = 0;
+    long long mtimeSec = 0;
+    long long mtimeNsec = 0;
+    long long ctimeSec = 0;
+    long long ctimeNsec = 0;
+    // Taken so soon after the file's last change that a second change within
+    // the same clock tick would leave every field as it is (IsRacy when the
+    // stamp was taken): only the content can tell such a change.
+    bool racy = false;
 
-    bool operator==(const CFileStamp& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               mtimeNs == other.mtimeNs && ctimeNs == other.ctimeNs;
-    }
-    bool operator!=(const CFileStamp& other) const { return !(*this == other); }
+    // The same file in the same state, as far as the stamps tell (racy aside).
+    bool SameAs(const CFileStamp& other) const;
+    bool operator==(const CFileStamp& other) const { return SameAs(other); }
+    bool operator!=(const CFileStamp& other) const { return !SameAs(other); }
 
-    // Taken so soon after the file's last change that a further change within
-    // the same tick of the file system's clock could leave every field as it
-    // is: what was read with this stamp is not to be trusted on a later call.
-    // A tick is a few milliseconds on local disks; file systems that keep
-    // whole seconds only (some network and removable ones) get two seconds.
+    // Whether a stamp with these times, taken at nowNs, is racy. A tick is a
+    // few milliseconds on local disks; file systems that keep whole seconds
+    // only (some network and removable ones) get two seconds.
     bool IsRacy(long long nowNs) const;
-
     // The wall-clock time, as file times count it.
     static long long NowNs();
+
+    // The stamp of a path as the module composes it (a missing file gives
+    // exists false).
+    static CFileStamp Of(const char* path);
 };
 
 // A regular file found by its composed text (resolved as the file-system

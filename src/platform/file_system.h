@@ -44,9 +44,13 @@ public:
     // under other letters).
     static bool RenameFile(const char* from, const char* to);
     static bool RemoveFile(const char* path);
+    // Moves a file into the user's trash; false when there is no trash to
+    // take it (or no such file), which leaves the file where it is.
+    static bool MoveToTrash(const char* path);
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
-    // order of their names.
+    // order of their names ignoring case (names that differ only in case
+    // in the order of their letters' codes).
     static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
 
     // Reads a whole file; ok false when it cannot be read.

@@ -111,18 +111,22 @@ void CKeyIndex::Remove(CKeyEntry* entry) {
 }
 
 bool CKeyIndex::Rekey(CKeyEntry* entry, const char* key) {
+    FoldKeyInto(key, m_scratch);
+    return RekeyFolded(entry, m_scratch);
+}
+
+bool CKeyIndex::RekeyFolded(CKeyEntry* entry, std::string_view filed) {
     if (!Owns(entry))
         return false;
-    FoldKeyInto(key, m_scratch);
-    if (m_scratch == entry->FoldedKey())
+    if (filed == entry->FoldedKey())
         return true;
-    const uint32_t hash = CFlatHash::Hash(m_scratch);
-    if (FindId(m_scratch, hash) != CFlatHash::kNone)
+    const uint32_t hash = CFlatHash::Hash(filed);
+    if (FindId(filed, hash) != CFlatHash::kNone)
         return false;
     m_hash.Erase(entry->m_hash, entry->m_id);
-    m_liveKeyBytes += m_scratch.size();
+    m_liveKeyBytes += filed.size();
     m_liveKeyBytes -= entry->m_keySize;
-    SetKey(entry, m_keys.Add(m_scratch));
+    SetKey(entry, m_keys.Add(filed));
     entry->m_hash = hash;
     m_hash.Insert(hash, entry->m_id);
     CompactKeys();

@@ -60,6 +60,8 @@ public:
     // Files the entry under another key, keeping its place in the order. When
     // another entry holds that key already, nothing changes and false is returned.
     bool Rekey(CKeyEntry* entry, const char* key);
+    // The same under a text taken as it is (not folded).
+    bool RekeyFolded(CKeyEntry* entry, std::string_view filed);
     void Clear();
     void Reserve(std::size_t count) { m_hash.Reserve(count); }
 

@@ -6,8 +6,10 @@
 #include "tree/clipboard_registry.h"
 #include "tree/clipboard_source.h"
 #include "tree/folder_index.h"
+#include "tree/library_kind.h"
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
+#include "tree/tree_change.h"
 #include "tree/wait_cursor.h"
 
 #include <QKeyEvent>
@@ -43,17 +45,6 @@ int CountFiles(const CHalvoCtrl* control, QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i)
         count += CountFiles(control, item->child(i));
     return count;
-}
-
-QString FolderOf(const std::string& path) {
-    QString native = CFileSystem::NativePath(path);
-    while (native.size() > 1 && native.endsWith(QLatin1Char('/')))
-        native.chop(1);
-    return native;
-}
-
-bool SameFolder(const std::string& a, const std::string& b) {
-    return FolderOf(a) == FolderOf(b);
 }
 
 } // namespace
@@ -161,18 +152,27 @@ void CHalvoCtrl::SetOperation(int move) {
 int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (!target || !m_pOleDataSource || target->treeWidget() != this)
         return 0;
+    CTreeBusy busy(this);
+    CTrackedItem tracked = Track(target);
+    std::optional<CTreeChange> change(std::in_place, this, std::initializer_list<CTrackedItem*>{&tracked});
+    if (!change->Finds(tracked))
+        return 0;
+    target = tracked.item;
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
     if (!source)
         return 0;
     // A subtree pasted into itself would copy its own copies without end.
     if (source->control == this && FindItem(source->item, target))
         return 0;
+    // A drawing never lands in a model library, nor a model among drawings.
+    if (!AcceptsFilesOf(*this, *source->control, source->item))
+        return 0;
 
     const int code = source->block.m_nOperation;
     int mode = code == HALVO_CLIP_COPY ? 2 : code;
     // A cut from another library folder copies the files: nodes alone would
     // name files this folder does not hold.
-    if (mode == 1 && !SameFolder(source->control->GetLibraryPath(), m_strLibraryPath))
+    if (mode == 1 && !IsSameLibraryFolder(source->control->GetLibraryPath(), m_strLibraryPath))
         mode = 2;
 
     m_hPastedItem = nullptr;
@@ -185,11 +185,19 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     target->setExpanded(true);
 
     // A cancelled paste leaves the source whole.
-    if (code == HALVO_CLIP_CUT && !run.cancelled)
+    if (code == HALVO_CLIP_CUT && !run.cancelled) {
+        // Another control may show the same tree file: this change is saved
+        // first, so that the source's own change reads it.
+        if (source->control != this) {
+            Save();
+            change.reset();
+        }
         source->control->DoRemove(source->item);
+    }
     if (code != HALVO_CLIP_COPY)
         ClipboardEmpty(m_pOleDataSource);
-    Save();
+    if (change)
+        Save();
     return 1;
 }
 
@@ -283,11 +291,12 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
 }
 
 int CHalvoCtrl::DoDuplicate(QTreeWidgetItem* item) {
+    CTreeBusy busy(this);
     m_hPastedItem = nullptr;
-    // A refused copy must not paste what the clipboard held before.
+    // A refused copy must not paste what the clipboard held before. The
+    // paste saves the tree.
     if (DoCopy(item, HALVO_CLIP_DUPLICATE))
         DoPaste(item->parent());
-    Save();
     if (m_hPastedItem) {
         setCurrentItem(m_hPastedItem);
         DoRename(m_hPastedItem);

@@ -97,15 +97,18 @@ struct CStep {
 const char* const kAnsi[] = {"CpEquipmentClass=Centrifugal", "CpEquipmentType=ANSI"};
 
 TEST_F(HalvoCli, EachCommandCallsItsFunction) {
-    const std::string sys = "{root}/system/Drawings\\";
-    const std::string user = "{root}/user/Drawings\\";
-    const std::string proj = "{root}/projects/Refinery\\";
+    const std::string sys = "{root}/system/Drawings/";
+    const std::string user = "{root}/user/Drawings/";
+    const std::string proj = "{root}/projects/Refinery/";
     const std::vector<CStep> steps = {
         {{"default", "P", kAnsi[0], kAnsi[1]}, 0, user + "my_pump_skid.xml\n"},
         {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
          0,
          proj + "refinery_feed_pump.xml\n"},
         {{"default", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"},
+         0,
+         "{root}/projects/Refinery/refinery_drum.nbs\n"},
+        {{"default", "--composed", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"},
          0,
          "{root}/projects/Refinery\\refinery_drum.nbs\n"},
         {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=PLATE", "ShellDiameter=500"},
@@ -124,6 +127,13 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
              sys + "tank_cone_roof.xml\n" +
              "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == \"AGIT\"\t3\t" + proj +
              "refinery_slop_tank.xml\n"},
+        // A component without entries is nothing found.
+        {{"conditions", "NOPE"}, 1, ""},
+        {{"remove-default", "NOPE", "CpEquipmentClass=X"}, 1, ""},
+        {{"remove-default-file", "NOPE", "x.xml"}, 1, ""},
+        {{"remove-default-file", "--all", "NOPE"}, 1, ""},
+        {{"remove-default", "P", "CpEquipmentClass=Unknown"}, 1, ""},
+        {{"remove-default-file", "P", "unknown.xml"}, 1, ""},
         {{"parameters", "D12"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\nDesignPressure\tkPa\n"},
         {{"parameters", "UPMP"}, 0, "PumpService\ttext\n"},
         {{"parameters", "y"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\n"},
@@ -141,6 +151,7 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
         {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, sys + "pump_gear.xml\n"},
         {{"set-default", "P", "x.xml", "CpEquipmentClass=Nothing"}, 1, ""},
         {{"remove-default-file", "--all", "P"}, 0, ""},
+        {{"remove-default-file", "--all", "P"}, 1, ""},
         {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
          0,
          sys + "pump_centrifugal_api.xml\n"},
@@ -174,13 +185,13 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
 
 TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts) {
     const QJsonObject found = Json({"--json", "default", "P", kAnsi[0], kAnsi[1]});
-    EXPECT_EQ(found["file"].toString().toStdString(), Rooted("{root}/user/Drawings\\my_pump_skid.xml"));
+    EXPECT_EQ(found["file"].toString().toStdString(), Rooted("{root}/user/Drawings/my_pump_skid.xml"));
 
     const QJsonArray entries = Json({"conditions", "P", "--json"})["entries"].toArray();
     ASSERT_EQ(entries.size(), 4);
     EXPECT_EQ(entries[1].toObject()["level"].toInt(), 3);
     EXPECT_EQ(entries[1].toObject()["file"].toString().toStdString(),
-              Rooted("{root}/projects/Refinery\\refinery_feed_pump.xml"));
+              Rooted("{root}/projects/Refinery/refinery_feed_pump.xml"));
 
     const QJsonArray parameters = Json({"parameters", "--json", "EHEX"})["parameters"].toArray();
     ASSERT_EQ(parameters.size(), 3);
@@ -190,6 +201,8 @@ TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts) {
     const QJsonObject locations = Json({"locations", "--json"});
     EXPECT_EQ(locations.size(), 16);
     EXPECT_EQ(locations["SysDefaultVMFile"].toString().toStdString(),
+              Rooted("{root}/system/VolMods/VMCROS.tbl"));
+    EXPECT_EQ(Json({"locations", "--json", "--composed"})["SysDefaultVMFile"].toString().toStdString(),
               Rooted("{root}/system/VolMods\\VMCROS.tbl"));
     EXPECT_EQ(locations["ProjectPIDPath"].toString().toStdString(), Rooted("{root}/projects/Refinery"));
 }
@@ -200,16 +213,16 @@ TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing) {
     for (const char* command :
          {"locations", "default [--vm] COMPONENT NAME=VALUE", "conditions",
           "set-default [--vm] COMPONENT FILE NAME=VALUE", "remove-default COMPONENT",
-          "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json"})
+          "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json", "--composed"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
 
     QFile::remove(m_root + "/settings/projects.ini");
     const CRun locations = Run({"locations"});
     EXPECT_EQ(locations.exitCode, 0);
     EXPECT_NE(locations.out.find("ProjectDefaultPIDFile (not found)"), std::string::npos) << locations.out;
-    EXPECT_NE(locations.out.find(
-                  Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings\\MASTER.tbl")),
-              std::string::npos)
+    EXPECT_NE(
+        locations.out.find(Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings/MASTER.tbl")),
+        std::string::npos)
         << locations.out;
     const CRun set = Run({"set-default", "P", "x.xml", kAnsi[0], kAnsi[1]});
     EXPECT_EQ(set.exitCode, 1);

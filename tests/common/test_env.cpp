@@ -24,6 +24,12 @@ void CTestEnv::SetUp()
     MakeFolder("settings");
     qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(QString::fromStdString(SettingsDir())));
     qunsetenv("HALVO_PRODUCT");
+    m_oldHome = qgetenv("HOME");
+    m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_oldDataHome = qgetenv("XDG_DATA_HOME");
+    MakeFolder("home/.local/share");
+    qputenv("HOME", QFile::encodeName(QString::fromStdString(Path("home"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(Path("home/.local/share"))));
 }
 
 void CTestEnv::TearDown()
@@ -36,6 +42,11 @@ void CTestEnv::TearDown()
         qputenv("HALVO_PRODUCT", m_oldProduct);
     else
         qunsetenv("HALVO_PRODUCT");
+    qputenv("HOME", m_oldHome);
+    if (m_hadDataHome)
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 std::string CTestEnv::Path(const std::string& relative) const

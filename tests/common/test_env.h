@@ -46,4 +46,8 @@ private:
     bool m_hadSettings = false;
     QByteArray m_oldProduct;
     bool m_hadProduct = false;
+    // The home and data folders (where the trash is) lie in the test's folder.
+    QByteArray m_oldHome;
+    QByteArray m_oldDataHome;
+    bool m_hadDataHome = false;
 };

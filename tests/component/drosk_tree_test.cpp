@@ -1,13 +1,20 @@
 #include "common/test_env.h"
 #include "component_test_util.h"
 
+#include "common/read_only_folder.h"
+
 #include <halvo/component.h>
+
+#include <QFile>
 
 #include <array>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -304,3 +311,68 @@ TEST_F(DroskTreeTest, DeepTreesSaveWhenTheyCanBeReadBack) {
 }
 
 } // namespace
+
+TEST_F(DroskTreeTest, KnowsWhetherTheFileIsStillTheOneItReadOrWrote) {
+    CDroskTree mine;
+    // A file that is not there yet stays current until someone makes it.
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+    EXPECT_EQ(mine.CreateTree(Path("MASTER.tbl").c_str()), 0);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("OTHER.tbl").c_str()), 0);
+
+    CDroskTree theirs;
+    Build(theirs);
+    ASSERT_EQ(theirs.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+    EXPECT_EQ(theirs.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+
+    ASSERT_EQ(mine.CreateTree(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    mine.Insert(MakeNode(DroskNodeCategory, "C"), mine.GetRoot(), 0);
+    ASSERT_EQ(mine.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    // Its own save keeps it current; the other tree now reads an old file.
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(theirs.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+    mine.DeleteTree();
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+}
+
+TEST_F(DroskTreeTest, AChangeInTheSameClockTickIsToldByTheContent) {
+    CDroskTree tree;
+    Build(tree);
+    ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    ASSERT_EQ(tree.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    // Another editor writes the file in place, as long as before, and its
+    // time comes out the same: only the content differs.
+    const QString path = QString::fromStdString(Path("MASTER.tbl"));
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QByteArray bytes = ReadText("MASTER.tbl");
+    const int at = bytes.indexOf("Pump one");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 8, "Pump 1st");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(tree.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+}
+
+TEST_F(DroskTreeTest, LockIsTheLockFileBesideTheTreeFile) {
+    CDroskTree tree;
+    EXPECT_EQ(tree.LockTree(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_TRUE(FileExists("MASTER.lck"));
+    EXPECT_EQ(tree.LockTree(Path("MASTER.tbl").c_str()), 1);
+    tree.UnlockTree();
+    EXPECT_FALSE(FileExists("MASTER.lck"));
+    EXPECT_EQ(tree.LockTree(nullptr), 0);
+
+    MakeFolder("ro");
+    CReadOnlyFolder readOnly(Path("ro"));
+    if (!readOnly.IsReadOnly())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    EXPECT_EQ(tree.LockTree(Path("ro/MASTER.tbl").c_str()), 0);
+}

@@ -14,9 +14,12 @@ constexpr long long kSecond = 1000000000LL;
 
 CFileStamp Changed(long long ctimeNs, long long mtimeNs) {
     CFileStamp stamp;
+    stamp.exists = true;
     stamp.size = 10;
-    stamp.ctimeNs = ctimeNs;
-    stamp.mtimeNs = mtimeNs;
+    stamp.ctimeSec = ctimeNs / kSecond;
+    stamp.ctimeNsec = ctimeNs % kSecond;
+    stamp.mtimeSec = mtimeNs / kSecond;
+    stamp.mtimeNsec = mtimeNs % kSecond;
     return stamp;
 }
 

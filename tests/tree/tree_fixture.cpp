@@ -103,7 +103,19 @@ CHalvoCtrl* CTreeTest::Load(int readOnly, int libraryKind, PFNHALVONOTIFY notify
     return m_tree.get();
 }
 
+std::unique_ptr<CHalvoCtrl> CTreeTest::LoadAnother(int readOnly, PFNHALVONOTIFY notify) const {
+    auto tree = std::make_unique<CHalvoCtrl>();
+    tree->resize(400, 900);
+    tree->CreateTree(WinPath("lib/MASTER.tbl").c_str(), WinPath("lib").c_str(), "", readOnly, notify, 0);
+    tree->expandAll();
+    return tree;
+}
+
 QTreeWidgetItem* CTreeTest::Item(const std::string& path) const {
+    return ItemOf(*m_tree, path);
+}
+
+QTreeWidgetItem* CTreeTest::ItemOf(const CHalvoCtrl& tree, const std::string& path) {
     QTreeWidgetItem* at = nullptr;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -111,9 +123,9 @@ QTreeWidgetItem* CTreeTest::Item(const std::string& path) const {
         const QString part = QString::fromStdString(
             path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         QTreeWidgetItem* found = nullptr;
-        const int count = at ? at->childCount() : m_tree->topLevelItemCount();
+        const int count = at ? at->childCount() : tree.topLevelItemCount();
         for (int i = 0; i < count && !found; ++i) {
-            QTreeWidgetItem* child = at ? at->child(i) : m_tree->topLevelItem(i);
+            QTreeWidgetItem* child = at ? at->child(i) : tree.topLevelItem(i);
             if (child->text(0) == part)
                 found = child;
         }

@@ -130,7 +130,9 @@ TEST_F(TreeItems, DeleteAsksFirst) {
     const auto before = SavedTree();
     EXPECT_EQ(tree->DoDelete(Listed("Valve")), 1);
     ASSERT_EQ(m_modal->boxes.size(), 1u);
-    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to delete the file \"Valve.xml\"?");
+    // The question names the categories that use the file.
+    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to delete the file \"Valve.xml\"?\n\n"
+                                      "It is used in the categories:\n    Pumps\n    Valves");
     EXPECT_EQ(m_modal->boxes[0].caption, "Question");
     EXPECT_EQ(m_modal->boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(m_modal->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -139,6 +141,8 @@ TEST_F(TreeItems, DeleteAsksFirst) {
 
     EXPECT_EQ(tree->DoDelete(Listed("Valve")), 1);
     EXPECT_FALSE(FileExists("lib/Valve.xml"));
+    // It went to the user's trash, whole.
+    EXPECT_EQ(ReadText("home/.local/share/Trash/files/Valve.xml"), "lib/Valve.xml");
     EXPECT_EQ(Listed("Valve"), nullptr);
     EXPECT_EQ(ChildTexts(Item("PID Library/Pumps")), std::vector<std::string>{"Pump"});
     EXPECT_EQ(ChildTexts(Item("PID Library/Valves")), (std::vector<std::string>{"Lost", "Sub"}));
@@ -238,4 +242,44 @@ TEST_F(TreeItems, KeysThatAreNoPlainNamesNeverTouchOtherFiles) {
     EXPECT_FALSE(FileExists("renamed.xml"));
     EXPECT_FALSE(FileExists("lib/renamed.xml"));
     EXPECT_FALSE(FileExists("lib/sub/renamed.xml"));
+}
+
+TEST_F(TreeItems, ARenameSaysPlainlyWhenAKeyIsNoFileName) {
+    SaveTree(Category("Root", {Category("Odd", {File("sub/inner.xml", "In", "I_N")})}));
+    WriteText("lib/sub/inner.xml", "inner");
+    CHalvoCtrl* tree = Load();
+    QString shownName;
+    m_modal->dialogScripts.push_back([&](QDialog* d) {
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (e->property("controlId").toInt() == kName)
+                shownName = e->text();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    EXPECT_EQ(tree->DoRename(Item("Root/Odd/inner")), 1);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text,
+              "The key \"sub/inner.xml\" is not a plain file name, so it names no file "
+              "of the library folder and cannot be renamed.");
+    EXPECT_EQ(m_modal->boxes[0].caption, "Warning");
+    EXPECT_EQ(shownName, "sub/inner.xml");
+}
+
+TEST_F(TreeItems, AFileWithoutExtensionKeepsHavingNone) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    ConfirmNextDialog({{kName, "f"}});
+    EXPECT_EQ(tree->DoRename(Listed("e")), 1);
+    EXPECT_TRUE(FileExists("lib/f"));
+    QTreeWidgetItem* renamed = Listed("f");
+    ASSERT_NE(renamed, nullptr);
+    CDroskTreeNode node;
+    ASSERT_TRUE(tree->GetNodeItem(renamed, node));
+    EXPECT_STREQ(node.GetKey(), "f");
+    EXPECT_NE(tree->FindKeyNode("f"), nullptr);
+
+    // Filed in a category, it is found there under its name.
+    ASSERT_EQ(tree->DoCopy(renamed, 0), 1);
+    ASSERT_EQ(tree->DoPaste(Item("PID Library/Pumps")), 1);
+    EXPECT_NE(Item("PID Library/Pumps/# (2) of f"), nullptr);
+    EXPECT_EQ(Image(Item("PID Library/Pumps/# (2) of f")), TREE_IMAGE_FILE);
 }
