@@ -16,19 +16,25 @@ namespace {
 
 constexpr long long kSecondNs = 1000000000LL;
 
-// The stamp of a file's status.
-CFileStamp FromStat(const struct stat& st) {
+// The stamp of a regular file with these status fields.
+CFileStamp Stamp(unsigned long long device, unsigned long long inode, long long size, long long mtimeSec,
+                 long long mtimeNsec, long long ctimeSec, long long ctimeNsec) {
     CFileStamp stamp;
     stamp.exists = true;
-    stamp.device = static_cast<unsigned long long>(st.st_dev);
-    stamp.inode = static_cast<unsigned long long>(st.st_ino);
-    stamp.size = static_cast<long long>(st.st_size);
-    stamp.mtimeSec = st.st_mtim.tv_sec;
-    stamp.mtimeNsec = st.st_mtim.tv_nsec;
-    stamp.ctimeSec = st.st_ctim.tv_sec;
-    stamp.ctimeNsec = st.st_ctim.tv_nsec;
+    stamp.device = device;
+    stamp.inode = inode;
+    stamp.size = size;
+    stamp.mtimeSec = mtimeSec;
+    stamp.mtimeNsec = mtimeNsec;
+    stamp.ctimeSec = ctimeSec;
+    stamp.ctimeNsec = ctimeNsec;
     stamp.racy = stamp.IsRacy(CFileStamp::NowNs());
     return stamp;
+}
+
+CFileStamp FromStat(const struct stat& st) {
+    return Stamp(st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                 st.st_ctim.tv_nsec);
 }
 
 } // namespace
@@ -98,15 +104,9 @@ bool CStampedFile::Stat(const char* path) {
     if (result != 0 || !S_ISREG(st.stx_mode))
         return false;
     m_path = std::move(native);
-    m_stamp.exists = true;
-    m_stamp.device = static_cast<unsigned long long>(makedev(st.stx_dev_major, st.stx_dev_minor));
-    m_stamp.inode = st.stx_ino;
-    m_stamp.size = static_cast<long long>(st.stx_size);
-    m_stamp.mtimeSec = st.stx_mtime.tv_sec;
-    m_stamp.mtimeNsec = st.stx_mtime.tv_nsec;
-    m_stamp.ctimeSec = st.stx_ctime.tv_sec;
-    m_stamp.ctimeNsec = st.stx_ctime.tv_nsec;
-    m_stamp.racy = m_stamp.IsRacy(CFileStamp::NowNs());
+    m_stamp =
+        Stamp(makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, static_cast<long long>(st.stx_size),
+              st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec, st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec);
     return true;
 }
 
