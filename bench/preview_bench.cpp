@@ -3,16 +3,15 @@
 // nothing with the tokens (the floor), both measured in the same run.
 //   preview_bench [benchmark options]; the file is $HALVO_DEXPI_DIR (or the
 //   build's default folder) /C01V04-VER.EX01.xml.
+#include "bench_support.h"
 #include "preview/pid_preview.h"
 #include "preview/pid_reader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -91,18 +90,10 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
 
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(q * (values.size() - 1) + 0.5)];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    CBenchEnvironment environment(argc, argv);
     QFile file(ReferenceFile());
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "preview_bench: cannot read %s (set HALVO_DEXPI_DIR)\n",
@@ -114,9 +105,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nRender to 800 px wide / read once with QXmlStreamReader (%lld bytes), paired in each\n"
-                "iteration: median %.2f [goal <= 3], spread p10 %.2f .. p90 %.2f (min %.2f, max %.2f,\n"
-                "%zu iterations)\n",
-                static_cast<long long>(g_bytes.size()), Quantile(g_ratios, 0.5), Quantile(g_ratios, 0.1),
-                Quantile(g_ratios, 0.9), Quantile(g_ratios, 0), Quantile(g_ratios, 1), g_ratios.size());
+                "iteration: %s [goal <= 3]; min %.2f, max %.2f\n",
+                static_cast<long long>(g_bytes.size()), Spread(g_ratios).c_str(), Percentile(g_ratios, 0),
+                Percentile(g_ratios, 1));
     return 0;
 }
