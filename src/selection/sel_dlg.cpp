@@ -214,7 +214,12 @@ QTreeWidgetItem* CPIDSelDlg::SelectedItem() const {
 }
 
 void CPIDSelDlg::OnSelchangedTree(QTreeWidgetItem* item) {
-    m_stcSelectedFile->setText(item ? QString::fromStdString(m_tree->GetItemPath(item)) : QString());
+    // Shown as the system writes paths, so that the folder from the settings
+    // and the joined key do not mix separators; the result stays composed.
+    QString shown = item ? QString::fromStdString(m_tree->GetItemPath(item)) : QString();
+    if (item && m_tree->IsValidSelection(item))
+        shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_stcSelectedFile->setText(shown);
     ShowDetails(item);
     UpdateControls();
 }
