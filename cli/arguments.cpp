@@ -29,6 +29,8 @@ bool ParseCliArguments(const std::vector<std::string>& args, CCliArguments& pars
             parsed.m_vm = true;
         } else if (options && arg == "--all") {
             parsed.m_all = true;
+        } else if (options && arg == "--composed") {
+            parsed.m_composed = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + arg + "'";
             return false;

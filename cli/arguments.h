@@ -12,6 +12,7 @@ struct CCliArguments {
     bool m_vm = false;
     bool m_all = false;
     bool m_help = false;
+    bool m_composed = false; // paths as the module composes them (backslashes)
 };
 
 // Options may stand anywhere; "--" ends them. False with a message for an

@@ -4,7 +4,9 @@
 #include "arguments.h"
 #include "defaults/default_locations.h"
 #include "defaults/default_table_edit.h"
+#include "preview_command.h"
 
+#include <halvo/component.h>
 #include <halvo/halvo.h>
 
 #include <QJsonArray>
@@ -45,14 +47,19 @@ const char* const kHelp = "Usage: halvo COMMAND [OPTIONS] ARGUMENTS\n"
                           "  parameters [--vm] COMPONENT\n"
                           "      The parameters of COMPONENT (name and units, separated by a tab),\n"
                           "      from the system table, else the user table.\n"
+                          "  preview FILE -o OUT [--width N]\n"
+                          "      Draws the P&ID drawing FILE into OUT: a PNG (or another image format\n"
+                          "      by its extension) N pixels wide (default 1200), or an SVG sized like\n"
+                          "      the sheet when OUT ends in .svg.\n"
                           "\n"
                           "Options:\n"
-                          "  --vm     the volumetric-model library instead of the P&ID library\n"
-                          "  --json   machine-readable output on standard output\n"
-                          "  --help   this text\n"
-                          "  --       ends the options (for a COMPONENT or FILE beginning with '-')\n"
+                          "  --vm        the volumetric-model library instead of the P&ID library\n"
+                          "  --json      machine-readable output on standard output\n"
+                          "  --composed  paths as the module composes them (with backslashes)\n"
+                          "  --help      this text\n"
+                          "  --          ends the options (for a COMPONENT or FILE beginning with '-')\n"
                           "\n"
-                          "Paths are printed as the module composes them, with backslashes.\n"
+                          "Paths are printed as native paths (with /) unless --composed is given.\n"
                           "Exit status: 0 success, 1 nothing found or not changed, 2 wrong usage.\n"
                           "\n"
                           "Example:\n"
@@ -75,6 +82,29 @@ int Fail(const std::string& message) {
 int Usage(const std::string& message) {
     std::fprintf(stderr, "halvo: %s\nTry 'halvo --help'.\n", message.c_str());
     return ExitUsage;
+}
+
+// A path for the reader: native (every backslash a slash) unless the
+// module's own text is asked for.
+std::string Shown(const CCliArguments& args, const char* path) {
+    std::string text = path ? path : "";
+    if (!args.m_composed)
+        for (char& c : text)
+            if (c == '\\')
+                c = '/';
+    return text;
+}
+
+// The number of entries the project's P&ID default table has for the
+// component; -1 when the table has no such component.
+int ProjectEntries(const std::string& component) {
+    char table[4096] = {};
+    if (!HalvoGetProjectDefaultPIDFile(table, sizeof table))
+        return -1;
+    CDroskDefault defaults;
+    defaults.OpenDefault(table, component.c_str());
+    CDroskComponent* found = defaults.GetComponent(component.c_str());
+    return found ? found->GetItemCount() : -1;
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -128,10 +158,11 @@ int Locations(const CCliArguments& args) {
     for (const Location& location : locations) {
         char buffer[260] = {};
         const bool found = location.get(buffer, sizeof buffer) != 0;
+        const std::string shown = Shown(args, buffer);
         if (args.m_json)
-            json.insert(location.name, found ? QJsonValue(Q(buffer)) : QJsonValue());
+            json.insert(location.name, found ? QJsonValue(Q(shown)) : QJsonValue());
         else
-            std::printf("%-22s%s\n", location.name, found ? buffer : "(not found)");
+            std::printf("%-22s%s\n", location.name, found ? shown.c_str() : "(not found)");
     }
     if (args.m_json)
         PrintJson(json);
@@ -151,10 +182,11 @@ int Default(const CCliArguments& args) {
                                  : HalvoGetDefaultPID(component.c_str(), names, values, file, sizeof file);
     if (!result)
         return Fail("no default for '" + component + "' under these parameters");
+    const std::string shown = Shown(args, file);
     if (args.m_json)
-        PrintJson({{"component", Q(component)}, {"file", Q(file)}});
+        PrintJson({{"component", Q(component)}, {"file", Q(shown)}});
     else
-        std::printf("%s\n", file);
+        std::printf("%s\n", shown.c_str());
     return ExitOk;
 }
 
@@ -168,16 +200,18 @@ int Conditions(const CCliArguments& args) {
                                       at.m_szUserFolder, at.m_szSystemDefaultFile, at.m_szSystemFolder,
                                       component.c_str(), conditions, files))
         return Fail("no default table to read for '" + component + "'");
+    if (conditions.GetLength() == 0)
+        return Fail("no entries for '" + component + "'");
     QJsonArray entries;
     for (int i = 0; i < conditions.GetLength(); ++i) {
         unsigned long long level = 0;
         const char* condition = conditions.GetTextAt(i, &level);
-        const char* file = files.GetTextAt(i);
+        const std::string file = Shown(args, files.GetTextAt(i));
         if (args.m_json)
             entries.append(QJsonObject{
                 {"condition", Q(condition)}, {"level", static_cast<int>(level)}, {"file", Q(file)}});
         else
-            std::printf("%s\t%llu\t%s\n", condition, level, file ? file : "");
+            std::printf("%s\t%llu\t%s\n", condition, level, file.c_str());
     }
     if (args.m_json)
         PrintJson({{"component", Q(component)}, {"entries", entries}});
@@ -185,9 +219,10 @@ int Conditions(const CCliArguments& args) {
 }
 
 // The message of an edit that did not end with the table changed.
-int EditFailed(EDefaultEdit outcome, const char* table, const std::string& nothing) {
+int EditFailed(const CCliArguments& args, EDefaultEdit outcome, const char* table,
+               const std::string& nothing) {
     if (outcome == EDefaultEdit::NotSaved)
-        return Fail(std::string("cannot save the project table ") + table +
+        return Fail("cannot save the project table " + Shown(args, table) +
                     " (the folder may be read-only or full, or another editor holds its lock)");
     return Fail(nothing);
 }
@@ -208,7 +243,7 @@ int SetDefault(const CCliArguments& args) {
         SetDefaultEntry(at.m_szProjectDefaultFile, at.m_szUserDefaultFile, at.m_szSystemDefaultFile,
                         component.c_str(), names, values, file.c_str());
     if (outcome != EDefaultEdit::Done)
-        return EditFailed(outcome, at.m_szProjectDefaultFile,
+        return EditFailed(args, outcome, at.m_szProjectDefaultFile,
                           "no entry of '" + component + "' applies to these parameters");
     if (args.m_json)
         PrintJson({{"component", Q(component)}, {"file", Q(file)}, {"set", true}});
@@ -224,12 +259,15 @@ int RemoveDefault(const CCliArguments& args) {
         return Usage(error);
     if (!HasProject())
         return Fail("there is no current project");
+    const std::string& component = args.m_words[0];
+    if (ProjectEntries(component) < 0)
+        return Fail("the project has no entries for '" + component + "'");
     const CDefaultLocations at(false);
     const EDefaultEdit outcome =
-        RemoveDefaultEntry(at.m_szProjectDefaultFile, args.m_words[0].c_str(), names, values);
+        RemoveDefaultEntry(at.m_szProjectDefaultFile, component.c_str(), names, values);
     if (outcome != EDefaultEdit::Done)
-        return EditFailed(outcome, at.m_szProjectDefaultFile,
-                          "no project entry of '" + args.m_words[0] + "' applies to these parameters");
+        return EditFailed(args, outcome, at.m_szProjectDefaultFile,
+                          "no project entry of '" + component + "' applies to these parameters");
     if (args.m_json)
         PrintJson({{"component", Q(args.m_words[0])}, {"done", true}});
     return ExitOk;
@@ -241,14 +279,18 @@ int RemoveDefaultFile(const CCliArguments& args) {
                                 : "remove-default-file needs COMPONENT and FILE (or --all COMPONENT)");
     if (!HasProject())
         return Fail("there is no current project");
+    const std::string& component = args.m_words[0];
+    if (ProjectEntries(component) < 0)
+        return Fail("the project has no entries for '" + component + "'");
     const char* file = args.m_all ? nullptr : args.m_words[1].c_str();
     const CDefaultLocations at(false);
     const EDefaultEdit outcome =
-        RemoveDefaultEntriesByFile(at.m_szProjectDefaultFile, args.m_words[0].c_str(), file);
+        RemoveDefaultEntriesByFile(at.m_szProjectDefaultFile, component.c_str(), file);
     if (outcome != EDefaultEdit::Done)
-        return EditFailed(outcome, at.m_szProjectDefaultFile,
-                          file ? "no project entry of '" + args.m_words[0] + "' names " + file
-                               : "the project table has no entries of '" + args.m_words[0] + "'");
+        return EditFailed(args, outcome, at.m_szProjectDefaultFile,
+                          args.m_all
+                              ? "the project has no entries for '" + component + "'"
+                              : "no project entry of '" + component + "' names '" + args.m_words[1] + "'");
     if (args.m_json)
         PrintJson({{"component", Q(args.m_words[0])},
                    {"file", file ? QJsonValue(Q(file)) : QJsonValue()},
@@ -282,6 +324,9 @@ int Parameters(const CCliArguments& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // preview has options of its own.
+    if (argc > 1 && std::string(argv[1]) == "preview")
+        return RunPreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
     CCliArguments args;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), args, error))

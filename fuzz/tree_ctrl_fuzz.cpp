@@ -54,9 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         control->DoRemove(chosen);
     else if (control->CanNewCategory(chosen))
         control->DoNewCategory(chosen);
-    CheckControl(*control, loads);
-    if (!loads)
-        Check(ReadBytes(tree) == given, "a tree file that does not load was replaced",
-              ReadBytes(tree).left(200).toStdString());
+    const QByteArray now = ReadBytes(tree);
+    CheckControl(*control, loads || now != given);
+    if (!loads && !given.trimmed().isEmpty())
+        Check(now == given, "a tree file that does not load was replaced", now.left(200).toStdString());
+    // A library without a tree gets a root of its own, never its all-files folder.
+    if (!loads && now != given)
+        Check(DescribeFile(tree).find("List of All") == std::string::npos, "the all-files folder was saved",
+              DescribeFile(tree));
     return 0;
 }

@@ -1,4 +1,6 @@
 #include "host_window.h"
+#include "host_files.h"
+#include "properties_preview.h"
 
 #include "platform/modal_seam.h"
 #include "selection_tools.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -26,7 +30,17 @@ namespace {
 
 CHostMainWnd* g_host = nullptr;
 
-const char kDocumentFilter[] = "Library documents (*.hld)";
+const char kDocumentFilter[] = "Library documents (*." HALVO_DOCUMENT_EXTENSION ")";
+
+// A library window's own menu would close it by the same keys as the File
+// menu's Close; the keys then mean nothing. Only the File menu keeps them.
+void DropCloseKeys(QMdiSubWindow* window) {
+    if (!window || !window->systemMenu())
+        return;
+    for (QAction* action : window->systemMenu()->actions())
+        if (!action->shortcuts().isEmpty())
+            action->setShortcuts({});
+}
 
 void Fill(char (&field)[260], int (*location)(char*, int)) {
     std::memset(field, 0, sizeof field);
@@ -50,6 +64,7 @@ CHostMainWnd::CHostMainWnd()
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     m_template->SetMdiArea(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) { DropCloseKeys(w); });
 
     auto* dock = new QDockWidget(QStringLiteral("Properties"), this);
     dock->setObjectName(QStringLiteral("PropertiesPane"));
@@ -68,6 +83,10 @@ CHostMainWnd::CHostMainWnd()
     m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
     layout->addWidget(m_properties, 1);
     layout->addWidget(m_propertiesPath);
+    // The selected drawing's picture and details, above its page.
+    m_preview = new CPropertiesPreview(pane);
+    m_preview->Watch(m_mdiArea);
+    layout->insertWidget(0, m_preview);
     dock->setWidget(pane);
     dock->setMinimumWidth(260);
     addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -94,10 +113,11 @@ void CHostMainWnd::BuildMenus() {
                     [this] { OpenDocument(); });
     file->addAction(QStringLiteral("Save document &as..."), QKeySequence::SaveAs, this,
                     [this] { SaveDocumentAs(); });
-    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [this] {
+    QAction* close = file->addAction(QStringLiteral("&Close"), this, [this] {
         if (QMdiSubWindow* w = m_mdiArea->activeSubWindow())
             w->close();
     });
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -148,11 +168,17 @@ CPIDChildFrm* CHostMainWnd::OpenLibrary(int kind) {
     d.pfnNotify = &CHostMainWnd::Notify;
     d.nLibraryKind = kind;
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = HostFilesFolder();
     QDir().mkpath(folder);
     const QString path =
-        folder + (vm ? QStringLiteral("/Volumetric model library.hld") : QStringLiteral("/PID library.hld"));
+        folder + (vm ? QStringLiteral("/Volumetric model library.") : QStringLiteral("/PID library.")) +
+        QStringLiteral(HALVO_DOCUMENT_EXTENSION);
     const QByteArray native = QFile::encodeName(path);
+    // The library that is open already comes to the front as it is.
+    if (CDocument* open = m_template->FindOpenDocument(native.constData())) {
+        m_template->OpenDocumentFile(native.constData());
+        return open->GetFrames().empty() ? nullptr : qobject_cast<CPIDChildFrm*>(open->GetFrames().front());
+    }
     if (!HalvoWritePIDDocument(native.constData(), &d))
         return nullptr;
     CDocument* doc = m_template->OpenDocumentFile(native.constData());
@@ -166,9 +192,11 @@ void CHostMainWnd::OpenDocument() {
     CFileBrowseRequest request;
     request.parent = this;
     request.title = QStringLiteral("Open document");
+    request.initialFolder = DocumentStartFolder();
     request.filters = QStringList{QString::fromLatin1(kDocumentFilter), QStringLiteral("All Files (*)")};
     if (!ZaBrowseFile(request))
         return;
+    RememberDocumentFolder(request.result);
     m_template->OpenDocumentFile(QFile::encodeName(request.result).constData());
 }
 
@@ -181,10 +209,12 @@ void CHostMainWnd::SaveDocumentAs() {
     request.parent = this;
     request.save = true;
     request.title = QStringLiteral("Save document as");
-    request.defaultSuffix = QStringLiteral("hld");
+    request.initialFolder = DocumentStartFolder();
+    request.defaultSuffix = QStringLiteral(HALVO_DOCUMENT_EXTENSION);
     request.filters = QStringList{QString::fromLatin1(kDocumentFilter)};
     if (!ZaBrowseFile(request))
         return;
+    RememberDocumentFolder(request.result);
     const QByteArray path = QFile::encodeName(request.result);
     if (doc->OnSaveDocument(path.constData())) {
         doc->SetPathName(path.constData());
@@ -209,8 +239,10 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
             m_propertiesPath->setText(path);
         }
     } else if (code == 0) {
+        QString path = text;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         statusBar()->showMessage(QStringLiteral("Closed library window %1")
-                                     .arg(text.isEmpty() ? QStringLiteral("(never saved)") : text));
+                                     .arg(path.isEmpty() ? QStringLiteral("(never saved)") : path));
     }
 }
 

@@ -13,6 +13,7 @@ class QMdiArea;
 class QMenu;
 class QTextBrowser;
 class CPIDChildFrm;
+class CPropertiesPreview;
 
 class CHostMainWnd : public QMainWindow {
     Q_OBJECT
@@ -27,9 +28,14 @@ public:
     QTextBrowser* Properties() const { return m_properties; }
     // The Tools menu, for the module's tools to add their entries to.
     QMenu* ToolsMenu() const { return m_toolsMenu; }
+    CPropertiesPreview* PropertiesPreview() const { return m_preview; }
 
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
+
+    // File > Open document... and Save document as...
+    void OpenDocument();
+    void SaveDocumentAs();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,8 +44,6 @@ private:
     void BuildMenus();
     void FillWindowMenu();
     void OnNotify(const QString& text, unsigned int code);
-    void OpenDocument();
-    void SaveDocumentAs();
     CPIDChildFrm* ActiveFrame() const;
 
     std::unique_ptr<CMultiDocTemplate> m_template;
@@ -48,4 +52,5 @@ private:
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
+    CPropertiesPreview* m_preview = nullptr;
 };

@@ -14,6 +14,15 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 options=(-timeout=20 -rss_limit_mb=4096 -print_final_stats=1)
+# A target's kept corpus and dictionary, by its name or its name without "_fuzz".
+corpus() {
+  if [ -d "fuzz/corpus/$1" ]; then echo "fuzz/corpus/$1"; else echo "fuzz/corpus/${1%_fuzz}"; fi
+}
+dictionary() {
+  for d in "fuzz/$1.dict" "fuzz/${1%_fuzz}.dict"; do
+    if [ -f "$d" ]; then echo "-dict=$d"; return; fi
+  done
+}
 case "$mode" in
 smoke)
   seconds=${HALVO_FUZZ_SMOKE_SECONDS:-3}
@@ -22,8 +31,8 @@ smoke)
     # New inputs go to a scratch folder: the kept corpus stays as it is.
     scratch=$(mktemp -d)
     echo "fuzz smoke: $target (${seconds}s)"
-    if ! build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$seconds" -artifact_prefix="$scratch/" \
-        "$scratch" "fuzz/corpus/$target" >"$scratch/log" 2>&1; then
+    if ! build-fuzz/fuzz/"$target" "${options[@]}" $(dictionary "$target") -max_total_time="$seconds" \
+        -artifact_prefix="$scratch/" "$scratch" "$(corpus "$target")" >"$scratch/log" 2>&1; then
       tail -n 60 "$scratch/log"
       echo "fuzz smoke: $target failed; the input is in $scratch" >&2
       exit 1
@@ -36,8 +45,8 @@ run)
   target=${2:?the target to run}
   seconds=${3:-600}
   mkdir -p "build-fuzz/corpus/$target" build-fuzz/crashes
-  exec build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$seconds" \
-    -artifact_prefix="build-fuzz/crashes/$target-" "build-fuzz/corpus/$target" "fuzz/corpus/$target"
+  exec build-fuzz/fuzz/"$target" "${options[@]}" $(dictionary "$target") -max_total_time="$seconds" \
+    -artifact_prefix="build-fuzz/crashes/$target-" "build-fuzz/corpus/$target" "$(corpus "$target")"
   ;;
 *)
   echo "usage: scripts/fuzz.sh [smoke | run NAME SECONDS]" >&2

@@ -8,6 +8,9 @@
 #include <halvo/halvo.h>
 #include <halvo/tree.h>
 
+// The extension of library document files (a library folder never lists them).
+#define HALVO_DOCUMENT_EXTENSION "hld"
+
 class HALVO_API CPIDDoc : public CDocument {
     DECLARE_DYNCREATE(CPIDDoc)
 public:

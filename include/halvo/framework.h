@@ -254,8 +254,11 @@ public:
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
 
     // Opens the file in a new window, or starts a new document when path is
-    // null. Null when no document was made.
+    // null. Null when no document was made. A file that is open already is
+    // not opened twice: its window is activated and its document returned.
     CDocument* OpenDocumentFile(const char* path, bool makeVisible = true);
+    // The open document of the file (however its path is spelled), or null.
+    CDocument* FindOpenDocument(const char* path) const;
     const std::vector<CDocument*>& GetDocuments() const { return m_documents; }
     void CloseAllDocuments();
 

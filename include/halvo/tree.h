@@ -24,6 +24,7 @@ class CHalvoCtrl;
 class CFolderIndex;
 class CKeyIndex;
 struct CKeyEntry;
+struct CTrackedItem;
 
 // Drop effects and the key state bit that asks a drag for a move.
 constexpr int DROPEFFECT_NONE = 0;
@@ -220,8 +221,9 @@ private:
     void ReleaseClipboard();
     // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+D; true when the key was taken.
     bool HandleClipboardKey(QKeyEvent* event);
-    // Save with its outcome: false when the tree file could not be written.
-    bool SaveTreeFile();
+    // Takes the item out and saves at once in a change of its own; false
+    // when the change could not be made or the tree file not be saved.
+    bool RemoveAndSave(QTreeWidgetItem* item);
     // Takes back what a failed paste added: its items and the files it copied.
     void TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
                        const std::vector<std::string>& copiedFiles);
@@ -240,10 +242,17 @@ private:
     void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk = false);
     void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
-    // folded: the key as CKeyIndex::FoldKey gives it.
-    bool FileExists(const char* key, std::string_view folded) const;
+    // filed: the text the key's entry is filed under.
+    bool FileExists(const char* key, std::string_view filed) const;
+    // The text the key index files a key under: the name of the file the key
+    // stands for when there is one (true): the key's own letters first,
+    // another spelling only when no file has them; else the key folded
+    // (false). onDisk: the key is a name the listing has just given.
+    bool FileKeyInto(const char* key, std::string& filed, bool onDisk);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
+    // The Delete key's Remove of a category that holds items asks first.
+    bool ConfirmRemoveByKey(QTreeWidgetItem* item);
     // Selects the item, expanding its parents so that it can be seen.
     void SelectItem(QTreeWidgetItem* item);
 
@@ -251,8 +260,46 @@ private:
     // answers every question, so that loading asks the disk once.
     std::unique_ptr<CFolderIndex> m_folderIndex;
     bool m_bLoading = false;
-    // Room for the folded key of the item being made.
-    std::string m_foldedKey;
+    // Room for the filed key of the item being made.
+    std::string m_filedKey;
     // The all-files folder while AddFiles fills it, before the view has it.
     QTreeWidgetItem* m_pPendingFilesFolder = nullptr;
+
+    // ---- the tree file, shared with other windows and programs (tree_sync.cpp)
+    friend class CTreeChange;
+    friend class CTreeBusy;
+    friend class CTreeFileLinks;
+    // The items of the model and of the folder listing at hand, as loading makes them.
+    void BuildItems();
+    // An item with its place, to be found again after a reload.
+    CTrackedItem Track(QTreeWidgetItem* item) const;
+    // CatchUp for one item; false when it is gone (the user is told).
+    bool CatchUpWith(CTrackedItem& tracked);
+    // When another window or program changed the tree file since this
+    // control read or saved it: reloads it, keeping the view where the
+    // items still exist, and finds the tracked items again (null when gone).
+    // True when it reloaded.
+    bool CatchUp(const std::vector<CTrackedItem*>& tracked);
+    void ReloadKeepingView(const std::vector<CTrackedItem*>& tracked);
+    // Gives a library whose tree file did not load its root, before the
+    // first change is saved; the all-files folder that stood in for the root
+    // becomes the all-files folder again.
+    void MakeRoot(const std::vector<CTrackedItem*>& tracked);
+    // Tells the user that an item the command was for is no longer there.
+    void ReportGone(const CTrackedItem& tracked);
+    // Saves now and tells the other controls of the same file.
+    bool SaveNow();
+    // Asks for a look at the tree file once the control is idle.
+    void ScheduleSync();
+    void SyncNow();
+    // The listed item of a key, or null.
+    QTreeWidgetItem* ListedItemOf(const char* key);
+
+    int m_nBusy = 0;        // operations under way (a dialog, a menu, a drag may be open)
+    int m_nChangeDepth = 0; // nested read-modify-writes of the tree file
+    bool m_bSavePending = false;
+    bool m_bSyncWanted = false;
+    bool m_bSyncQueued = false;
+    // The tree file did not load: the all-files folder stands in for the root.
+    bool m_bNoRoot = false;
 };

@@ -113,6 +113,10 @@ bool LoadDefaultFile(const char* data, size_t size, CComponentList* components) 
     return true;
 }
 
+bool ParseComponentLine(std::string_view line, CDroskComponent* component) {
+    return ParseLine(line, component);
+}
+
 namespace {
 
 // The component lines of a file framed as the writer frames it: the header
@@ -209,30 +213,29 @@ bool IsOneNamedObject(std::string_view line) {
 }
 
 // File versions proven to have the layout, by device and inode.
-struct CProvenVersion {
-    long long size = -1;
-    long long changeNs = 0;
-};
 std::mutex g_provenMutex;
-std::map<std::pair<unsigned long long, unsigned long long>, CProvenVersion> g_proven;
+std::map<std::pair<unsigned long long, unsigned long long>, CFileStamp> g_proven;
 constexpr size_t kMaxProven = 256;
 
+bool Trusted(const CFileStamp* stamp, size_t size) {
+    return stamp && stamp->exists && !stamp->racy && stamp->size == static_cast<long long>(size);
+}
+
 bool IsProvenVersion(const CFileStamp* stamp, size_t size) {
-    if (!stamp || !stamp->settled || stamp->size != static_cast<long long>(size))
+    if (!Trusted(stamp, size))
         return false;
     std::lock_guard<std::mutex> lock(g_provenMutex);
-    const auto found = g_proven.find({stamp->dev, stamp->ino});
-    return found != g_proven.end() && found->second.size == stamp->size &&
-           found->second.changeNs == stamp->changeNs;
+    const auto found = g_proven.find({stamp->device, stamp->inode});
+    return found != g_proven.end() && found->second.SameAs(*stamp);
 }
 
 void RememberProvenVersion(const CFileStamp* stamp, size_t size) {
-    if (!stamp || !stamp->settled || stamp->size != static_cast<long long>(size))
+    if (!Trusted(stamp, size))
         return;
     std::lock_guard<std::mutex> lock(g_provenMutex);
     if (g_proven.size() >= kMaxProven)
         g_proven.clear();
-    g_proven[{stamp->dev, stamp->ino}] = CProvenVersion{stamp->size, stamp->changeNs};
+    g_proven[{stamp->device, stamp->inode}] = *stamp;
 }
 
 } // namespace
@@ -248,7 +251,7 @@ bool HasComponentLineLayout(const char* data, size_t size) {
 }
 
 EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
-                               const CFileStamp* stamp) {
+                               CComponentLineSink* lines, const CFileStamp* stamp) {
     std::string_view body;
     if (!FramedBody(std::string_view(data, size), &body))
         return EComponentScan::NoLayout;
@@ -266,6 +269,10 @@ EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view n
         std::string_view raw;
         if (!RawName(line, &raw))
             return false;
+        if (lines)
+            lines->Add(CComponentLineRef{raw, static_cast<size_t>(line.data() - data), line.size()});
+        if (!found.empty())
+            return true;
         if (raw.find('\\') == std::string_view::npos) {
             if (halvo_text::EqualsNoCase(raw, name))
                 found = line;
@@ -279,7 +286,8 @@ EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view n
             if (halvo_text::EqualsNoCase(probe.GetName(), name))
                 found = line;
         }
-        return found.empty();
+        // With a sink every line is wanted; without one the scan ends here.
+        return found.empty() || lines != nullptr;
     });
     if (broken)
         return EComponentScan::Broken;

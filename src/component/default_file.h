@@ -28,18 +28,39 @@ enum class EComponentScan {
 
 struct CFileStamp;
 
+// A component line of a file laid out as written: the name as stored
+// (escapes kept) and the line's place in the file.
+struct CComponentLineRef {
+    std::string_view rawName;
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+// Receives the component lines of a scan in order, each while it is at hand.
+class CComponentLineSink {
+public:
+    virtual ~CComponentLineSink() = default;
+    virtual void Add(const CComponentLineRef& line) = 0;
+};
+
 // Finds one component (name ignoring case) by its line, parsing only that
 // line, with exactly the answer the whole parse gives: the line scan is
 // taken only for a file proven to hold one component per line, named once
-// at its start, and to parse whole. The proof costs a whole parse; it is
-// remembered for the file's version when stamp tells one (a settled one).
+// at its start, and to parse whole (else NoLayout). The proof costs a whole
+// parse; it is remembered for the file's version when stamp tells one (one
+// that is not racy). lines, when given, receives every component line; it
+// has had them all when the result is Found or Absent, and then names
+// exactly the components of the file.
 EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
-                               const CFileStamp* stamp = nullptr);
+                               CComponentLineSink* lines = nullptr, const CFileStamp* stamp = nullptr);
 
 // Whether the bytes parse whole and hold one component per line as the
 // writer lays them out (no component sharing a line, none spread over
 // several, each named once at its start).
 bool HasComponentLineLayout(const char* data, size_t size);
+
+// Parses one component line as the scan parses the line it finds.
+bool ParseComponentLine(std::string_view line, CDroskComponent* component);
 
 // The component as one line, without line end.
 void AppendComponentLine(const CDroskComponent& component, std::string* out);

@@ -1,27 +1,76 @@
 #include <halvo/component.h>
 
 #include "component/json_text.h"
+#include "component/table_lock.h"
 #include "component/tree_store.h"
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
+#include "platform/memory_trim.h"
+
+#include <QHash>
+
+namespace {
+
+// Nodes of a tree whose memory is worth giving back at once.
+constexpr uint32_t kLargeTree = 4096;
+
+size_t ContentHash(QByteArrayView bytes) {
+    return qHash(bytes, 0);
+}
+
+} // namespace
 
 struct CDroskTree::Impl {
     CTreeStore store;
+    // The file as this tree last read or wrote it; a stamp taken too soon
+    // after a change (racy) is confirmed by the content's hash.
+    std::string stampPath;
+    CFileStamp stamp;
+    size_t contentHash = 0;
+    // The file there is one this reads (so a save may replace it unprobed).
+    bool readable = false;
+    std::unique_ptr<CTableLock> lock;
+
+    void Stamp(const char* path, const CFileStamp& at, QByteArrayView content, bool canRead) {
+        stampPath = path ? path : "";
+        stamp = at;
+        contentHash = at.racy ? ContentHash(content) : 0;
+        readable = canRead;
+    }
 };
 
 CDroskTree::CDroskTree() : m_impl(std::make_unique<Impl>()) {}
-CDroskTree::~CDroskTree() = default;
+
+CDroskTree::~CDroskTree() {
+    // A large library's memory goes back to the system when its tree goes
+    // (its control has let go of its items by then).
+    const bool large = m_impl->store.GetCount() >= kLargeTree;
+    m_impl.reset();
+    if (large) {
+        halvo_json::ReleaseKeptParser();
+        ReturnFreedMemory();
+    }
+}
 
 void CDroskTree::DeleteTree() {
     m_impl->store.Clear();
+    m_impl->stampPath.clear();
 }
 
 int CDroskTree::CreateTree(const char* path) {
     m_impl->store.Clear();
+    m_impl->stampPath.clear();
+    // Stamped before reading: a change made meanwhile shows as a change.
+    const CFileStamp before = CFileStamp::Of(path);
     bool ok = false;
     const QByteArray bytes = CFileSystem::ReadFile(path, &ok);
-    if (!ok || bytes.isEmpty())
+    if (!ok || bytes.isEmpty()) {
+        m_impl->Stamp(path, before, bytes, true);
         return 0;
-    return LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store) ? 1 : 0;
+    }
+    const bool loaded = LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store);
+    m_impl->Stamp(path, before, bytes, loaded || halvo_json::IsBlank(bytes));
+    return loaded ? 1 : 0;
 }
 
 int CDroskTree::SaveTree(const char* path) {
@@ -29,15 +78,60 @@ int CDroskTree::SaveTree(const char* path) {
     if (!WriteTreeFile(m_impl->store, &text))
         return 0;
     // A file this cannot read (another kind, a later version, hand-broken)
-    // is left for its owner rather than replaced.
-    bool exists = false;
-    const QByteArray old = CFileSystem::ReadFile(path, &exists);
-    if (exists && !halvo_json::IsBlank(old)) {
-        CTreeStore probe;
-        if (!LoadTreeFile(old.constData(), static_cast<size_t>(old.size()), &probe))
-            return 0;
+    // is left for its owner rather than replaced. The file this tree read
+    // or wrote itself, unchanged since, needs no second look.
+    const bool known = m_impl->readable && IsTreeFileCurrent(path);
+    if (!known) {
+        bool exists = false;
+        const QByteArray old = CFileSystem::ReadFile(path, &exists);
+        if (exists && !halvo_json::IsBlank(old)) {
+            CTreeStore probe;
+            if (!LoadTreeFile(old.constData(), static_cast<size_t>(old.size()), &probe))
+                return 0;
+        }
     }
-    return CFileSystem::WriteFileAtomic(path, QByteArray::fromStdString(text)) ? 1 : 0;
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (!CFileSystem::WriteFileAtomic(path, bytes))
+        return 0;
+    m_impl->Stamp(path, CFileStamp::Of(path), bytes, true);
+    return 1;
+}
+
+int CDroskTree::LockTree(const char* path) {
+    if (!path || !*path)
+        return 0;
+    const QString native = CFileSystem::NativePath(path);
+    if (m_impl->lock && m_impl->lock->IsLocked() && m_impl->lock->TablePath() == native)
+        return 1;
+    auto lock = std::make_unique<CTableLock>(native);
+    m_impl->lock.reset();
+    if (!lock->Acquire())
+        return 0;
+    m_impl->lock = std::move(lock);
+    return 1;
+}
+
+void CDroskTree::UnlockTree() {
+    m_impl->lock.reset();
+}
+
+int CDroskTree::IsTreeFileCurrent(const char* path) {
+    Impl& d = *m_impl;
+    if (!path || d.stampPath != path)
+        return 0;
+    const CFileStamp now = CFileStamp::Of(path);
+    if (!now.SameAs(d.stamp))
+        return 0;
+    if (!d.stamp.exists || !d.stamp.racy)
+        return 1;
+    bool ok = false;
+    const QByteArray bytes = CFileSystem::ReadFile(path, &ok);
+    if (!ok || ContentHash(bytes) != d.contentHash)
+        return 0;
+    // Past the tick of the file's time, a later change would show in the time.
+    if (!now.racy)
+        d.stamp.racy = false;
+    return 1;
 }
 
 unsigned long long CDroskTree::GetRoot() const {

@@ -55,7 +55,7 @@ int CPIDNewFileDlg::CheckName() {
 int CPIDNewFileDlg::ApplyName() {
     if (!CFileSystem::CopyFile(m_strTemplate.c_str(), NewPath().c_str(), true)) {
         ZaMessageBox(this,
-                     tr("Template file \"%1\" is not found.").arg(QString::fromStdString(m_strTemplate)),
+                     tr("Template file \"%1\" is not found.").arg(CFileSystem::NativePath(m_strTemplate)),
                      tr("Error"), QMessageBox::Critical);
         return 0;
     }

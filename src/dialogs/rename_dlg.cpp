@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,9 +32,14 @@ std::string Copy(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
-// File names compare without regard to letter case.
+// Two paths that name one file on disk (a name may differ from the file's
+// only in letter case when no file has the name's own letters).
 bool SameFile(const std::string& a, const std::string& b) {
-    return Text(a).compare(Text(b), Qt::CaseInsensitive) == 0;
+    if (a == b)
+        return true;
+    const QFileInfo first(CFileSystem::NativePath(a));
+    const QFileInfo second(CFileSystem::NativePath(b));
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 // A read-only edit shows the dialog's background, so that it reads as
@@ -165,7 +171,15 @@ void CPIDRenameDlg::OnInitDialog() {
     }
     UpdateControls();
 
-    if (m_strPath.empty() || !CFileSystem::Exists(m_strPath.c_str())) {
+    if (!m_strUnusableKey.empty()) {
+        ZaMessageBox(this,
+                     tr("The key \"%1\" is not a plain file name, so it names no file of the library folder "
+                        "and cannot be renamed.")
+                         .arg(Text(m_strUnusableKey)),
+                     tr("Warning"), QMessageBox::Warning);
+        m_bNameWritable = false;
+        UpdateControls();
+    } else if (m_strPath.empty() || !CFileSystem::Exists(m_strPath.c_str())) {
         ZaMessageBox(this, tr("The file \"%1\" does not exist.").arg(Text(m_strName)), tr("Warning"),
                      QMessageBox::Warning);
         m_bNameWritable = false;
@@ -241,6 +255,7 @@ int CPIDRenameDlg::CheckName() {
     if (!CheckFileName())
         return 0;
     const std::string newPath = RenamedPath();
+    // The same file under other letters is a rename of the letters.
     if (SameFile(newPath, m_strPath))
         return 1;
     if (CFileSystem::Exists(newPath.c_str())) {
@@ -252,13 +267,12 @@ int CPIDRenameDlg::CheckName() {
 }
 
 int CPIDRenameDlg::ApplyName() {
-    // Only the letter case changed, or nothing: the file stays as it is.
     const std::string newPath = RenamedPath();
-    if (SameFile(newPath, m_strPath))
+    if (newPath == m_strPath)
         return 1;
     if (!CFileSystem::RenameFile(m_strPath.c_str(), newPath.c_str())) {
-        ZaMessageBox(this, tr("File \"%1\" is not found.").arg(Text(m_strPath)), tr("Error"),
-                     QMessageBox::Critical);
+        ZaMessageBox(this, tr("File \"%1\" is not found.").arg(CFileSystem::NativePath(m_strPath)),
+                     tr("Error"), QMessageBox::Critical);
         return 0;
     }
     return 1;

@@ -59,6 +59,9 @@ public:
     std::string m_strPath;      // full path when opened (plain dialog)
     std::string m_strFolder;    // plain: drive and folder with trailing separator
     std::string m_strExtension; // plain: with its dot; new-file: without
+    // Set for an item whose key is no plain file name: the dialog says so
+    // instead of looking for a file.
+    std::string m_strUnusableKey;
 
     void SetCategoryStep(CCategoryStep step) { m_categoryStep = std::move(step); }
 

@@ -1,12 +1,12 @@
 #include "document/new_doc_dlg.h"
 
+#include "dialogs/dialog_units.h"
 #include "document/library_browse.h"
 #include "locations/buffer_copy.h"
 #include "locations/install_dir.h"
 #include "platform/modal_seam.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,18 +14,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTextLimit = 260;
 
+// The dialog shows paths as the system writes them, so that a field never
+// mixes both separators; the module reads them either way.
+std::string Native(std::string path) {
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 std::string TableIn(const char* folder, const char* table) {
     char path[kTextLimit * 2];
-    std::snprintf(path, sizeof path, "%s\\%s.%s", folder, table, "tbl");
+    std::snprintf(path, sizeof path, "%s/%s.%s", Native(folder).c_str(), table, "tbl");
     return path;
 }
 
 void Identify(QWidget* w, int id) {
-    w->setProperty("controlId", id);
+    SetControlId(w, id);
 }
 
 // Which field each "..." button fills, and whether it asks for a folder.
@@ -55,12 +66,12 @@ CPIDNewDocDlg::CPIDNewDocDlg(QWidget* parent)
     GetInstallDirWithFallback("PIDDrawingsDir", userFolder, kTextLimit);
     GetInstallDirWithFallback("PIDDrawingsSysDir", sysFolder, kTextLimit);
     m_strUserMasterFile = TableIn(userFolder, "MASTER");
-    m_strUserPath = userFolder;
+    m_strUserPath = Native(userFolder);
     m_strUserDefaultFile = TableIn(userFolder, "PNIDCROS");
     m_strUserTitle = "User P&ID Library";
     m_bUserReadOnly = 0;
     m_strSysMasterFile = TableIn(sysFolder, "MASTER");
-    m_strSysPath = sysFolder;
+    m_strSysPath = Native(sysFolder);
     m_strSysDefaultFile = TableIn(sysFolder, "PNIDCROS");
     m_strSysTitle = "System P&ID Library";
     m_bSysReadOnly = 1;
@@ -69,70 +80,70 @@ CPIDNewDocDlg::CPIDNewDocDlg(QWidget* parent)
     setModal(true);
     setProperty("controlId", static_cast<int>(IDD));
 
+    // Laid out on the dialog units of the template, as the item dialogs are.
+    const CDialogUnits du(this);
+    QWidget* tabOrder[18] = {};
+    int tabCount = 0;
     // Each group: rows of label, edit and (for files and folders) "...".
-    auto makeGroup = [this](const char* title, int first, int readOnlyId, QCheckBox*& readOnly,
-                            const int(&buttons)[3]) {
+    auto makeGroup = [&](const char* title, int first, int readOnlyId, QCheckBox*& readOnly,
+                         const int(&buttons)[3]) {
         auto* box = new QGroupBox(QString::fromLatin1(title), this);
         Identify(box, -1);
         auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(du.X(10), du.Y(8), du.X(9), du.Y(6));
+        grid->setHorizontalSpacing(du.X(7));
+        grid->setVerticalSpacing(du.Y(2));
+        grid->setColumnMinimumWidth(0, du.X(45));
         grid->setColumnStretch(1, 1);
         static const char* const labels[] = {"Master File", "Path", "Default File", "Title"};
         for (int row = 0; row < 4; ++row) {
             CTextField& field = m_fields[first + row];
-            auto* label = new QLabel(QString::fromLatin1(labels[row]), box);
-            Identify(label, -1);
+            QLabel* label = MakeLabel(QString::fromLatin1(labels[row]), box);
             field.edit = new QLineEdit(box);
-            field.edit->setMinimumWidth(380);
+            field.edit->setMinimumWidth(du.X(245));
             Identify(field.edit, field.id);
             label->setBuddy(field.edit);
             grid->addWidget(label, row, 0);
             grid->addWidget(field.edit, row, 1);
+            tabOrder[tabCount++] = field.edit;
             if (row < 3) {
-                auto* button = new QPushButton(QStringLiteral("..."), box);
+                QPushButton* button = MakePushButton(QStringLiteral("..."), buttons[row], 29, du, box);
                 button->setAutoDefault(false);
                 button->setToolTip(QStringLiteral("Browse"));
-                button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 24);
-                Identify(button, buttons[row]);
+                button->setFixedWidth(
+                    std::max(du.X(29), button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12));
                 const int id = buttons[row];
                 connect(button, &QPushButton::clicked, this, [this, id] { OnBrowse(id); });
                 grid->addWidget(button, row, 2);
+                tabOrder[tabCount++] = button;
             }
         }
         readOnly = new QCheckBox(QStringLiteral("Read-Only"), box);
         Identify(readOnly, readOnlyId);
         grid->addWidget(readOnly, 4, 0, 1, 3);
+        tabOrder[tabCount++] = readOnly;
         return box;
     };
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(du.X(7), du.Y(7), du.X(7), du.Y(7));
+    layout->setSpacing(du.Y(7));
     layout->addWidget(makeGroup("User", 0, 1016, m_userReadOnly, {1012, 1015, 1024}));
     layout->addWidget(makeGroup("System", 4, 1022, m_sysReadOnly, {1020, 1021, 1026}));
     layout->addStretch(1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    Identify(buttons, -1);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    Identify(ok, 1);
+    QPushButton* ok = MakePushButton(QStringLiteral("OK"), 1, 50, du, this);
+    QPushButton* cancel = MakePushButton(QStringLiteral("Cancel"), 2, 50, du, this);
     ok->setDefault(true);
-    Identify(buttons->button(QDialogButtonBox::Cancel), 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPIDNewDocDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPIDNewDocDlg::reject);
-    layout->addWidget(buttons);
+    connect(ok, &QPushButton::clicked, this, &CPIDNewDocDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CPIDNewDocDlg::reject);
+    layout->addLayout(MakeCenteredButtonRow(du, {ok, cancel}));
+    setMinimumSize(du.Size(373, 237));
 
-    // Tab order as the template lists the controls.
-    QWidget* order[] = {m_fields[0].edit,
-                        m_fields[1].edit,
-                        m_fields[2].edit,
-                        m_fields[3].edit,
-                        m_userReadOnly,
-                        m_fields[4].edit,
-                        m_fields[5].edit,
-                        m_fields[6].edit,
-                        m_fields[7].edit,
-                        m_sysReadOnly,
-                        ok,
-                        buttons->button(QDialogButtonBox::Cancel)};
-    for (size_t i = 1; i < sizeof order / sizeof order[0]; ++i)
-        setTabOrder(order[i - 1], order[i]);
+    // Tab order as the template lists the controls: each "..." after its field.
+    tabOrder[tabCount++] = ok;
+    tabOrder[tabCount++] = cancel;
+    for (int i = 1; i < tabCount; ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 CPIDNewDocDlg::~CPIDNewDocDlg() = default;

@@ -5,6 +5,7 @@
 #include <halvo/component.h>
 #include <halvo/halvo.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -24,8 +25,10 @@ int FolderLookUp(const char* key, char* buffer, int length) {
 int TableFile(const char* key, const char* table, char* buffer, int length) {
     if (!CopyToBuffer("", buffer, length))
         return 0;
-    char folder[kWorkingText] = {};
-    if (!GetInstallDirWithFallback(key, folder, kWorkingText))
+    // Read with room to spare: a folder that does not fit the working text
+    // is refused rather than cut into the path of another folder.
+    char folder[4 * kWorkingText] = {};
+    if (!GetInstallDirWithFallback(key, folder, sizeof folder) || std::strlen(folder) >= kWorkingText)
         return 0;
     CopyToBuffer(TablePath(folder, table), buffer, length);
     return 1;

@@ -1,8 +1,27 @@
 #include <halvo/framework.h>
 
+#include "platform/file_system.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 
 #include <algorithm>
+
+namespace {
+
+// One text for every spelling of a file's path: links resolved, separators
+// and dots cleaned; empty for no path.
+QString SameFileKey(const char* path) {
+    const QString native = CFileSystem::NativePath(path);
+    if (native.isEmpty())
+        return QString();
+    const QFileInfo info(native);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
 
 CMultiDocTemplate::CMultiDocTemplate(const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
                                      const CRuntimeClass* viewClass)
@@ -55,7 +74,25 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* doc) {
     return frame;
 }
 
+CDocument* CMultiDocTemplate::FindOpenDocument(const char* path) const {
+    const QString wanted = SameFileKey(path);
+    if (wanted.isEmpty())
+        return nullptr;
+    for (CDocument* doc : m_documents)
+        if (!doc->GetPathName().empty() && SameFileKey(doc->GetPathName().c_str()) == wanted)
+            return doc;
+    return nullptr;
+}
+
 CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, bool makeVisible) {
+    if (path) {
+        if (CDocument* open = FindOpenDocument(path)) {
+            const std::vector<CMDIChildWnd*> frames = open->GetFrames();
+            if (!frames.empty() && makeVisible)
+                frames.front()->ActivateFrame(-1);
+            return open;
+        }
+    }
     CDocument* doc = CreateNewDocument();
     if (!doc)
         return nullptr;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CDocument, CObject)
 
@@ -45,7 +46,19 @@ int CDocument::OnNewDocument() {
 void CDocument::DeleteContents() {}
 
 void CDocument::ReportSaveLoadFailure(const char* path, bool saving, bool badFormat) const {
-    const QString name = QString::fromUtf8(path ? path : "");
+    // People read the path as the system writes it.
+    const QString name = CFileSystem::NativePath(path ? path : "");
+    // Without a widget application (a tool, a service) a message box cannot
+    // be shown: the report goes to standard error.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const char* what = saving      ? "Failed to save document \"%s\"."
+                           : badFormat ? "Failed to open document \"%s\": unexpected file format."
+                                       : "Failed to open document \"%s\": the file cannot be read.";
+        std::fprintf(stderr, "halvo: ");
+        std::fprintf(stderr, what, name.toLocal8Bit().constData());
+        std::fprintf(stderr, "\n");
+        return;
+    }
     QString text;
     if (saving)
         text = QApplication::translate("CDocument", "Failed to save document.\n%1").arg(name);

@@ -73,6 +73,33 @@ bool IsValidUtf8(const char* text, std::size_t length) {
     return true;
 }
 
+// Orders names as a listing sorted by name ignoring case always came:
+// letters compared in upper case, so that "_" follows the letters; names
+// that differ only in case in UTF-16 order. Plain ASCII compares by byte.
+bool Utf16Less(std::string_view a, std::string_view b);
+
+bool NameLess(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80) {
+            const QString ua =
+                QString::fromUtf8(a.data() + i, static_cast<qsizetype>(a.size() - i)).toUpper();
+            const QString ub =
+                QString::fromUtf8(b.data() + i, static_cast<qsizetype>(b.size() - i)).toUpper();
+            const int order = ua.compare(ub);
+            return order != 0 ? order < 0 : Utf16Less(a, b);
+        }
+        const unsigned char ux = x >= 'a' && x <= 'z' ? x - 'a' + 'A' : x;
+        const unsigned char uy = y >= 'a' && y <= 'z' ? y - 'a' + 'A' : y;
+        if (ux != uy)
+            return ux < uy;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return Utf16Less(a, b);
+}
+
 // Orders valid UTF-8 texts as their UTF-16 forms compare (as a listing sorted
 // by name always came): byte order, except that characters past U+FFFF (four
 // bytes, led by 0xF0..0xF4) come before U+E000..U+FFFF (led by 0xEE, 0xEF).
@@ -143,7 +170,11 @@ const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         const QString name = CFileSystem::DecodeNative(QByteArray(entry->d_name));
-        names.byFolded.emplace(name.toCaseFolded(), name);
+        // Of names that differ only in case, the first in listing order
+        // stands for them all, whatever order the folder gives them in.
+        const auto [at, added] = names.byFolded.emplace(name.toCaseFolded(), name);
+        if (!added && name < at->second)
+            at->second = name;
     }
     ::closedir(dir);
     if (g_folders.size() >= kMaxCachedFolders)
@@ -509,19 +540,6 @@ QString ReplacedFile(const QString& path, bool* exists, struct stat* st) {
     return S_ISREG(st->st_mode) ? path : QString();
 }
 
-CFileStamp StampOf(const struct stat& st) {
-    CFileStamp stamp;
-    stamp.dev = st.st_dev;
-    stamp.ino = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.changeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    stamp.settled = nowNs - stamp.changeNs > 20000000LL;
-    return stamp;
-}
-
 bool SameVersion(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
@@ -721,26 +739,55 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
     if (HasParentReference(from) || HasParentReference(to))
         return false;
     const QString src = NativePath(from);
-    const QString dst = NativePath(to);
-    struct stat source;
-    if (src.isEmpty() || dst.isEmpty() || ::lstat(Encoded(src).constData(), &source) != 0)
+    bool trailing = false;
+    const QString target = Cleaned(to, &trailing);
+    if (src.isEmpty() || target.isEmpty() || trailing || ::access(Encoded(src).constData(), F_OK) != 0)
         return false;
-    // The target may be the same file under other letters, nothing else.
-    struct stat target;
-    if (::lstat(Encoded(dst).constData(), &target) == 0 &&
-        (target.st_dev != source.st_dev || target.st_ino != source.st_ino))
+    // The new name is taken as given, in its folder as found: a rename that
+    // changes only the letter case gives the file those letters.
+    QString base;
+    const QString folder = ParentOf(target, &base);
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        return false;
+    QString dst = folder.isEmpty() ? base : Resolve(folder);
+    if (!folder.isEmpty())
+        dst += dst.endsWith(QLatin1Char('/')) ? base : QLatin1Char('/') + base;
+    if (dst == src)
+        return true;
+    struct stat srcStat;
+    struct stat dstStat;
+    if (::lstat(Encoded(dst).constData(), &dstStat) == 0 &&
+        (::lstat(Encoded(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
+         srcStat.st_ino != dstStat.st_ino))
         return false;
     return ::rename(Encoded(src).constData(), Encoded(dst).constData()) == 0;
 }
 
-bool CFileSystem::RemoveFile(const char* path) {
-    if (HasParentReference(path))
-        return false;
-    const QString p = NativePath(path);
+namespace {
+
+// The native path of a file that may be removed; empty when there is none.
+QString RemovableFile(const char* path) {
+    if (CFileSystem::HasParentReference(path))
+        return QString();
+    const QString p = CFileSystem::NativePath(path);
     struct stat st;
-    if (p.isEmpty() || ::stat(Encoded(p).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return !p.isEmpty() && ::stat(Encoded(p).constData(), &st) == 0 && S_ISREG(st.st_mode) ? p : QString();
+}
+
+} // namespace
+
+bool CFileSystem::RemoveFile(const char* path) {
+    const QString p = RemovableFile(path);
+    return !p.isEmpty() && ::unlink(Encoded(p).constData()) == 0;
+}
+
+bool CFileSystem::MoveToTrash(const char* path) {
+    const QString p = RemovableFile(path);
+    // The trash takes names as texts: a name whose bytes are no UTF-8 would
+    // reach it as another name (maybe another file's), so it takes none.
+    if (p.isEmpty() || Encoded(p) != p.toUtf8())
         return false;
-    return ::unlink(Encoded(p).constData()) == 0;
+    return QFile::moveToTrash(p);
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
@@ -781,18 +828,11 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
         raws.push_back(CRaw{offset, buffer.size() - offset, isFolder});
     }
     ::closedir(dir);
-    // Byte order is UTF-16 order unless a name holds a character from U+E000 on.
-    const bool plain = std::none_of(buffer.begin(), buffer.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) >= 0xEE; });
     const auto view = [&buffer](const CRaw& raw) {
         return std::string_view(buffer).substr(raw.offset, raw.length);
     };
-    if (plain)
-        std::sort(raws.begin(), raws.end(),
-                  [&view](const CRaw& a, const CRaw& b) { return view(a) < view(b); });
-    else
-        std::sort(raws.begin(), raws.end(),
-                  [&view](const CRaw& a, const CRaw& b) { return Utf16Less(view(a), view(b)); });
+    std::sort(raws.begin(), raws.end(),
+              [&view](const CRaw& a, const CRaw& b) { return NameLess(view(a), view(b)); });
     result.reserve(raws.size());
     for (const CRaw& raw : raws)
         result.push_back(CFolderEntry{std::string(view(raw)), raw.isFolder});
@@ -836,7 +876,7 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
     if (ok)
         *ok = true;
     if (stamp && unchanged && bytes.size() == after.st_size)
-        *stamp = StampOf(after);
+        *stamp = CFileStamp::OfStatus(after);
     return bytes;
 }
 

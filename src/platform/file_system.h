@@ -7,23 +7,13 @@
 
 #include <halvo/export.h>
 
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <string>
 #include <vector>
-
-// What identifies one version of a file's contents: a save that replaces the
-// file gives it another inode, a change in place another change time.
-struct CFileStamp {
-    unsigned long long dev = 0;
-    unsigned long long ino = 0;
-    long long size = -1;
-    long long changeNs = 0;
-    // False when the file changed so recently that a further change within
-    // the same clock tick would not show in its change time.
-    bool settled = false;
-};
 
 struct CFolderEntry {
     std::string name; // as stored on disk
@@ -62,14 +52,21 @@ public:
     // under other letters).
     static bool RenameFile(const char* from, const char* to);
     static bool RemoveFile(const char* path);
+    // Moves a file into the user's trash; false when there is no trash to
+    // take it (or no such file, or a name that is no UTF-8), which leaves
+    // the file where it is.
+    static bool MoveToTrash(const char* path);
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
-    // order of their names, each with the bytes of its name on disk.
+    // order of their names ignoring case (names that differ only in case
+    // in the order of their letters' codes), each with the bytes of its name
+    // on disk.
     static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
 
     // Reads a whole regular file (a link is followed); ok false when it cannot
     // be read or is no regular file (a pipe or a device is never waited on).
-    // stamp, when given, receives the version read (size -1 when unknown).
+    // stamp, when given, receives the version read (exists false when the
+    // file changed while it was read).
     static QByteArray ReadFile(const char* path, bool* ok = nullptr, CFileStamp* stamp = nullptr);
     // Replaces the file atomically (write to a temporary beside it, flush,
     // rename): a crash leaves the old or the new file, never half of one.

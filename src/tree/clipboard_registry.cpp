@@ -103,6 +103,28 @@ std::optional<CClipboardRegistry::CResolved> CClipboardRegistry::Resolve(std::ui
     return CResolved{entry->control, found};
 }
 
+std::vector<std::pair<std::uint64_t, QTreeWidgetItem*>>
+CClipboardRegistry::ItemsOf(QTreeWidget* control) const {
+    std::vector<std::pair<std::uint64_t, QTreeWidgetItem*>> items;
+    const std::shared_ptr<CEntry> entry = m_byHandle.value(m_byControl.value(control));
+    if (entry)
+        for (auto it = entry->items.constBegin(); it != entry->items.constEnd(); ++it)
+            items.emplace_back(it.key(), it.value());
+    return items;
+}
+
+void CClipboardRegistry::Rebind(QTreeWidget* control, std::uint64_t handle, QTreeWidgetItem* item) {
+    const std::shared_ptr<CEntry> entry = m_byHandle.value(m_byControl.value(control));
+    if (!entry || !item || item->treeWidget() != control || handle == 0 || handle >= m_nextItem)
+        return;
+    if (QTreeWidgetItem* old = entry->items.value(handle, nullptr))
+        entry->handles.remove(old);
+    if (const std::uint64_t other = entry->handles.value(item, 0))
+        entry->items.remove(other);
+    entry->items.insert(handle, item);
+    entry->handles.insert(item, handle);
+}
+
 void CClipboardRegistry::DropSubtree(CEntry& entry, QTreeWidgetItem* item) {
     if (!item)
         return;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -35,6 +37,12 @@ public:
     };
     // The live control and item the handles name, or none.
     std::optional<CResolved> Resolve(std::uint64_t control, std::uint64_t item) const;
+
+    // The items of the control that have handles, and giving a handle to
+    // another item: a control that reloads its items keeps what the
+    // clipboard names.
+    std::vector<std::pair<std::uint64_t, QTreeWidgetItem*>> ItemsOf(QTreeWidget* control) const;
+    void Rebind(QTreeWidget* control, std::uint64_t handle, QTreeWidgetItem* item);
 
 private:
     struct CEntry;

@@ -8,8 +8,10 @@
 #include "tree/clipboard_registry.h"
 #include "tree/clipboard_source.h"
 #include "tree/folder_index.h"
+#include "tree/library_kind.h"
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
+#include "tree/tree_change.h"
 #include "tree/wait_cursor.h"
 
 #include <QKeyEvent>
@@ -52,49 +54,6 @@ int CountFiles(const CHalvoCtrl* control, QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i)
         count += CountFiles(control, item->child(i));
     return count;
-}
-
-QString FolderOf(const std::string& path) {
-    QString native = CFileSystem::NativePath(path);
-    while (native.size() > 1 && native.endsWith(QLatin1Char('/')))
-        native.chop(1);
-    return native;
-}
-
-bool SameFolder(const std::string& a, const std::string& b) {
-    return FolderOf(a) == FolderOf(b);
-}
-
-// The child indexes that lead from the top level to the item.
-std::vector<int> IndexPath(QTreeWidgetItem* item) {
-    std::vector<int> path;
-    for (; item; item = item->parent())
-        path.insert(path.begin(), item->parent() ? item->parent()->indexOfChild(item)
-                                                 : item->treeWidget()->indexOfTopLevelItem(item));
-    return path;
-}
-
-QTreeWidgetItem* ItemAtPath(QTreeWidget* tree, const std::vector<int>& path) {
-    QTreeWidgetItem* at = nullptr;
-    for (const int index : path) {
-        at = at ? at->child(index) : tree->topLevelItem(index);
-        if (!at)
-            return nullptr;
-    }
-    return at;
-}
-
-// Whether two items show the same nodes, all the way down.
-bool SameSubtree(const CHalvoCtrl* a, QTreeWidgetItem* x, const CHalvoCtrl* b, QTreeWidgetItem* y) {
-    CDroskTreeNode m, n;
-    if (!a->GetNodeItem(x, m) || !b->GetNodeItem(y, n) || x->childCount() != y->childCount() ||
-        m.GetNodeType() != n.GetNodeType() || std::string(m.GetDisplayName()) != n.GetDisplayName() ||
-        std::string(m.GetKey()) != n.GetKey() || std::string(m.GetEquipCode()) != n.GetEquipCode())
-        return false;
-    for (int i = 0; i < x->childCount(); ++i)
-        if (!SameSubtree(a, x->child(i), b, y->child(i)))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -202,18 +161,27 @@ void CHalvoCtrl::SetOperation(int move) {
 int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (!target || !m_pOleDataSource || target->treeWidget() != this)
         return 0;
+    CTreeBusy busy(this);
+    CTrackedItem tracked = Track(target);
+    std::optional<CTreeChange> change(std::in_place, this, std::initializer_list<CTrackedItem*>{&tracked});
+    if (!change->Finds(tracked))
+        return 0;
+    target = tracked.item;
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
     if (!source)
         return 0;
     // A subtree pasted into itself would copy its own copies without end.
     if (source->control == this && FindItem(source->item, target))
         return 0;
+    // A drawing never lands in a model library, nor a model among drawings.
+    if (!AcceptsFilesOf(*this, *source->control, source->item))
+        return 0;
 
     const int code = source->block.m_nOperation;
     int mode = code == HALVO_CLIP_COPY ? 2 : code;
     // A cut from another library folder copies the files: nodes alone would
     // name files this folder does not hold.
-    if (mode == 1 && !SameFolder(source->control->GetLibraryPath(), m_strLibraryPath))
+    if (mode == 1 && !IsSameLibraryFolder(source->control->GetLibraryPath(), m_strLibraryPath))
         mode = 2;
 
     // What is pasted is checked before anything is copied. An item that may
@@ -221,25 +189,6 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     // items of a read-only control) is never moved, whatever made the block.
     if (code == HALVO_CLIP_CUT && !source->control->CanRemove(source->item))
         return 0;
-    // A cut from
-    // another control over the same tree file (another window of the
-    // library) is made in this control's own copy of the source, so that one
-    // save holds the move; the other control then shows the file.
-    QTreeWidgetItem* ownSource = source->control == this ? source->item : nullptr;
-    const bool sharedFile =
-        source->control != this && code == HALVO_CLIP_CUT &&
-        CFileSystem::NativePath(source->control->GetTreeFile()) == CFileSystem::NativePath(m_strTreeFile);
-    if (sharedFile) {
-        ownSource = ItemAtPath(this, IndexPath(source->item));
-        if (!ownSource || !SameSubtree(source->control, source->item, this, ownSource)) {
-            ReportPasteFailure(QStringLiteral("The library tree of the folder \"%1\" is shown otherwise in "
-                                              "another window; refresh it and paste again."),
-                               GetFolderFromPath(m_strTreeFile.c_str()));
-            return 0;
-        }
-        if (FindItem(ownSource, target))
-            return 0;
-    }
 
     // The order keeps every item in at least one tree file at every moment:
     // the files are copied and the target's tree saved first; only then does
@@ -259,6 +208,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     };
     if (run.copyFailed) {
         takeBack();
+        m_bSavePending = false;
         ReportPasteFailure(QStringLiteral("The files could not be copied into the folder \"%1\"."),
                            m_strLibraryPath);
         return 0;
@@ -267,34 +217,40 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
 
     // A cancelled paste leaves the source whole.
     const bool move = code == HALVO_CLIP_CUT && !run.cancelled;
-    if (move && ownSource) {
+    CHalvoCtrl* const from = source->control;
+    const QString cannotSave = QStringLiteral("The library tree could not be saved in the folder \"%1\".");
+    if (move && from == this) {
         // One tree file: the move is one save, whole or not at all.
-        RemoveItem(ownSource);
-        if (!SaveTreeFile()) {
+        RemoveItem(source->item);
+        if (!SaveNow()) {
             takeBack();
+            m_bSavePending = false;
+            change.reset();
             DoRefresh(nullptr);
-            ReportPasteFailure(QStringLiteral("The library tree could not be saved in the folder \"%1\"."),
-                               GetFolderFromPath(m_strTreeFile.c_str()));
+            ReportPasteFailure(cannotSave, GetFolderFromPath(m_strTreeFile.c_str()));
             return 0;
         }
-        if (sharedFile)
-            source->control->DoRefresh(nullptr);
+        m_bSavePending = false;
     } else {
-        if (!SaveTreeFile()) {
+        if (!SaveNow()) {
             takeBack();
-            ReportPasteFailure(QStringLiteral("The library tree could not be saved in the folder \"%1\"."),
-                               GetFolderFromPath(m_strTreeFile.c_str()));
+            m_bSavePending = false;
+            ReportPasteFailure(cannotSave, GetFolderFromPath(m_strTreeFile.c_str()));
             return 0;
         }
+        m_bSavePending = false;
         if (move) {
-            CHalvoCtrl* const from = source->control;
-            from->RemoveItem(source->item);
-            if (!from->SaveTreeFile()) {
+            // Another control may show the same tree file: this change is
+            // saved first, so that the source's own change reads it.
+            change.reset();
+            if (!from->RemoveAndSave(source->item)) {
                 // The source's file still holds the items: it is shown as it
                 // is, and the target gives back what it got.
                 from->DoRefresh(nullptr);
+                CTreeChange back(this);
                 takeBack();
-                SaveTreeFile();
+                if (back.IsOpen())
+                    Save();
                 ReportPasteFailure(
                     QStringLiteral("The moved items could not be removed from the library tree in the folder "
                                    "\"%1\"; they were left where they were."),
@@ -315,6 +271,20 @@ void CHalvoCtrl::TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeW
     RemoveItem(pasted);
     for (const std::string& name : copiedFiles)
         CFileSystem::RemoveFile(GetFilePath(name.c_str()).c_str());
+}
+
+bool CHalvoCtrl::RemoveAndSave(QTreeWidgetItem* item) {
+    CTrackedItem removed = Track(item);
+    CTreeChange change(this, {&removed});
+    if (!change.IsOpen())
+        return false;
+    // Gone meanwhile (another window took it away): nothing left to remove.
+    if (!removed.item)
+        return true;
+    RemoveItem(removed.item);
+    const bool saved = SaveNow();
+    m_bSavePending = false;
+    return saved;
 }
 
 void CHalvoCtrl::ReportPasteFailure(const QString& text, const std::string& folder) {
@@ -424,11 +394,12 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
 }
 
 int CHalvoCtrl::DoDuplicate(QTreeWidgetItem* item) {
+    CTreeBusy busy(this);
     m_hPastedItem = nullptr;
-    // A refused copy must not paste what the clipboard held before.
+    // A refused copy must not paste what the clipboard held before. The
+    // paste saves the tree.
     if (DoCopy(item, HALVO_CLIP_DUPLICATE))
         DoPaste(item->parent());
-    Save();
     if (m_hPastedItem) {
         setCurrentItem(m_hPastedItem);
         DoRename(m_hPastedItem);

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
+#include "tree/tree_change.h"
 #include "tree/tree_menu.h"
 
 #include <QAction>
@@ -95,6 +96,7 @@ int CHalvoCtrl::GetMenuItemPos(const QMenu* menu, const char* text) {
 }
 
 void CHalvoCtrl::ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
+    CTreeBusy busy(this);
     std::unique_ptr<QMenu> menu(CreateTreeMenu(m_bReadOnly ? TREE_MENU_READ_ONLY : TREE_MENU_GENERAL, this));
     if (!menu)
         return;
@@ -359,11 +361,25 @@ void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
     if (command) {
         event->accept();
         // Refresh works on the whole tree; the others need the selected item.
-        if (allowed && (item || command == ID_TREE_REFRESH))
+        if (allowed && (item || command == ID_TREE_REFRESH) &&
+            (command != ID_TREE_REMOVE || ConfirmRemoveByKey(item)))
             OnCommand(command);
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+bool CHalvoCtrl::ConfirmRemoveByKey(QTreeWidgetItem* item) {
+    // A key is quickly pressed: a category with all it holds goes only when
+    // the user says so. (The menu's Remove asks nothing.)
+    if (NodeType(*this, item) != DroskNodeCategory || item->childCount() == 0)
+        return true;
+    const QString text =
+        QStringLiteral("Do you want to remove the category \"%1\" and everything in it from the library?\n"
+                       "The files stay in the library folder.")
+            .arg(item->text(0));
+    return ZaMessageBox(this, text, QStringLiteral("Question"), QMessageBox::Question,
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CHalvoCtrl::focusInEvent(QFocusEvent* event) {

@@ -1,4 +1,5 @@
 // The library tree control: construction, loading, item images and the key index.
+#include <halvo/document.h>
 #include <halvo/tree.h>
 
 #include "locations/install_dir.h"
@@ -6,6 +7,7 @@
 #include "platform/file_system.h"
 #include "tree/folder_index.h"
 #include "tree/key_index.h"
+#include "tree/tree_file_links.h"
 #include "tree/tree_images.h"
 #include "tree/tree_item.h"
 #include "tree/wait_cursor.h"
@@ -64,6 +66,7 @@ CHalvoCtrl::CHalvoCtrl(QWidget* parent)
 }
 
 CHalvoCtrl::~CHalvoCtrl() {
+    CTreeFileLinks::Instance().Unlink(this);
     ReleaseClipboard();
     // The items go first: they show this control's images.
     disconnect(this, nullptr, this, nullptr);
@@ -122,19 +125,24 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     m_bReadOnly = readOnly;
     m_pfnNotify = notify;
     m_nLibraryKind = libraryKind;
+    m_bNoRoot = m_libraryTree.GetRoot() == 0;
+    CTreeFileLinks::Instance().Link(this, m_strTreeFile);
 
     // One listing serves both the file images and the all-files folder.
     m_folderIndex->Reset(m_strLibraryPath);
     m_folderIndex->Refresh();
     m_keyIndex->Reserve(m_folderIndex->GetEntries().size());
+    BuildItems();
+    return 1;
+}
+
+void CHalvoCtrl::BuildItems() {
     m_bLoading = true;
     CopyTree(m_libraryTree.GetRoot(), nullptr);
     AddFiles();
     m_bLoading = false;
-
     if (QTreeWidgetItem* first = topLevelItem(0))
         first->setExpanded(true);
-    return 1;
 }
 
 const CDroskTreeNode& CHalvoCtrl::NodeContent(unsigned long long node) const {
@@ -174,16 +182,15 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
             SameText(content.GetDisplayName(), kVmFilesFolder))
             image = TREE_IMAGE_FILES_FOLDER;
     } else if (content.GetNodeType() == DroskNodeFile) {
-        CKeyIndex::FoldKeyInto(content.GetKey(), m_foldedKey);
         text = TitleOfKey(content.GetKey());
-        image = onDisk || FileExists(content.GetKey(), m_foldedKey) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        image = FileKeyInto(content.GetKey(), m_filedKey, onDisk) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
     }
     auto* item = new CTreeItem(node, image, &m_imageList);
     item->setText(0, text);
 
     if (content.GetNodeType() == DroskNodeFile) {
         bool added = false;
-        CKeyEntry* entry = m_keyIndex->Insert(m_foldedKey, item, &added);
+        CKeyEntry* entry = m_keyIndex->Insert(m_filedKey, item, &added);
         if (!added && listed)
             entry->primary = item;
         entry->items.push_back(item);
@@ -252,6 +259,9 @@ void CHalvoCtrl::AddFiles() {
 int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
     if (!fileName)
         return 0;
+    // Hidden files (an editor's or a save's temporary, a lock) are no library files.
+    if (fileName[0] == '.')
+        return 0;
     // A plain file name (what a listing gives) has its extension after its
     // last dot; anything else takes the full path split.
     std::string split;
@@ -263,7 +273,9 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
         split = GetExtensionFromPath(fileName);
         extension = split.c_str();
     }
-    if (std::strlen(extension) == 3 && (SameText(extension, "lck") || SameText(extension, "tbl")))
+    // Tables, their locks and library documents.
+    if (std::strlen(extension) == 3 && (SameText(extension, "lck") || SameText(extension, "tbl") ||
+                                        SameText(extension, HALVO_DOCUMENT_EXTENSION)))
         return 0;
     if ((extension[0] | 0x20) == 'd' && extension[1] == '0')
         return 0;
@@ -271,7 +283,25 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
 }
 
 CKeyEntry* CHalvoCtrl::FindKeyNode(const char* key) {
-    return m_keyIndex->Find(key);
+    if (!key)
+        return nullptr;
+    // Mostly the key has the letters of its file, which it is filed under.
+    if (CKeyEntry* entry = m_keyIndex->FindFolded(key))
+        return entry;
+    std::string filed;
+    FileKeyInto(key, filed, false);
+    return m_keyIndex->FindFolded(filed);
+}
+
+bool CHalvoCtrl::FileKeyInto(const char* key, std::string& filed, bool onDisk) {
+    if (onDisk) {
+        filed = key;
+        return true;
+    }
+    if (m_folderIndex->SpellingOf(key, m_bLoading && m_folderIndex->IsListed(), filed))
+        return true;
+    CKeyIndex::FoldKeyInto(key, filed);
+    return false;
 }
 
 void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
@@ -282,9 +312,14 @@ void CHalvoCtrl::UpdateKey(const char* key, CDroskTreeNode* newNode) {
 void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk) {
     const CDroskTreeNode* content = nullptr;
     QTreeWidgetItem* source = nullptr; // the item the content comes from
+    // The new key's filed text and whether its file is there, looked up once.
+    bool filed = false;
+    bool present = false;
     if (newNode) {
         if (newNode->GetNodeType() == DroskNodeFile) {
-            CKeyEntry* other = FindKeyNode(newNode->GetKey());
+            present = FileKeyInto(newNode->GetKey(), m_filedKey, false);
+            filed = true;
+            CKeyEntry* other = m_keyIndex->FindFolded(m_filedKey);
             if (other && other != entry) {
                 if (IsFilesFile(entry->primary)) {
                     entry->items.Append(other->items);
@@ -312,13 +347,18 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
     int count = 0;
     if (content && content->GetNodeType() == DroskNodeFile) {
         // The content's key is mostly the very text the entry was found by.
-        if (!key || std::strcmp(content->GetKey(), key) != 0)
-            m_keyIndex->Rekey(entry, content->GetKey());
+        if (!key || std::strcmp(content->GetKey(), key) != 0) {
+            if (!filed) {
+                present = FileKeyInto(content->GetKey(), m_filedKey, false);
+                filed = true;
+            }
+            m_keyIndex->RekeyFolded(entry, m_filedKey);
+        }
         // While loading, the item the content comes from shows its own key's
         // title already; sharing its text saves a copy per file.
         const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content->GetKey());
-        const int image = onDisk || FileExists(content->GetKey(), entry->FoldedKey()) ? TREE_IMAGE_FILE
-                                                                                      : TREE_IMAGE_MISSING;
+        const bool exists = onDisk || (filed ? present : FileExists(content->GetKey(), entry->FoldedKey()));
+        const int image = exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         for (QTreeWidgetItem* item : entry->items) {
             if (item != source)
                 m_libraryTree.SetNodeItem(GetNode(item), *content);
@@ -459,18 +499,6 @@ int CHalvoCtrl::FindItem(QTreeWidgetItem* item, QTreeWidgetItem* wanted) const {
     return 0;
 }
 
-void CHalvoCtrl::Save() {
-    SaveTreeFile();
-}
-
-bool CHalvoCtrl::SaveTreeFile() {
-    // Without a library tree (a tree file that is missing or does not load)
-    // the first node is the all-files folder, which never reaches the file.
-    if (topLevelItemCount() < 2)
-        return true;
-    return m_libraryTree.SaveTree(m_strTreeFile.c_str()) != 0;
-}
-
 QIcon CHalvoCtrl::GetImage(int index) const {
     const std::size_t pair = static_cast<std::size_t>(index) / 2;
     return index >= 0 && pair < m_imageList.size() ? m_imageList[pair] : QIcon();
@@ -483,10 +511,11 @@ void CHalvoCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
         item->setData(0, Qt::UserRole + 1, image);
 }
 
-bool CHalvoCtrl::FileExists(const char* key, std::string_view folded) const {
+bool CHalvoCtrl::FileExists(const char* key, std::string_view filed) const {
     if (!CFileSystem::IsSafeKey(key))
         return false;
+    // While loading, an entry is filed under a listed name exactly when its file is there.
     if (m_bLoading && m_folderIndex->IsListed())
-        return m_folderIndex->ContainsFolded(folded);
+        return m_folderIndex->ContainsExact(filed);
     return m_folderIndex->Exists(key);
 }

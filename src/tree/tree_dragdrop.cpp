@@ -7,6 +7,8 @@
 #include "tree/clipboard_source.h"
 #include "tree/drop_drag_loop.h"
 #include "tree/drop_highlight.h"
+#include "tree/library_kind.h"
+#include "tree/tree_change.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -142,6 +144,8 @@ int CHalvoCtrl::IsValidDropTarget(QTreeWidgetItem* item, const QMimeData* data) 
         return 0;
     if (source->control == this)
         return !IsFilesFolder(item) && !FindItem(source->item, item) ? 1 : 0;
+    if (!AcceptsFilesOf(*this, *source->control, source->item))
+        return 0;
     if (!IsFilesFolder(item))
         return 1;
     // Another control's file may join this folder's listing when it exists.
@@ -173,6 +177,7 @@ void CHalvoCtrl::DoScrollOnDragOver(const QPoint& point) {
 void CHalvoCtrl::OnBegindrag(QTreeWidgetItem* item, long* result) {
     if (result)
         *result = 0;
+    CTreeBusy busy(this);
     if (item && CanCopy(item) && DoCopy(item, HALVO_CLIP_COPY)) {
         const std::optional<CClipboardBlock> block = ClipboardRead(m_pOleDataSource);
         if (block) {

@@ -4,6 +4,8 @@
 #include "dialogs/rename_dlg.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
+#include "tree/editor_wait.h"
+#include "tree/tree_change.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -49,6 +51,7 @@ int CHalvoCtrl::DoModify(QTreeWidgetItem* item) {
     CDroskTreeNode node;
     if (!item || !GetNodeItem(item, node) || node.GetNodeType() != DroskNodeFile)
         return 0;
+    CTreeBusy busy(this);
     const std::string key = node.GetKey();
     const std::string path = GetFilePath(key.c_str());
     const std::string icons = InstallDir("PIDIconsDir", 260);
@@ -84,7 +87,7 @@ int CHalvoCtrl::DoModify(QTreeWidgetItem* item) {
         ZaMessageBox(this, cannotOpen, QStringLiteral("Error"), QMessageBox::Critical);
         return 0;
     }
-    process.waitForFinished(-1);
+    CEditorWait::Run(process);
     return 1;
 }
 
@@ -92,8 +95,13 @@ int CHalvoCtrl::DoModifyVM(QTreeWidgetItem* item) {
     CDroskTreeNode node;
     if (!item || !GetNodeItem(item, node) || node.GetNodeType() != DroskNodeFile)
         return 0;
+    CTreeBusy busy(this);
     const std::string key = node.GetKey();
-    const std::string folder = InstallDir("ClipboardDir", 512);
+    // Without a usable "ClipboardDir" the working copy goes where the
+    // properties page goes, never into the root folder.
+    std::string folder = InstallDir("ClipboardDir", 512);
+    if (folder.empty() || !CFileSystem::IsReadWritable(folder.c_str()))
+        folder = CFileSystem::TempFolder();
     const std::string workCopy = folder + "\\" + key;
     const std::string libraryFile = m_strLibraryPath + "\\" + key;
     // Only a plain file name is copied; the dialog refuses any other key itself.
@@ -113,6 +121,7 @@ int CHalvoCtrl::DoProperties(QTreeWidgetItem* item) {
     std::string path, description, symbol, type;
     if (!GetProperties(item, path, description, symbol, type))
         return 0;
+    CTreeBusy busy(this);
     CPIDRenameDlg dialog(path.c_str(), description.c_str(), symbol.c_str(), type.c_str(), RENAME_VIEW_ONLY,
                          "Properties", this);
     ZaDoModal(&dialog);

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
+#include "tree/tree_change.h"
 
 #include <QDialog>
 
@@ -37,18 +38,46 @@ void CHalvoCtrl::SelectItem(QTreeWidgetItem* item) {
 int CHalvoCtrl::DoNewCategory(QTreeWidgetItem* item) {
     if (!item)
         return 0;
+    CTreeBusy busy(this);
+    CTrackedItem parent = Track(item);
+    if (!CatchUpWith(parent))
+        return 0;
     CDroskTreeNode node;
     node.SetNodeType(DroskNodeCategory);
     node.SetDisplayName("New Category");
-    QTreeWidgetItem* added = InsertItem(m_libraryTree.Insert(node, GetNode(item), 0), item, nullptr);
+    QTreeWidgetItem* added =
+        InsertItem(m_libraryTree.Insert(node, GetNode(parent.item), 0), parent.item, nullptr);
     SelectItem(added);
     DoRenameCategory(added);
+    CDroskTreeNode named;
+    GetNodeItem(added, named);
+
+    CTreeChange change(this, {&parent});
+    if (!change.IsOpen()) {
+        if (!change.Rebuilt())
+            RemoveItem(added);
+        return 0;
+    }
+    if (change.Rebuilt()) {
+        // The file changed while the name was asked for: the category goes
+        // into what the file holds now.
+        if (!parent.item) {
+            ReportGone(parent);
+            return 0;
+        }
+        added = InsertItem(m_libraryTree.Insert(named, GetNode(parent.item), 0), parent.item, nullptr);
+        SelectItem(added);
+    }
     Save();
     return 1;
 }
 
 int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     if (!item)
+        return 0;
+    CTreeBusy busy(this);
+    CTrackedItem target = Track(item);
+    if (!CatchUpWith(target))
         return 0;
     char folder[260] = {0};
     const char* extension = "xml";
@@ -63,14 +92,25 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
         return 0;
+    // A new file whose category is gone stays in the folder, where the
+    // all-files folder lists it.
+    CTreeChange change(this, {&target});
+    if (!change.Finds(target))
+        return 0;
+    item = target.item;
     CDroskTreeNode node = FileNode(dialog.m_strName + "." + extension, dialog.m_strDescription,
                                    dialog.m_strSymbol, dialog.m_strType);
     const std::string key = node.GetKey();
-    QTreeWidgetItem* added = InsertItem(m_libraryTree.Insert(node, GetNode(item), 0), item, nullptr);
-    // Without an all-files folder (a tree file that did not load) there is no list to add to.
-    QTreeWidgetItem* files = GetFilesFolder();
-    if (!IsFilesFolder(item) && files)
-        InsertItem(m_libraryTree.Insert(node, GetNode(files), 0), files, nullptr);
+    // A reload made meanwhile may list the new file already.
+    QTreeWidgetItem* listed = ListedItemOf(key.c_str());
+    QTreeWidgetItem* added = IsFilesFolder(item) ? listed : nullptr;
+    if (!added) {
+        added = InsertItem(m_libraryTree.Insert(node, GetNode(item), 0), item, nullptr);
+        // Without an all-files folder (a tree file that did not load) there is no list to add to.
+        QTreeWidgetItem* files = GetFilesFolder();
+        if (!IsFilesFolder(item) && files && !listed)
+            InsertItem(m_libraryTree.Insert(node, GetNode(files), 0), files, nullptr);
+    }
     UpdateKey(key.c_str(), &node);
     SelectItem(added);
     Save();
@@ -92,15 +132,44 @@ int CHalvoCtrl::DoRename(QTreeWidgetItem* item) {
     CDroskTreeNode node;
     if (!GetNodeItem(item, node))
         return 0;
-    int result = 0;
-    if (node.GetNodeType() == DroskNodeCategory)
-        result = DoRenameCategory(item);
-    else if (node.GetNodeType() == DroskNodeFile)
-        result = DoRenameFile(item);
-    else
+    // A file's rename saves its own change.
+    if (node.GetNodeType() == DroskNodeFile)
+        return DoRenameFile(item);
+    if (node.GetNodeType() != DroskNodeCategory)
         return 0;
-    if (result)
-        Save();
+
+    CTreeBusy busy(this);
+    CTrackedItem category = Track(item);
+    if (!CatchUpWith(category))
+        return 0;
+    const std::string before = category.path.back().name;
+    const int result = DoRenameCategory(category.item);
+    CDroskTreeNode named;
+    GetNodeItem(category.item, named);
+    if (!result || before == named.GetDisplayName())
+        return result;
+
+    CTreeChange change(this, {&category});
+    if (!change.IsOpen()) {
+        if (!change.Rebuilt()) {
+            named.SetDisplayName(before.c_str());
+            m_libraryTree.SetNodeItem(GetNode(category.item), named);
+            category.item->setText(0, QString::fromStdString(before));
+        }
+        return 0;
+    }
+    if (change.Rebuilt()) {
+        if (!category.item) {
+            ReportGone(category);
+            return 0;
+        }
+        CDroskTreeNode current;
+        GetNodeItem(category.item, current);
+        current.SetDisplayName(named.GetDisplayName());
+        m_libraryTree.SetNodeItem(GetNode(category.item), current);
+        category.item->setText(0, QString::fromUtf8(named.GetDisplayName()));
+    }
+    Save();
     return result;
 }
 
@@ -108,11 +177,15 @@ int CHalvoCtrl::DoRenameCategory(QTreeWidgetItem* item) {
     CDroskTreeNode node;
     if (!GetNodeItem(item, node) || node.GetNodeType() != DroskNodeCategory)
         return 0;
+    CTreeBusy busy(this);
     CPIDRenameCatDlg dialog(node.GetDisplayName(), nullptr);
     if (ZaDoModal(&dialog) == QDialog::Accepted) {
         node.SetDisplayName(dialog.m_strName.c_str());
         m_libraryTree.SetNodeItem(GetNode(item), node);
         item->setText(0, QString::fromStdString(dialog.m_strName));
+        // The properties page shows the selected item's new name.
+        if (item == currentItem())
+            UpdatePropWnd(item);
     }
     return 1;
 }
@@ -121,6 +194,12 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     CDroskTreeNode node;
     if (!GetNodeItem(item, node) || node.GetNodeType() != DroskNodeFile)
         return 0;
+    CTreeBusy busy(this);
+    CTrackedItem file = Track(item);
+    if (!CatchUpWith(file))
+        return 0;
+    item = file.item;
+    GetNodeItem(item, node);
     std::string path, description, symbol, type;
     GetProperties(item, path, description, symbol, type);
     const std::string extension = GetExtensionFromPath(path);
@@ -130,6 +209,8 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     if (!CFileSystem::IsSafeKey(oldKey.c_str())) {
         CPIDRenameDlg dialog(nullptr, node.GetDisplayName(), symbol.c_str(), type.c_str(), RENAME_VIEW_ONLY,
                              "Rename", this);
+        dialog.m_strUnusableKey = oldKey;
+        dialog.m_strName = oldKey;
         ZaDoModal(&dialog);
         return 1;
     }
@@ -143,29 +224,82 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     }
     CPIDRenameDlg dialog(path.c_str(), node.GetDisplayName(), symbol.c_str(), type.c_str(), flags, "Rename",
                          this);
-    if (ZaDoModal(&dialog) == QDialog::Accepted) {
-        CDroskTreeNode changed = FileNode(dialog.m_strName + "." + extension, dialog.m_strDescription,
-                                          dialog.m_strSymbol, dialog.m_strType);
-        UpdateKey(oldKey.c_str(), &changed);
-        Save();
+    if (ZaDoModal(&dialog) != QDialog::Accepted)
+        return 1;
+    // A file without an extension keeps having none.
+    const std::string newKey = extension.empty() ? dialog.m_strName : dialog.m_strName + "." + extension;
+    CDroskTreeNode changed = FileNode(newKey, dialog.m_strDescription, dialog.m_strSymbol, dialog.m_strType);
+    // The change goes by key: every item of the file, wherever the file
+    // that is current now shows it.
+    CTreeChange change(this);
+    if (!change.IsOpen()) {
+        // The tree cannot follow: the file takes its old name back.
+        if (dialog.m_strPath != dialog.m_strFolder + dialog.m_strName + dialog.m_strExtension)
+            CFileSystem::RenameFile((dialog.m_strFolder + dialog.m_strName + dialog.m_strExtension).c_str(),
+                                    dialog.m_strPath.c_str());
+        return 0;
     }
+    UpdateKey(oldKey.c_str(), &changed);
+    Save();
+    UpdatePropWnd(currentItem());
     return 1;
+}
+
+// The categories that show a file, as the user reads them ("Pumps",
+// "Valves > Sub"); the root when the file lies right under it.
+static QStringList CategoriesOf(const CHalvoCtrl& control, const CKeyEntry* entry) {
+    QStringList categories;
+    if (!entry)
+        return categories;
+    for (QTreeWidgetItem* item : entry->items) {
+        if (control.IsFilesFile(item) || !item->parent())
+            continue;
+        QStringList names;
+        for (QTreeWidgetItem* at = item->parent(); at && at->parent(); at = at->parent())
+            names.prepend(at->text(0));
+        const QString category =
+            names.isEmpty() ? item->parent()->text(0) : names.join(QStringLiteral(" > "));
+        if (!categories.contains(category))
+            categories << category;
+    }
+    return categories;
 }
 
 int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     if (!item)
         return 0;
+    CTreeBusy busy(this);
+    CTrackedItem file = Track(item);
+    // The question names what is current.
+    if (!CatchUpWith(file))
+        return 0;
     CDroskTreeNode node;
-    GetNodeItem(item, node);
+    GetNodeItem(file.item, node);
     const std::string key = node.GetKey();
-    const QString text =
-        QStringLiteral("Do you want to delete the file \"%1\"?").arg(QString::fromStdString(key));
+    QString text = QStringLiteral("Do you want to delete the file \"%1\"?").arg(QString::fromStdString(key));
+    const QStringList categories = CategoriesOf(*this, FindKeyNode(key.c_str()));
+    if (!categories.isEmpty()) {
+        constexpr int kShown = 10;
+        text += categories.size() == 1 ? QStringLiteral("\n\nIt is used in the category:")
+                                       : QStringLiteral("\n\nIt is used in the categories:");
+        for (int i = 0; i < categories.size() && i < kShown; ++i)
+            text += QStringLiteral("\n    ") + categories[i];
+        if (categories.size() > kShown)
+            text += QStringLiteral("\n    and %1 more").arg(categories.size() - kShown);
+    }
     if (ZaMessageBox(this, text, QStringLiteral("Question"), QMessageBox::Question,
                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return 1;
+    CTreeChange change(this);
+    if (!change.IsOpen())
+        return 0;
     DeleteKey(key.c_str());
-    if (CFileSystem::IsSafeKey(key.c_str()))
-        CFileSystem::RemoveFile(GetFilePath(key.c_str()).c_str());
+    // Into the trash where there is one, so that a wrong answer can be undone.
+    if (CFileSystem::IsSafeKey(key.c_str())) {
+        const std::string path = GetFilePath(key.c_str());
+        if (!CFileSystem::MoveToTrash(path.c_str()))
+            CFileSystem::RemoveFile(path.c_str());
+    }
     Save();
     return 1;
 }
@@ -173,13 +307,19 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
 int CHalvoCtrl::DoRemove(QTreeWidgetItem* item) {
     if (!item)
         return 0;
-    RemoveItem(item);
+    CTrackedItem removed = Track(item);
+    CTreeChange change(this, {&removed});
+    if (!change.Finds(removed))
+        return 0;
+    RemoveItem(removed.item);
     Save();
     return 1;
 }
 
 int CHalvoCtrl::DoImport(QTreeWidgetItem*) {
-    Save();
+    CTreeChange change(this);
+    if (change.IsOpen())
+        Save();
     return 1;
 }
 
@@ -188,6 +328,11 @@ void CHalvoCtrl::AddNewfileToVMTable(std::string treeFile, std::string key, std:
     QTreeWidgetItem* item = currentItem();
     if (!item)
         return;
+    CTrackedItem category = Track(item);
+    CTreeChange change(this, {&category});
+    if (!change.Finds(category))
+        return;
+    item = category.item;
     CDroskTreeNode node;
     node.SetNodeType(DroskNodeFile);
     node.SetKey(key.c_str());
@@ -196,5 +341,8 @@ void CHalvoCtrl::AddNewfileToVMTable(std::string treeFile, std::string key, std:
     QTreeWidgetItem* added = InsertItem(m_libraryTree.Insert(node, GetNode(item), 0), item, nullptr);
     UpdateKey(key.c_str(), &node);
     SelectItem(added);
-    m_libraryTree.SaveTree(treeFile.c_str());
+    if (treeFile == m_strTreeFile)
+        Save();
+    else
+        m_libraryTree.SaveTree(treeFile.c_str());
 }

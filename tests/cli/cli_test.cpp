@@ -1,4 +1,5 @@
 // Runs the built halvo program on a copy of the sample library.
+#include "cli_run.h"
 #include "common/full_folder.h"
 #include "common/read_only_folder.h"
 #include "common/test_env.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <string>
 #include <vector>
@@ -22,12 +22,6 @@
 extern char** environ;
 
 namespace {
-
-struct CRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 class HalvoCli : public CTestEnv {
 protected:
@@ -64,20 +58,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    CRun Run(const std::vector<std::string>& args) const {
-        QStringList list;
-        for (const std::string& a : args)
-            list << QString::fromStdString(a);
-        QProcess process;
-        process.start(QStringLiteral(HALVO_CLI), list);
-        CRun run;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return run;
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        return run;
-    }
+    CRun Run(const std::vector<std::string>& args) const { return RunHalvo(args); }
 
     // "{root}" in a text stands for the copy's folder.
     std::string Rooted(std::string text) const {
@@ -106,15 +87,18 @@ struct CStep {
 const char* const kAnsi[] = {"CpEquipmentClass=Centrifugal", "CpEquipmentType=ANSI"};
 
 TEST_F(HalvoCli, EachCommandCallsItsFunction) {
-    const std::string sys = "{root}/system/Drawings\\";
-    const std::string user = "{root}/user/Drawings\\";
-    const std::string proj = "{root}/projects/Refinery\\";
+    const std::string sys = "{root}/system/Drawings/";
+    const std::string user = "{root}/user/Drawings/";
+    const std::string proj = "{root}/projects/Refinery/";
     const std::vector<CStep> steps = {
         {{"default", "P", kAnsi[0], kAnsi[1]}, 0, user + "my_pump_skid.xml\n"},
         {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
          0,
          proj + "refinery_feed_pump.xml\n"},
         {{"default", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"},
+         0,
+         "{root}/projects/Refinery/refinery_drum.nbs\n"},
+        {{"default", "--composed", "--vm", "Y", "CpEquipmentClass=VSL", "CpEquipmentType=VERT"},
          0,
          "{root}/projects/Refinery\\refinery_drum.nbs\n"},
         {{"default", "EHEX", "CpEquipmentClass=HEX", "CpEquipmentType=PLATE", "ShellDiameter=500"},
@@ -133,6 +117,13 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
              sys + "tank_cone_roof.xml\n" +
              "[CpEquipmentClass] == \"TNK\" && [CpEquipmentType] == \"AGIT\"\t3\t" + proj +
              "refinery_slop_tank.xml\n"},
+        // A component without entries is nothing found.
+        {{"conditions", "NOPE"}, 1, ""},
+        {{"remove-default", "NOPE", "CpEquipmentClass=X"}, 1, ""},
+        {{"remove-default-file", "NOPE", "x.xml"}, 1, ""},
+        {{"remove-default-file", "--all", "NOPE"}, 1, ""},
+        {{"remove-default", "P", "CpEquipmentClass=Unknown"}, 1, ""},
+        {{"remove-default-file", "P", "unknown.xml"}, 1, ""},
         {{"parameters", "D12"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\nDesignPressure\tkPa\n"},
         {{"parameters", "UPMP"}, 0, "PumpService\ttext\n"},
         {{"parameters", "y"}, 0, "CpEquipmentClass\t\nCpEquipmentType\t\n"},
@@ -150,6 +141,7 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
         {{"default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"}, 0, sys + "pump_gear.xml\n"},
         {{"set-default", "P", "x.xml", "CpEquipmentClass=Nothing"}, 1, ""},
         {{"remove-default-file", "--all", "P"}, 0, ""},
+        {{"remove-default-file", "--all", "P"}, 1, ""},
         {{"default", "P", "CpEquipmentClass=Centrifugal", "CpEquipmentType=API"},
          0,
          sys + "pump_centrifugal_api.xml\n"},
@@ -183,13 +175,13 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
 
 TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts) {
     const QJsonObject found = Json({"--json", "default", "P", kAnsi[0], kAnsi[1]});
-    EXPECT_EQ(found["file"].toString().toStdString(), Rooted("{root}/user/Drawings\\my_pump_skid.xml"));
+    EXPECT_EQ(found["file"].toString().toStdString(), Rooted("{root}/user/Drawings/my_pump_skid.xml"));
 
     const QJsonArray entries = Json({"conditions", "P", "--json"})["entries"].toArray();
     ASSERT_EQ(entries.size(), 4);
     EXPECT_EQ(entries[1].toObject()["level"].toInt(), 3);
     EXPECT_EQ(entries[1].toObject()["file"].toString().toStdString(),
-              Rooted("{root}/projects/Refinery\\refinery_feed_pump.xml"));
+              Rooted("{root}/projects/Refinery/refinery_feed_pump.xml"));
 
     const QJsonArray parameters = Json({"parameters", "--json", "EHEX"})["parameters"].toArray();
     ASSERT_EQ(parameters.size(), 3);
@@ -199,6 +191,8 @@ TEST_F(HalvoCli, JsonOutputCarriesTheSameTexts) {
     const QJsonObject locations = Json({"locations", "--json"});
     EXPECT_EQ(locations.size(), 16);
     EXPECT_EQ(locations["SysDefaultVMFile"].toString().toStdString(),
+              Rooted("{root}/system/VolMods/VMCROS.tbl"));
+    EXPECT_EQ(Json({"locations", "--json", "--composed"})["SysDefaultVMFile"].toString().toStdString(),
               Rooted("{root}/system/VolMods\\VMCROS.tbl"));
     EXPECT_EQ(locations["ProjectPIDPath"].toString().toStdString(), Rooted("{root}/projects/Refinery"));
 }
@@ -209,16 +203,16 @@ TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing) {
     for (const char* command :
          {"locations", "default [--vm] COMPONENT NAME=VALUE", "conditions",
           "set-default [--vm] COMPONENT FILE NAME=VALUE", "remove-default COMPONENT",
-          "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json"})
+          "remove-default-file COMPONENT FILE", "parameters [--vm] COMPONENT", "--json", "--composed"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
 
     QFile::remove(m_root + "/settings/projects.ini");
     const CRun locations = Run({"locations"});
     EXPECT_EQ(locations.exitCode, 0);
     EXPECT_NE(locations.out.find("ProjectDefaultPIDFile (not found)"), std::string::npos) << locations.out;
-    EXPECT_NE(locations.out.find(
-                  Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings\\MASTER.tbl")),
-              std::string::npos)
+    EXPECT_NE(
+        locations.out.find(Rooted("SysPIDFile" + std::string(12, ' ') + "{root}/system/Drawings/MASTER.tbl")),
+        std::string::npos)
         << locations.out;
     const CRun set = Run({"set-default", "P", "x.xml", kAnsi[0], kAnsi[1]});
     EXPECT_EQ(set.exitCode, 1);
@@ -288,7 +282,7 @@ TEST_F(HalvoCli, EditsThatCannotBeSavedOrChangeNothingFail) {
     ASSERT_EQ(Run(removeFile).exitCode, 0);
     const CRun again = Run(removeFile);
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.err.find("names refinery_feed_pump.xml"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("names 'refinery_feed_pump.xml'"), std::string::npos) << again.err;
     const CRun none = Run({"remove-default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.err.find("no project entry of 'P'"), std::string::npos) << none.err;

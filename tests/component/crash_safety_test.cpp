@@ -230,7 +230,8 @@ protected:
     void CheckFolders() {
         static const QRegularExpression copyName(QStringLiteral("^(# \\(\\d+\\) of )?(f\\d{4}\\.xml)$"));
         for (const CFolderEntry& entry : CFileSystem::ListFolder(Path("libB").c_str())) {
-            if (entry.name == "MASTER.tbl" || entry.name == "other.xml" || entry.name[0] == '.')
+            if (entry.name == "MASTER.tbl" || entry.name == "MASTER.lck" || entry.name == "other.xml" ||
+                entry.name[0] == '.')
                 continue;
             const QRegularExpressionMatch m = copyName.match(QString::fromStdString(entry.name));
             ASSERT_TRUE(m.hasMatch()) << "unexpected " << entry.name;

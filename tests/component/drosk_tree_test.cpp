@@ -1,9 +1,20 @@
 #include "common/test_env.h"
 #include "component_test_util.h"
 
+#include "common/read_only_folder.h"
+
 #include <halvo/component.h>
 
+#include <QFile>
+
+#include <array>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +120,98 @@ TEST_F(DroskTreeTest, NodeContentAndStaleHandles) {
     EXPECT_EQ(DescribeTree(tree), kSampleDescription);
 }
 
+// A node keeps its three texts whatever their lengths and the order they
+// are set in, also when one is set from another of the same node.
+TEST_F(DroskTreeTest, NodeTextsWhateverTheirLengthsAndOrder) {
+    const std::string longText(70, 'L');
+    const std::vector<std::array<std::string, 3>> texts = {
+        {"Drawing 12345", "Drawing-12345.xml", "P_CENT"},
+        {"", "", ""},
+        {longText, "k.xml", ""},
+        {"n", longText + "2", "e"},
+        {"Drawing 12345 of a longer name", "Drawing-12345.xml", "P_CENTRIFUGAL"},
+    };
+    const std::array<int, 3> orders[] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
+    for (const auto& before : texts) {
+        for (const auto& after : texts) {
+            for (const auto& order : orders) {
+                CDroskTreeNode node;
+                node.SetNodeType(DroskNodeFile);
+                for (const auto* values : {&before, &after}) {
+                    for (const int which : order) {
+                        const char* text = (*values)[static_cast<size_t>(which)].c_str();
+                        if (which == 0)
+                            node.SetDisplayName(text);
+                        else if (which == 1)
+                            node.SetKey(text);
+                        else
+                            node.SetEquipCode(text);
+                    }
+                }
+                EXPECT_EQ(node.GetDisplayName(), after[0]);
+                EXPECT_EQ(node.GetKey(), after[1]);
+                EXPECT_EQ(node.GetEquipCode(), after[2]);
+                EXPECT_EQ(node.GetNodeType(), DroskNodeFile);
+                CDroskTreeNode copy(node);
+                CDroskTreeNode moved(std::move(node));
+                node = copy;
+                node = std::move(moved);
+                copy = copy;
+                for (const CDroskTreeNode* n : {&node, &copy}) {
+                    EXPECT_EQ(n->GetDisplayName(), after[0]);
+                    EXPECT_EQ(n->GetKey(), after[1]);
+                    EXPECT_EQ(n->GetEquipCode(), after[2]);
+                }
+                // From its own texts.
+                node.SetKey(node.GetDisplayName());
+                node.SetEquipCode(node.GetKey() + (after[0].empty() ? 0 : 1));
+                EXPECT_EQ(node.GetKey(), after[0]);
+                EXPECT_EQ(node.GetEquipCode(), after[0].empty() ? "" : after[0].substr(1));
+                node.SetDisplayName(nullptr);
+                EXPECT_STREQ(node.GetDisplayName(), "");
+                EXPECT_EQ(node.GetKey(), after[0]);
+            }
+        }
+    }
+}
+
+// Trees far larger than a few nodes keep their order and handles.
+TEST_F(DroskTreeTest, LargeTreesKeepOrderAndHandles) {
+    CDroskTree tree;
+    const unsigned long long root = tree.Insert(MakeNode(DroskNodeCategory, "Lib"), 0, 0);
+    std::vector<unsigned long long> categories;
+    std::vector<unsigned long long> files;
+    for (int c = 0; c < 30; ++c)
+        categories.push_back(
+            tree.Insert(MakeNode(DroskNodeCategory, ("C" + std::to_string(c)).c_str()), root, 0));
+    for (int f = 0; f < 3000; ++f) {
+        const std::string key = "file " + std::to_string(f) + ".xml";
+        files.push_back(tree.Insert(MakeNode(DroskNodeFile, key.c_str(), key.c_str(), "P_X"),
+                                    categories[static_cast<size_t>(f % 30)], 0));
+    }
+    for (int f = 0; f < 3000; f += 7)
+        ASSERT_EQ(tree.Delete(files[static_cast<size_t>(f)]), 1);
+    int count = 0;
+    for (size_t c = 0; c < categories.size(); ++c) {
+        int expected = static_cast<int>(c);
+        for (unsigned long long h = tree.GetFirstChild(categories[c]); h; h = tree.GetNextSibling(h)) {
+            while (expected % 7 == 0)
+                expected += 30;
+            EXPECT_EQ(h, files[static_cast<size_t>(expected)]);
+            EXPECT_EQ(tree.GetParent(h), categories[c]);
+            EXPECT_EQ(std::string(tree.GetNodeItem(h).GetKey()), "file " + std::to_string(expected) + ".xml");
+            expected += 30;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 3000 - 429);
+    const std::string path = Path("large.tbl");
+    ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+    CDroskTree loaded;
+    ASSERT_EQ(loaded.CreateTree(path.c_str()), 1);
+    EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
+}
+
 TEST_F(DroskTreeTest, DeletingTheRootLeavesNoRoot) {
     CDroskTree tree;
     const SampleTree s = Build(tree);
@@ -208,3 +311,68 @@ TEST_F(DroskTreeTest, DeepTreesSaveWhenTheyCanBeReadBack) {
 }
 
 } // namespace
+
+TEST_F(DroskTreeTest, KnowsWhetherTheFileIsStillTheOneItReadOrWrote) {
+    CDroskTree mine;
+    // A file that is not there yet stays current until someone makes it.
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+    EXPECT_EQ(mine.CreateTree(Path("MASTER.tbl").c_str()), 0);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("OTHER.tbl").c_str()), 0);
+
+    CDroskTree theirs;
+    Build(theirs);
+    ASSERT_EQ(theirs.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+    EXPECT_EQ(theirs.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+
+    ASSERT_EQ(mine.CreateTree(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    mine.Insert(MakeNode(DroskNodeCategory, "C"), mine.GetRoot(), 0);
+    ASSERT_EQ(mine.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    // Its own save keeps it current; the other tree now reads an old file.
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_EQ(theirs.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+    mine.DeleteTree();
+    EXPECT_EQ(mine.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+}
+
+TEST_F(DroskTreeTest, AChangeInTheSameClockTickIsToldByTheContent) {
+    CDroskTree tree;
+    Build(tree);
+    ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    ASSERT_EQ(tree.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 1);
+    // Another editor writes the file in place, as long as before, and its
+    // time comes out the same: only the content differs.
+    const QString path = QString::fromStdString(Path("MASTER.tbl"));
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QByteArray bytes = ReadText("MASTER.tbl");
+    const int at = bytes.indexOf("Pump one");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 8, "Pump 1st");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(tree.IsTreeFileCurrent(Path("MASTER.tbl").c_str()), 0);
+}
+
+TEST_F(DroskTreeTest, LockIsTheLockFileBesideTheTreeFile) {
+    CDroskTree tree;
+    EXPECT_EQ(tree.LockTree(Path("MASTER.tbl").c_str()), 1);
+    EXPECT_TRUE(FileExists("MASTER.lck"));
+    EXPECT_EQ(tree.LockTree(Path("MASTER.tbl").c_str()), 1);
+    tree.UnlockTree();
+    EXPECT_FALSE(FileExists("MASTER.lck"));
+    EXPECT_EQ(tree.LockTree(nullptr), 0);
+
+    MakeFolder("ro");
+    CReadOnlyFolder readOnly(Path("ro"));
+    if (!readOnly.IsReadOnly())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    EXPECT_EQ(tree.LockTree(Path("ro/MASTER.tbl").c_str()), 0);
+}

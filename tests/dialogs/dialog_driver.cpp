@@ -37,6 +37,14 @@ int FocusId(const QWidget* dialog) {
     return focus ? GetControlId(focus) : 0;
 }
 
+std::vector<int> TabOrderIds(QWidget* dialog) {
+    std::vector<int> ids;
+    for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && GetControlId(w) > 0)
+            ids.push_back(GetControlId(w));
+    return ids;
+}
+
 void QueueScript(CScriptedModal& modal, std::function<void(QDialog*)> script) {
     modal.dialogScripts.push_back([script](QDialog* dialog) {
         script(dialog);

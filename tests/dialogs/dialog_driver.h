@@ -39,6 +39,8 @@ QString TextOf(const QWidget* dialog, int id);
 void Press(const QWidget* dialog, int id);
 // The controlId of the widget that has (or last had) the dialog's focus.
 int FocusId(const QWidget* dialog);
+// The ids of the controls Tab visits, in order, from the dialog's first.
+std::vector<int> TabOrderIds(QWidget* dialog);
 
 // Queues a script for the next dialog run; the run's result is the dialog's
 // own, or kStillOpen when the script left it open.

@@ -19,18 +19,6 @@ namespace {
 
 using DialogLayoutTest = CTestEnv;
 
-// The controls Tab visits, by id, starting from the first.
-std::vector<int> TabOrder(QDialog* d) {
-    std::vector<int> ids;
-    QWidget* w = d;
-    do {
-        w = w->nextInFocusChain();
-        if (w != d && (w->focusPolicy() & Qt::TabFocus) && GetControlId(w) > 0)
-            ids.push_back(GetControlId(w));
-    } while (w != d);
-    return ids;
-}
-
 TEST_F(DialogLayoutTest, TemplatesKeepTheirControlsTabOrderLabelsAndSize) {
     WriteText("lib/Pump.xml", "x");
     const std::string pump = WinPath("lib\\Pump.xml");
@@ -72,7 +60,7 @@ TEST_F(DialogLayoutTest, TemplatesKeepTheirControlsTabOrderLabelsAndSize) {
         CScriptedModal modal;
         std::unique_ptr<QDialog> dialog = c.make();
         QueueScript(modal, [&](QDialog* d) {
-            EXPECT_EQ(TabOrder(d), c.tabOrder);
+            EXPECT_EQ(TabOrderIds(d), c.tabOrder);
             QStringList labels;
             for (QLabel* label : d->findChildren<QLabel*>()) {
                 EXPECT_EQ(GetControlId(label), -1);

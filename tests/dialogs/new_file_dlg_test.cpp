@@ -125,7 +125,9 @@ TEST_F(NewFileDlgTest, AMissingTemplateIsReportedAfterTheFieldChecksAndNothingIs
     EXPECT_EQ(ZaDoModal(&dlg), kStillOpen);
     ASSERT_EQ(m_modal.boxes.size(), 2u);
     EXPECT_EQ(m_modal.boxes[0].caption, "Error - Description");
-    EXPECT_EQ(m_modal.boxes[1].text, QString("Template file \"%1\" is not found.").arg(missing.c_str()));
+    // Shown as the system writes paths.
+    EXPECT_EQ(m_modal.boxes[1].text, QString("Template file \"%1\" is not found.")
+                                         .arg(QString::fromStdString(missing).replace('\\', '/')));
     EXPECT_EQ(m_modal.boxes[1].caption, "Error");
     EXPECT_EQ(m_modal.boxes[1].icon, QMessageBox::Critical);
     EXPECT_TRUE(Library().isEmpty());

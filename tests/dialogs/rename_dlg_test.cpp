@@ -160,7 +160,7 @@ TEST_F(RenameDlgTest, ChecksRunInOrderAndTheRenameWaitsForTheLast) {
     EXPECT_EQ(dlg.m_strType, "GATE");
 }
 
-TEST_F(RenameDlgTest, ALetterCaseChangePassesWithoutTouchingTheDisk) {
+TEST_F(RenameDlgTest, ALetterCaseChangeGivesTheFileThoseLetters) {
     CPIDRenameDlg dlg(PumpPath().c_str(), "Pump", "P", "CENT", RENAME_EDIT_ALL, "Rename");
     QueueScript(m_modal, [&](QDialog* d) {
         SetText(d, NAME, "PUMP");
@@ -168,8 +168,23 @@ TEST_F(RenameDlgTest, ALetterCaseChangePassesWithoutTouchingTheDisk) {
     });
     EXPECT_EQ(ZaDoModal(&dlg), QDialog::Accepted);
     EXPECT_EQ(dlg.m_strName, "PUMP");
-    EXPECT_EQ(Library(), QStringList{"Pump.xml"});
+    EXPECT_EQ(Library(), QStringList{"PUMP.xml"});
+    EXPECT_EQ(ReadText("lib/PUMP.xml"), "pump drawing");
     EXPECT_TRUE(m_modal.boxes.empty());
+}
+
+TEST_F(RenameDlgTest, ANameThatDiffersOnlyInCaseFromAnotherFileIsTaken) {
+    WriteText("lib/PUMP.xml", "the other pump");
+    CPIDRenameDlg dlg(PumpPath().c_str(), "Pump", "P", "CENT", RENAME_EDIT_ALL, "Rename");
+    QueueScript(m_modal, [&](QDialog* d) {
+        SetText(d, NAME, "PUMP");
+        Press(d, OK);
+    });
+    EXPECT_EQ(ZaDoModal(&dlg), kStillOpen);
+    ASSERT_EQ(m_modal.boxes.size(), 1u);
+    EXPECT_EQ(m_modal.boxes[0].text, "There is already a file named \"PUMP\".");
+    EXPECT_EQ(ReadText("lib/PUMP.xml"), "the other pump");
+    EXPECT_TRUE(FileExists("lib/Pump.xml"));
 }
 
 TEST_F(RenameDlgTest, AFailedRenameNamesTheOldPathAndKeepsTheDialogOpen) {
@@ -185,7 +200,7 @@ TEST_F(RenameDlgTest, AFailedRenameNamesTheOldPathAndKeepsTheDialogOpen) {
     });
     EXPECT_EQ(ZaDoModal(&dlg), kStillOpen);
     ASSERT_EQ(m_modal.boxes.size(), 1u);
-    EXPECT_EQ(m_modal.boxes[0].text, QString("File \"%1\" is not found.").arg(PumpPath().c_str()));
+    EXPECT_EQ(m_modal.boxes[0].text, QString("File \"%1\" is not found.").arg(Path("lib/Pump.xml").c_str()));
     EXPECT_EQ(m_modal.boxes[0].caption, "Error");
     EXPECT_EQ(m_modal.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Library().isEmpty());

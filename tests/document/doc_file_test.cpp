@@ -4,6 +4,7 @@
 #include <halvo/document.h>
 #include <halvo/halvo.h>
 
+#include <QProcess>
 #include <QtEndian>
 
 #include <cstring>
@@ -257,4 +258,27 @@ TEST_F(DocFileTest, SaveReplacesTheWholeFileOrReportsFailure) {
     EXPECT_EQ(HalvoWritePIDDocument(Path("no/such/folder/x.hld").c_str(), &d), 0);
     ASSERT_EQ(m_modal.boxes.size(), 2u);
     EXPECT_TRUE(m_modal.boxes[1].text.contains("x.hld"));
+}
+
+TEST_F(DocFileTest, WithoutAWidgetApplicationFailuresGoToStandardError) {
+    const struct {
+        const char* mode;
+        std::string path;
+        const char* report;
+    } cases[] = {
+        {"read", Path("missing.hld"), "Failed to open document \"%1\": the file cannot be read."},
+        {"write", Path("no folder/x.hld"), "Failed to save document \"%1\"."},
+    };
+    for (const auto& c : cases) {
+        QProcess worker;
+        worker.start(QStringLiteral(HALVO_DOCUMENT_WORKER),
+                     {QString::fromLatin1(c.mode), QString::fromStdString(c.path)});
+        ASSERT_TRUE(worker.waitForFinished(60000)) << c.mode;
+        EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit) << c.mode;
+        EXPECT_EQ(worker.exitCode(), 0) << c.mode;
+        EXPECT_EQ(worker.readAllStandardOutput(), "0\n") << c.mode;
+        EXPECT_TRUE(QString::fromLocal8Bit(worker.readAllStandardError())
+                        .contains(QString::fromLatin1(c.report).arg(QString::fromStdString(c.path))))
+            << c.mode;
+    }
 }

@@ -142,10 +142,11 @@ TEST_F(LibraryWindowTest, NewDocumentWindowTakesTheDialogsLibraries) {
     ASSERT_NE(frame, nullptr);
     CHalvoCtrl& user = frame->GetPane(0)->GetTreeCtrl();
     CHalvoCtrl& sys = frame->GetPane(1)->GetTreeCtrl();
-    EXPECT_EQ(user.GetTreeFile(), WinPath("user") + "\\MASTER.tbl");
+    // The dialog proposes native paths, which the record keeps as shown.
+    EXPECT_EQ(user.GetTreeFile(), Path("user") + "/MASTER.tbl");
     EXPECT_EQ(user.GetRootTitle(), "User P&ID Library");
     EXPECT_EQ(user.IsReadOnly(), 0);
-    EXPECT_EQ(sys.GetTreeFile(), WinPath("sys") + "\\MASTER.tbl");
+    EXPECT_EQ(sys.GetTreeFile(), Path("sys") + "/MASTER.tbl");
     EXPECT_EQ(sys.GetRootTitle(), "System P&ID Library");
     EXPECT_NE(sys.IsReadOnly(), 0);
     EXPECT_EQ(user.GetLibraryKind(), 0);
@@ -254,6 +255,25 @@ TEST_F(LibraryWindowTest, FailedOpenMakesNoWindow) {
     FlushDeletes();
     EXPECT_TRUE(m_template.GetDocuments().empty());
     EXPECT_TRUE(m_area.subWindowList().isEmpty());
+}
+
+TEST_F(LibraryWindowTest, ADocumentThatIsOpenIsActivatedNotOpenedTwice) {
+    CPIDChildFrm* first = Open(Record("First"), "first.hld");
+    CPIDChildFrm* second = Open(Record("Second"), "second.hld");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(m_area.activeSubWindow(), second);
+    CDocument* doc = first->GetActiveDocument();
+    // Other spellings of the same file: backslashes, a doubled separator.
+    for (const std::string& path : {Path("first.hld"), WinPath("first.hld"), Path("./first.hld")}) {
+        m_area.setActiveSubWindow(second);
+        EXPECT_EQ(m_template.OpenDocumentFile(path.c_str()), doc) << path;
+        EXPECT_EQ(m_area.activeSubWindow(), first) << path;
+    }
+    EXPECT_EQ(m_template.GetDocuments().size(), 2u);
+    EXPECT_EQ(m_area.subWindowList().size(), 2);
+    EXPECT_EQ(m_template.FindOpenDocument(Path("other.hld").c_str()), nullptr);
+    EXPECT_EQ(m_template.FindOpenDocument(nullptr), nullptr);
 }
 
 TEST_F(LibraryWindowTest, ViewWithoutTypeShowsAnEmptyTree) {

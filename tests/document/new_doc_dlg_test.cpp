@@ -1,5 +1,7 @@
 #include "common/scripted_modal.h"
 #include "common/test_env.h"
+#include "dialogs/dialog_driver.h"
+#include "dialogs/dialog_units.h"
 #include "document/library_browse.h"
 #include "platform/file_system.h"
 
@@ -11,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,20 +61,38 @@ TEST_F(NewDocTest, UnchangedDialogGivesTheInstalledLibraries) {
         m_modal.dialogScripts.push_back(ClickOk);
         ASSERT_EQ(m_doc.OnNewDocument(), 1);
         const HALVODOCDATA& d = *m_doc.GetData();
-        EXPECT_EQ(d.szUserMasterFile, WinPath("user") + "\\MASTER.tbl");
-        EXPECT_EQ(d.szUserPath, WinPath("user"));
-        EXPECT_EQ(d.szUserDefaultFile, WinPath("user") + "\\PNIDCROS.tbl");
+        // The fields show native paths, whatever the registration spells.
+        EXPECT_EQ(d.szUserMasterFile, Path("user") + "/MASTER.tbl");
+        EXPECT_EQ(d.szUserPath, Path("user"));
+        EXPECT_EQ(d.szUserDefaultFile, Path("user") + "/PNIDCROS.tbl");
         EXPECT_STREQ(d.szUserTitle, "User P&ID Library");
         EXPECT_EQ(d.bUserReadOnly, 0);
-        EXPECT_EQ(d.szSysMasterFile, WinPath("sys") + "\\MASTER.tbl");
-        EXPECT_EQ(d.szSysPath, WinPath("sys"));
-        EXPECT_EQ(d.szSysDefaultFile, WinPath("sys") + "\\PNIDCROS.tbl");
+        EXPECT_EQ(d.szSysMasterFile, Path("sys") + "/MASTER.tbl");
+        EXPECT_EQ(d.szSysPath, Path("sys"));
+        EXPECT_EQ(d.szSysDefaultFile, Path("sys") + "/PNIDCROS.tbl");
         EXPECT_STREQ(d.szSysTitle, "System P&ID Library");
         EXPECT_EQ(d.bSysReadOnly, 1);
         EXPECT_EQ(d.nLibraryKind, 0);
         EXPECT_EQ(d.pfnNotify, nullptr);
     }
     EXPECT_TRUE(m_modal.boxes.empty());
+}
+
+TEST_F(NewDocTest, TabOrderAndSizeFollowTheTemplate) {
+    Register("Suite");
+    std::vector<int> order;
+    QSize size, least;
+    m_modal.dialogScripts.push_back([&](QDialog* d) {
+        order = TabOrderIds(d);
+        size = d->size();
+        least = CDialogUnits(d).Size(373, 237);
+        return static_cast<int>(QDialog::Rejected);
+    });
+    m_doc.OnNewDocument();
+    EXPECT_EQ(order, (std::vector<int>{1011, 1012, 1013, 1015, 1023, 1024, 1014, 1016, 1017, 1020, 1018, 1021,
+                                       1025, 1026, 1019, 1022, 1, 2}));
+    EXPECT_GE(size.width(), least.width());
+    EXPECT_GE(size.height(), least.height());
 }
 
 TEST_F(NewDocTest, CancelMakesNoDocument) {

@@ -171,6 +171,28 @@ TEST_F(LibraryLocationsTest, ShortBuffersAreCutAndAlwaysTerminated) {
         check(c.function, c.fn, c.table);
 }
 
+TEST_F(LibraryLocationsTest, TableFilesOfAFolderTooLongForTheWorkingTextAreRefused) {
+    for (const size_t length : {259u, 260u, 300u, 2000u}) {
+        const std::string folder = "/lib/" + std::string(length - 5, 'f');
+        for (const char* key : {"PIDDrawingsSysDir", "PIDDrawingsDir", "VolModsSysDir", "VolModsDir"})
+            Register("Suite", key, folder);
+        for (const auto& c : kRegistered) {
+            if (!c.table)
+                continue;
+            char buffer[4096];
+            std::memset(buffer, 'x', sizeof buffer);
+            const int result = c.fn(buffer, sizeof buffer);
+            if (length < 260) {
+                EXPECT_EQ(result, 1) << c.function << ' ' << length;
+                EXPECT_EQ(buffer, Expected(folder, c.table)) << c.function << ' ' << length;
+            } else {
+                EXPECT_EQ(result, 0) << c.function << ' ' << length;
+                EXPECT_STREQ(buffer, "") << c.function << ' ' << length;
+            }
+        }
+    }
+}
+
 TEST_F(LibraryLocationsTest, NullBuffersAndNonPositiveLengthsWriteNothing) {
     for (const char* key : {"PIDDrawingsSysDir", "PIDDrawingsDir", "VolModsSysDir", "VolModsDir"})
         Register("Suite", key, "C:\\Lib");

@@ -311,9 +311,9 @@ TEST_F(NewVmFileTest, TheLongFormUsesItsFolderExtensionAndTemplate) {
                                260, m_description, 260),
               0);
     ASSERT_EQ(m_modal->boxes.size(), 1u);
-    EXPECT_EQ(
-        m_modal->boxes[0].text,
-        QString::fromStdString("Template file \"" + WinPath("templates/none.nbs") + "\" is not found."));
+    // Messages show native paths.
+    EXPECT_EQ(m_modal->boxes[0].text,
+              QString::fromStdString("Template file \"" + Path("templates/none.nbs") + "\" is not found."));
     EXPECT_EQ(m_modal->dialogsRun, 3);
 }
 

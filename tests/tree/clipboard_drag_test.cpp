@@ -97,6 +97,7 @@ TEST_F(CClipboardTest, DragIntoAnotherControlAlwaysCopies) {
 
 TEST_F(CClipboardTest, RefusedDropTargetsPasteNothing) {
     auto readOnly = MakeControl("libB", 1);
+    auto models = MakeModelLibrary();
     struct Case {
         const char* name;
         CHalvoCtrl* source;
@@ -110,6 +111,10 @@ TEST_F(CClipboardTest, RefusedDropTargetsPasteNothing) {
         {"itself", a.get(), {"Drawings", "C"}, a.get(), {"Drawings", "C"}},
         {"a category to another all-files folder", a.get(), {"Drawings", "A"}, b.get(), {kFilesFolder}},
         {"a read-only control", a.get(), {"Drawings", "A", "pump"}, readOnly.get(), {"Other", "X"}},
+        {"a drawing among models", a.get(), {"Drawings", "A", "pump"}, models.get(), {"Models", "N"}},
+        {"drawings among models", a.get(), {"Drawings", "C"}, models.get(), {"Models", "N"}},
+        {"a model among drawings", models.get(), {"Models", "M", "pump"}, a.get(), {"Drawings", "B"}},
+        {"a model to the drawings' list", models.get(), {"Models", "M", "pump"}, a.get(), {kFilesFolder}},
     };
     const std::vector<std::string> filesA = Files("libA");
     const std::vector<std::string> filesB = Files("libB");

@@ -166,27 +166,14 @@ TEST_F(CPasteFailureTest, ACutBetweenTwoWindowsOfOneLibraryMovesTheCategoryOnce)
     auto other = MakeControl("libA");
     ASSERT_EQ(a->DoCut(Find(*a, {"Drawings", "A"})), 1);
     EXPECT_EQ(other->DoPaste(Find(*other, {"Drawings", "C"})), 1);
-    for (CHalvoCtrl* control : {a.get(), other.get()}) {
-        EXPECT_EQ(Find(*control, {"Drawings", "A"}), nullptr);
-        EXPECT_EQ(Children(Find(*control, {"Drawings", "C", "A"})), (QStringList{"pump", "valve"}));
-    }
+    // The source has caught up with the target's save before it took the
+    // category away; the file holds the move once.
+    EXPECT_EQ(Find(*a, {"Drawings", "A"}), nullptr);
+    EXPECT_EQ(Children(Find(*a, {"Drawings", "C", "A"})), (QStringList{"pump", "valve"}));
     auto reloaded = MakeControl("libA");
     EXPECT_EQ(Find(*reloaded, {"Drawings", "A"}), nullptr);
     EXPECT_EQ(Children(Find(*reloaded, {"Drawings", "C", "A"})), (QStringList{"pump", "valve"}));
     EXPECT_EQ(Children(Find(*reloaded, {"Drawings", "C"})), (QStringList{"C1", "A"}));
-}
-
-TEST_F(CPasteFailureTest, ACutIntoAnotherWindowThatShowsTheTreeOtherwiseIsRefused) {
-    auto other = MakeControl("libA");
-    // The other window has gone its own way since it loaded the file.
-    ASSERT_EQ(other->DoRemove(Find(*other, {"Drawings", "A", "valve"})), 1);
-    const QByteArray tree = ReadText("libA/MASTER.tbl");
-    CScriptedModal modal;
-    ASSERT_EQ(a->DoCut(Find(*a, {"Drawings", "A"})), 1);
-    EXPECT_EQ(other->DoPaste(Find(*other, {"Drawings", "C"})), 0);
-    ExpectOneErrorNaming(modal, "libA");
-    EXPECT_EQ(ReadText("libA/MASTER.tbl"), tree);
-    EXPECT_EQ(Children(Find(*a, {"Drawings", "A"})), (QStringList{"pump", "valve"}));
 }
 
 TEST_F(CPasteFailureTest, AnItemThatMayNotLeaveItsControlIsNeverMoved) {

@@ -60,14 +60,26 @@ void CClipboardTest::TearDown() {
     CTestEnv::TearDown();
 }
 
-std::unique_ptr<CHalvoCtrl> CClipboardTest::MakeControl(const std::string& library, int readOnly) {
+std::unique_ptr<CHalvoCtrl> CClipboardTest::MakeControl(const std::string& library, int readOnly,
+                                                        int libraryKind) {
     auto control = std::make_unique<CHalvoCtrl>();
     control->resize(300, 400);
     control->show();
     control->CreateTree(WinPath(library + "\\MASTER.tbl").c_str(), WinPath(library).c_str(), "", readOnly,
-                        nullptr, 0);
+                        nullptr, libraryKind);
     control->expandAll();
     return control;
+}
+
+std::unique_ptr<CHalvoCtrl> CClipboardTest::MakeModelLibrary() {
+    WriteText("libV/pump.nbs", "model of a pump");
+    CDroskTree tree;
+    const auto root = Add(tree, 0, DroskNodeCategory, "Models");
+    const auto m = Add(tree, root, DroskNodeCategory, "M");
+    Add(tree, m, DroskNodeFile, "Pump model", "pump.nbs");
+    Add(tree, root, DroskNodeCategory, "N");
+    EXPECT_TRUE(tree.SaveTree(WinPath("libV\\MASTER.tbl").c_str()));
+    return MakeControl("libV", 0, 1);
 }
 
 QTreeWidgetItem* CClipboardTest::Find(const CHalvoCtrl& control, std::initializer_list<const char*> texts) {

@@ -25,7 +25,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<CHalvoCtrl> MakeControl(const std::string& library, int readOnly = 0);
+    std::unique_ptr<CHalvoCtrl> MakeControl(const std::string& library, int readOnly = 0,
+                                            int libraryKind = 0);
+    // A volumetric-model library libV (tree "Models"): M: pump.nbs; N: (empty).
+    std::unique_ptr<CHalvoCtrl> MakeModelLibrary();
 
     // The item reached by item texts from the top level, or null.
     static QTreeWidgetItem* Find(const CHalvoCtrl& control, std::initializer_list<const char*> texts);

@@ -114,6 +114,40 @@ TEST_F(CClipboardTest, AllFilesFolderTakesOnlyAnotherLibrarysExistingFile) {
     EXPECT_EQ(Image(Listed(*b, "pump")), 10) << "listed, but no category shows it";
 }
 
+TEST_F(CClipboardTest, FilesOfTheWrongKindAreNeitherOfferedNorPasted) {
+    auto models = MakeModelLibrary();
+    const std::vector<std::string> drawings = Files("libA");
+    const std::vector<std::string> modelFiles = Files("libV");
+    // A drawing (alone or in its category, copied or cut) never lands among the models, nor a model
+    // among the drawings.
+    const struct {
+        CHalvoCtrl* source;
+        std::initializer_list<const char*> item;
+        int operation;
+        CHalvoCtrl* target;
+        std::initializer_list<const char*> onto;
+    } cases[] = {
+        {a.get(), {"Drawings", "A", "pump"}, 0, models.get(), {"Models", "N"}},
+        {a.get(), {"Drawings", "C"}, 1, models.get(), {"Models", "N"}},
+        {models.get(), {"Models", "M", "pump"}, 0, a.get(), {"Drawings", "B"}},
+        {models.get(), {"Models", "M"}, 1, a.get(), {"Drawings", "B"}},
+    };
+    for (const auto& c : cases) {
+        QTreeWidgetItem* onto = Find(*c.target, c.onto);
+        ASSERT_EQ(c.source->DoCopy(Find(*c.source, c.item), c.operation), 1);
+        EXPECT_EQ(c.target->CanPaste(onto), 0);
+        EXPECT_EQ(c.target->DoPaste(onto), 0);
+        EXPECT_TRUE(Children(onto).isEmpty());
+    }
+    EXPECT_EQ(Files("libA"), drawings);
+    EXPECT_EQ(Files("libV"), modelFiles);
+    EXPECT_NE(Find(*a, {"Drawings", "C", "C1", "tank"}), nullptr);
+
+    // Files of the right kind from another library are welcome.
+    ASSERT_EQ(b->DoCopy(Find(*b, {"Other", "Y", "other"}), 0), 1);
+    EXPECT_NE(a->CanPaste(Find(*a, {"Drawings", "B"})), 0);
+}
+
 TEST_F(CClipboardTest, TargetsMustBeCategoriesOutsideTheSource) {
     struct Case {
         std::initializer_list<const char*> target;

@@ -46,6 +46,17 @@ protected:
         return nullptr;
     }
 
+    // Qt cannot name these files to remove them with the folder: by bytes.
+    void TearDown() override {
+        for (const char* folder : {"libA", "libB"}) {
+            for (const CFolderEntry& entry : CFileSystem::ListFolder(Path(folder).c_str()))
+                if (!entry.isFolder &&
+                    QString::fromUtf8(entry.name.c_str()).toUtf8().toStdString() != entry.name)
+                    ::unlink((Path(folder) + "/" + entry.name).c_str());
+        }
+        CClipboardTest::TearDown();
+    }
+
     void SetUp() override {
         CClipboardTest::SetUp();
         WriteRaw("libA", kRaw, "raw bytes");

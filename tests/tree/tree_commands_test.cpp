@@ -195,9 +195,12 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         Qt::KeyboardModifiers modifiers;
         int readOnly;
         int boxes, dialogs, menus;
-        bool itemGone; // the question of Shift+Delete is answered No
+        bool itemGone; // the questions of Delete and Shift+Delete are answered No
     } const cases[] = {
-        {"PID Library/Valves", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, true},
+        // A category that holds items is removed by the key only when the user says so.
+        {"PID Library/Valves", Qt::Key_Delete, Qt::NoModifier, 0, 1, 0, 0, false},
+        {"PID Library/Valves/Sub", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, true},
+        {"PID Library/Pumps/Pump", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, true},
         {"PID Library/Valves", Qt::Key_Delete, Qt::NoModifier, 1, 0, 0, 0, false},
         {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::NoModifier, 0, 0, 0, 0, false},
         {"List of All P&ID Library Files/Spare", Qt::Key_Delete, Qt::ShiftModifier, 0, 1, 0, 0, false},
@@ -232,6 +235,28 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         EXPECT_EQ(Item(c.item) == nullptr, c.itemGone);
         m_tree.reset();
     }
+}
+
+TEST_F(TreeCommands, DeleteKeyAsksBeforeRemovingACategoryThatHoldsItems) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    tree->show();
+    tree->setCurrentItem(Item("PID Library/Valves"));
+    m_modal->boxAnswers = {QMessageBox::Yes};
+    Key(tree, Qt::Key_Delete);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to remove the category \"Valves\" and everything in it "
+                                      "from the library?\nThe files stay in the library folder.");
+    EXPECT_EQ(m_modal->boxes[0].caption, "Question");
+    EXPECT_EQ(m_modal->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(Item("PID Library/Valves"), nullptr);
+    EXPECT_TRUE(FileExists("lib/Valve.xml"));
+
+    // The menu's Remove keeps asking nothing.
+    m_modal->menuChoices.push_back(ID_TREE_REMOVE);
+    RightClick(tree, Item("PID Library/Pumps"));
+    EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
+    EXPECT_EQ(m_modal->boxes.size(), 1u);
 }
 
 TEST_F(TreeCommands, RefreshKeyReloadsTheLibrary) {

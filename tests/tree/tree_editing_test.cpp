@@ -2,9 +2,13 @@
 
 #include "platform/file_system.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 using TreeEditing = CTreeTest;
 
@@ -48,6 +52,40 @@ TEST_F(TreeEditing, EditorGetsExactlyItsSevenArguments) {
     EXPECT_EQ(EditorArguments()[0], "[" + Path("lib/Gone.xml") + "]");
     EXPECT_EQ(tree->DoModify(Item("Root/A")), 0);
     EXPECT_EQ(tree->DoModify(nullptr), 0);
+}
+
+TEST_F(TreeEditing, WhileTheEditorRunsTheWindowsPaintAndInputIsDropped) {
+    SaveTree(Category("Root", {Category("A", {File("Pump.xml", "Pump", "P_X")})}));
+    WriteText("lib/Pump.xml", "x");
+    WriteText("editor/zaPIDEditor.exe", "#!/bin/sh\nsleep 0.5\n");
+    QFile::setPermissions(QString::fromStdString(Path("editor/zaPIDEditor.exe")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetSetting("Suite.ini", "InstallDirs", "SourceDir", Path("editor"));
+    CHalvoCtrl* tree = Load();
+    tree->show();
+    tree->setCurrentItem(Item("Root/A"));
+    bool waiting = false;
+    bool ranWhileWaiting = false;
+    bool busyCursor = false;
+    QTimer::singleShot(100, tree, [&] {
+        ranWhileWaiting = waiting;
+        busyCursor =
+            QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // Keys and clicks meant for the window while it waits: F2 would rename.
+        QCoreApplication::postEvent(tree, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+        QCoreApplication::postEvent(tree->viewport(),
+                                    new QMouseEvent(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    });
+    waiting = true;
+    EXPECT_EQ(tree->DoModify(Item("Root/A/Pump")), 1);
+    waiting = false;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ranWhileWaiting);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    EXPECT_TRUE(m_modal->boxes.empty());
 }
 
 TEST_F(TreeEditing, EditorFailuresAreReported) {
@@ -98,6 +136,26 @@ TEST_F(TreeEditing, VolumetricModelIsCopiedBackOnlyOnConfirm) {
     EXPECT_EQ(m_modal->boxes[0].text, "Could not instantiate the vol. model file");
     EXPECT_EQ(m_modal->boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(tree->DoModifyVM(Item("Root/A")), 0);
+}
+
+TEST_F(TreeEditing, VolumetricModelWithoutClipboardFolderIsEditedInTheTemporaryFolder) {
+    SaveTree(Category("Root", {Category("A", {File("Tank-of-the-working-copy-test.nbs", "Tank", "T_V")})}));
+    WriteText("lib/Tank-of-the-working-copy-test.nbs", "old");
+    MakeFolder("tmp");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(Path("tmp"))));
+    CHalvoCtrl* tree = Load(0, 1);
+    m_modal->dialogScripts.push_back([](QDialog* d) {
+        d->findChild<QPlainTextEdit*>()->setPlainText("new");
+        d->accept();
+        return d->result();
+    });
+    EXPECT_EQ(tree->DoModifyVM(Item("Root/A/Tank-of-the-working-copy-test")), 1);
+    qputenv("TMPDIR", oldTemp);
+    EXPECT_EQ(ReadText("tmp/Tank-of-the-working-copy-test.nbs"), "new");
+    EXPECT_EQ(ReadText("lib/Tank-of-the-working-copy-test.nbs"), "new");
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/Tank-of-the-working-copy-test.nbs")));
+    EXPECT_TRUE(m_modal->boxes.empty());
 }
 
 TEST_F(TreeEditing, PropertiesShowTheValuesReadOnly) {

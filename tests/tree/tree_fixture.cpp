@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QFile>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 
 #include <functional>
 
@@ -105,7 +103,19 @@ CHalvoCtrl* CTreeTest::Load(int readOnly, int libraryKind, PFNHALVONOTIFY notify
     return m_tree.get();
 }
 
+std::unique_ptr<CHalvoCtrl> CTreeTest::LoadAnother(int readOnly, PFNHALVONOTIFY notify) const {
+    auto tree = std::make_unique<CHalvoCtrl>();
+    tree->resize(400, 900);
+    tree->CreateTree(WinPath("lib/MASTER.tbl").c_str(), WinPath("lib").c_str(), "", readOnly, notify, 0);
+    tree->expandAll();
+    return tree;
+}
+
 QTreeWidgetItem* CTreeTest::Item(const std::string& path) const {
+    return ItemOf(*m_tree, path);
+}
+
+QTreeWidgetItem* CTreeTest::ItemOf(const CHalvoCtrl& tree, const std::string& path) {
     QTreeWidgetItem* at = nullptr;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -113,9 +123,9 @@ QTreeWidgetItem* CTreeTest::Item(const std::string& path) const {
         const QString part = QString::fromStdString(
             path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         QTreeWidgetItem* found = nullptr;
-        const int count = at ? at->childCount() : m_tree->topLevelItemCount();
+        const int count = at ? at->childCount() : tree.topLevelItemCount();
         for (int i = 0; i < count && !found; ++i) {
-            QTreeWidgetItem* child = at ? at->child(i) : m_tree->topLevelItem(i);
+            QTreeWidgetItem* child = at ? at->child(i) : tree.topLevelItem(i);
             if (child->text(0) == part)
                 found = child;
         }
@@ -164,21 +174,6 @@ std::vector<std::string> CTreeTest::EditorArguments() const {
         if (!line.isEmpty())
             lines.push_back(line.toStdString());
     return lines;
-}
-
-int FillAndConfirm(QDialog* dialog, const std::map<int, QString>& fields) {
-    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-        const auto it = fields.find(edit->property("controlId").toInt());
-        if (it != fields.end())
-            edit->setText(it->second);
-    }
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->property("controlId").toInt() == 1) {
-            button->click();
-            break;
-        }
-    }
-    return dialog->result();
 }
 
 void CTreeTest::ConfirmNextDialog(std::map<int, QString> fields) {

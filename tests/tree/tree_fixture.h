@@ -48,8 +48,12 @@ protected:
     void MakeStandardLibrary();
     CHalvoCtrl* Load(int readOnly = 0, int libraryKind = 0, PFNHALVONOTIFY notify = nullptr);
 
+    // A second control on the same library, as a second window shows it.
+    std::unique_ptr<CHalvoCtrl> LoadAnother(int readOnly = 0, PFNHALVONOTIFY notify = nullptr) const;
+
     // The item reached by the texts from the top level ("PID Library/Pumps/Pump").
     QTreeWidgetItem* Item(const std::string& path) const;
+    static QTreeWidgetItem* ItemOf(const CHalvoCtrl& tree, const std::string& path);
     QTreeWidgetItem* Listed(const std::string& title) const;
     static int Image(QTreeWidgetItem* item);
     static std::vector<std::string> ChildTexts(QTreeWidgetItem* item);
@@ -65,6 +69,3 @@ protected:
     std::unique_ptr<CMenuRecorder> m_modal;
     std::unique_ptr<CHalvoCtrl> m_tree;
 };
-
-// Sets the edits of a dialog by control id and presses its OK button (id 1).
-int FillAndConfirm(QDialog* dialog, const std::map<int, QString>& fields);

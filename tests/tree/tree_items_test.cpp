@@ -131,7 +131,9 @@ TEST_F(TreeItems, DeleteAsksFirst) {
     const auto before = SavedTree();
     EXPECT_EQ(tree->DoDelete(Listed("Valve")), 1);
     ASSERT_EQ(m_modal->boxes.size(), 1u);
-    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to delete the file \"Valve.xml\"?");
+    // The question names the categories that use the file.
+    EXPECT_EQ(m_modal->boxes[0].text, "Do you want to delete the file \"Valve.xml\"?\n\n"
+                                      "It is used in the categories:\n    Pumps\n    Valves");
     EXPECT_EQ(m_modal->boxes[0].caption, "Question");
     EXPECT_EQ(m_modal->boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(m_modal->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -140,6 +142,8 @@ TEST_F(TreeItems, DeleteAsksFirst) {
 
     EXPECT_EQ(tree->DoDelete(Listed("Valve")), 1);
     EXPECT_FALSE(FileExists("lib/Valve.xml"));
+    // It went to the user's trash, whole.
+    EXPECT_EQ(ReadText("home/.local/share/Trash/files/Valve.xml"), "lib/Valve.xml");
     EXPECT_EQ(Listed("Valve"), nullptr);
     EXPECT_EQ(ChildTexts(Item("PID Library/Pumps")), std::vector<std::string>{"Pump"});
     EXPECT_EQ(ChildTexts(Item("PID Library/Valves")), (std::vector<std::string>{"Lost", "Sub"}));
@@ -165,8 +169,8 @@ TEST_F(TreeItems, RemoveTakesTheSubtreeAndLeavesTheFiles) {
 }
 
 TEST_F(TreeItems, ALibraryWithoutATreeNeverSavesItsAllFilesFolderAsOne) {
-    // A tree file that is empty or missing: the control shows only the
-    // all-files folder, and changes there never reach the tree file.
+    // A tree file that is empty or missing: the control shows the all-files
+    // folder first, and no change saves that folder or its files as the tree.
     WriteText("lib/Pump.xml", "pump");
     WriteText("lib/Valve.xml", "valve");
     for (const QByteArray& tree : {QByteArray(""), QByteArray("\n"), QByteArray()}) {
@@ -175,15 +179,17 @@ TEST_F(TreeItems, ALibraryWithoutATreeNeverSavesItsAllFilesFolderAsOne) {
         else
             WriteText("lib/MASTER.tbl", tree);
         CHalvoCtrl* control = Load();
-        ASSERT_EQ(control->topLevelItemCount(), 1);
-        QTreeWidgetItem* files = control->topLevelItem(0);
-        ASSERT_EQ(files->childCount(), 2);
-        control->DoRemove(files->child(0));
-        control->DoNewCategory(files);
-        if (tree.isNull())
-            EXPECT_FALSE(FileExists("lib/MASTER.tbl"));
-        else
-            EXPECT_EQ(ReadText("lib/MASTER.tbl"), tree);
+        ASSERT_GE(control->topLevelItem(0)->childCount(), 2);
+        control->DoRemove(control->topLevelItem(0)->child(0));
+        control->DoNewCategory(control->topLevelItem(0));
+        CDroskTree saved;
+        if (!saved.CreateTree(Path("lib/MASTER.tbl").c_str()))
+            continue;
+        const CDroskTreeNode root = saved.GetNodeItem(saved.GetRoot());
+        EXPECT_NE(std::string(root.GetDisplayName()), "List of All P&ID Library Files");
+        for (auto child = saved.GetFirstChild(saved.GetRoot()); child; child = saved.GetNextSibling(child))
+            EXPECT_NE(saved.GetNodeItem(child).GetNodeType(), DroskNodeFile)
+                << "a listed file saved as the tree's";
     }
 }
 
@@ -262,4 +268,44 @@ TEST_F(TreeItems, KeysThatAreNoPlainNamesNeverTouchOtherFiles) {
     EXPECT_FALSE(FileExists("renamed.xml"));
     EXPECT_FALSE(FileExists("lib/renamed.xml"));
     EXPECT_FALSE(FileExists("lib/sub/renamed.xml"));
+}
+
+TEST_F(TreeItems, ARenameSaysPlainlyWhenAKeyIsNoFileName) {
+    SaveTree(Category("Root", {Category("Odd", {File("sub/inner.xml", "In", "I_N")})}));
+    WriteText("lib/sub/inner.xml", "inner");
+    CHalvoCtrl* tree = Load();
+    QString shownName;
+    m_modal->dialogScripts.push_back([&](QDialog* d) {
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (e->property("controlId").toInt() == kName)
+                shownName = e->text();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    EXPECT_EQ(tree->DoRename(Item("Root/Odd/inner")), 1);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text,
+              "The key \"sub/inner.xml\" is not a plain file name, so it names no file "
+              "of the library folder and cannot be renamed.");
+    EXPECT_EQ(m_modal->boxes[0].caption, "Warning");
+    EXPECT_EQ(shownName, "sub/inner.xml");
+}
+
+TEST_F(TreeItems, AFileWithoutExtensionKeepsHavingNone) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    ConfirmNextDialog({{kName, "f"}});
+    EXPECT_EQ(tree->DoRename(Listed("e")), 1);
+    EXPECT_TRUE(FileExists("lib/f"));
+    QTreeWidgetItem* renamed = Listed("f");
+    ASSERT_NE(renamed, nullptr);
+    CDroskTreeNode node;
+    ASSERT_TRUE(tree->GetNodeItem(renamed, node));
+    EXPECT_STREQ(node.GetKey(), "f");
+    EXPECT_NE(tree->FindKeyNode("f"), nullptr);
+
+    // Filed in a category, it is found there under its name.
+    ASSERT_EQ(tree->DoCopy(renamed, 0), 1);
+    ASSERT_EQ(tree->DoPaste(Item("PID Library/Pumps")), 1);
+    EXPECT_NE(Item("PID Library/Pumps/# (2) of f"), nullptr);
+    EXPECT_EQ(Image(Item("PID Library/Pumps/# (2) of f")), TREE_IMAGE_FILE);
 }

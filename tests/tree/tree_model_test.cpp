@@ -1,5 +1,6 @@
 #include "tree/tree_fixture.h"
 
+#include "platform/file_system.h"
 #include "tree/key_index.h"
 #include "tree/tree_images.h"
 
@@ -42,12 +43,73 @@ TEST_F(TreeModel, ListingRules) {
     struct {
         const char* name;
         int shown;
-    } const cases[] = {{"a.xml", 1}, {"b.LCK", 0},     {"c.tbl", 0},  {"C.TBL", 0},
-                       {"d.D01", 0}, {"d.D0x", 0},     {"e", 1},      {"f.d1", 1},
-                       {"g.dx0", 1}, {"h.lck.xml", 1}, {"i.lckx", 1}, {"j.tb", 1},
-                       {"k.d", 1},   {"l.", 1},        {"m.D0", 0},   {nullptr, 0}};
+    } const cases[] = {{"a.xml", 1},
+                       {"b.LCK", 0},
+                       {"c.tbl", 0},
+                       {"C.TBL", 0},
+                       {"d.D01", 0},
+                       {"d.D0x", 0},
+                       {"e", 1},
+                       {"f.d1", 1},
+                       {"g.dx0", 1},
+                       {"h.lck.xml", 1},
+                       {"i.lckx", 1},
+                       {"j.tb", 1},
+                       {"k.d", 1},
+                       {"l.", 1},
+                       {"m.D0", 0},
+                       {nullptr, 0},
+                       // Hidden files (a save's temporary, an editor's backup) and library documents.
+                       {".hidden.xml", 0},
+                       {".MASTER.tbl.12.0.tmp", 0},
+                       {".", 0},
+                       {"PID library.hld", 0},
+                       {"n.HLD", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tree.CanShowFileInFiles(c.name), c.shown) << (c.name ? c.name : "(null)");
+}
+
+TEST_F(TreeModel, TheAllFilesFolderListsNamesInAnOrderThatIgnoresCase) {
+    SaveTree(Category("Root"));
+    for (const char* name : {"lib/b.xml", "lib/A.xml", "lib/_c.xml", "lib/C2.xml", "lib/a1.xml", "lib/.lock",
+                             "lib/MASTER.lck", "lib/Library.hld"})
+        WriteText(name, "x");
+    CHalvoCtrl* tree = Load();
+    EXPECT_EQ(ChildTexts(tree->GetFilesFolder()), (std::vector<std::string>{"A", "a1", "b", "C2", "_c"}));
+}
+
+TEST_F(TreeModel, FilesWhoseNamesDifferOnlyInCaseAreTwoFiles) {
+    SaveTree(Category("Root", {Category("Pumps", {File("Pump.xml", "Small pump", "P_S")}),
+                               Category("Other", {File("pump.XML", "Either pump", "P_E")})}));
+    WriteText("lib/Pump.xml", "small");
+    WriteText("lib/PUMP.xml", "large");
+    CHalvoCtrl* tree = Load();
+    // Each listed file stands for its own file; the key's own letters win,
+    // another spelling only stands in when no file has them (the first).
+    EXPECT_EQ(ChildTexts(tree->GetFilesFolder()), (std::vector<std::string>{"pump", "Pump"}));
+    QTreeWidgetItem* large = tree->GetFilesFolder()->child(0);
+    QTreeWidgetItem* small = tree->GetFilesFolder()->child(1);
+    CDroskTreeNode node;
+    ASSERT_TRUE(tree->GetNodeItem(small, node));
+    EXPECT_STREQ(node.GetKey(), "Pump.xml");
+    ASSERT_TRUE(tree->GetNodeItem(large, node));
+    EXPECT_STREQ(node.GetKey(), "pump.XML");
+    EXPECT_EQ(Image(small), TREE_IMAGE_LISTED_USED);
+    EXPECT_EQ(Image(large), TREE_IMAGE_LISTED_USED);
+    EXPECT_EQ(tree->FindKeyNode("Pump.xml")->items.size(), 2u);
+    EXPECT_EQ(tree->FindKeyNode("PUMP.xml")->items.size(), 2u);
+    EXPECT_NE(tree->FindKeyNode("Pump.xml"), tree->FindKeyNode("PUMP.xml"));
+
+    // Delete acts on the file the item stands for.
+    m_modal->boxAnswers = {QMessageBox::Yes};
+    ASSERT_EQ(tree->DoDelete(small), 1);
+    EXPECT_FALSE(FileExists("lib/Pump.xml"));
+    EXPECT_EQ(ReadText("lib/PUMP.xml"), "large");
+    EXPECT_EQ(ChildTexts(Item("Root/Pumps")), std::vector<std::string>{});
+    EXPECT_EQ(ChildTexts(Item("Root/Other")), std::vector<std::string>{"pump"});
+    std::string path, description, symbol, type;
+    ASSERT_TRUE(tree->GetProperties(Item("Root/Other/pump"), path, description, symbol, type));
+    EXPECT_EQ(CFileSystem::NativePath(path).toStdString(), Path("lib/PUMP.xml"));
 }
 
 TEST_F(TreeModel, ImagesFollowTheRules) {

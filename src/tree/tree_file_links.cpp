@@ -1,0 +1,107 @@
+#include "tree/tree_file_links.h"
+
+#include "platform/file_system.h"
+
+#include <halvo/tree.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+CTreeFileLinks& CTreeFileLinks::Instance() {
+    static CTreeFileLinks links;
+    return links;
+}
+
+CTreeFileLinks::CLink CTreeFileLinks::LinkOf(const std::string& treeFile) {
+    CLink link;
+    const QString native = CFileSystem::NativePath(treeFile);
+    if (native.isEmpty())
+        return link;
+    const QFileInfo info(native);
+    // The folder's own name, links resolved, so that two spellings of one
+    // file are one file; the file itself may not exist yet.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    link.folder = folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder;
+    link.file = link.folder + QLatin1Char('/') + info.fileName();
+    return link;
+}
+
+QFileSystemWatcher* CTreeFileLinks::Watcher() {
+    if (!m_watcher && QCoreApplication::instance()) {
+        m_watcher = new QFileSystemWatcher(QCoreApplication::instance());
+        QObject::connect(m_watcher, &QFileSystemWatcher::fileChanged, m_watcher,
+                         [this](const QString& path) { Changed(path, false); });
+        QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher,
+                         [this](const QString& path) { Changed(path, true); });
+    }
+    return m_watcher;
+}
+
+void CTreeFileLinks::Watch(const CLink& link) {
+    QFileSystemWatcher* watcher = Watcher();
+    if (!watcher)
+        return;
+    if (QFileInfo(link.folder).isDir() && !watcher->directories().contains(link.folder))
+        watcher->addPath(link.folder);
+    if (QFileInfo(link.file).isFile() && !watcher->files().contains(link.file))
+        watcher->addPath(link.file);
+}
+
+void CTreeFileLinks::Unwatch(const CLink& link) {
+    if (!m_watcher)
+        return;
+    bool fileUsed = false;
+    bool folderUsed = false;
+    for (const CLink& other : m_links) {
+        fileUsed = fileUsed || other.file == link.file;
+        folderUsed = folderUsed || other.folder == link.folder;
+    }
+    if (!fileUsed && m_watcher->files().contains(link.file))
+        m_watcher->removePath(link.file);
+    if (!folderUsed && m_watcher->directories().contains(link.folder))
+        m_watcher->removePath(link.folder);
+}
+
+void CTreeFileLinks::Link(CHalvoCtrl* control, const std::string& treeFile) {
+    Unlink(control);
+    const CLink link = LinkOf(treeFile);
+    if (link.file.isEmpty())
+        return;
+    m_links.insert(control, link);
+    Watch(link);
+}
+
+void CTreeFileLinks::Unlink(CHalvoCtrl* control) {
+    const auto found = m_links.find(control);
+    if (found == m_links.end())
+        return;
+    const CLink link = found.value();
+    m_links.erase(found);
+    Unwatch(link);
+}
+
+void CTreeFileLinks::Saved(CHalvoCtrl* control) {
+    const auto found = m_links.constFind(control);
+    if (found == m_links.constEnd())
+        return;
+    const CLink link = found.value();
+    // The first save of a new library makes the file there is now to watch.
+    Watch(link);
+    for (auto it = m_links.constBegin(); it != m_links.constEnd(); ++it)
+        if (it.key() != control && it.value().file == link.file)
+            it.key()->ScheduleSync();
+}
+
+void CTreeFileLinks::Rewatch(CHalvoCtrl* control) {
+    const auto found = m_links.constFind(control);
+    if (found != m_links.constEnd())
+        Watch(found.value());
+}
+
+void CTreeFileLinks::Changed(const QString& path, bool folder) {
+    for (auto it = m_links.constBegin(); it != m_links.constEnd(); ++it)
+        if ((folder ? it.value().folder : it.value().file) == path)
+            it.key()->ScheduleSync();
+}

@@ -1,0 +1,43 @@
+// The library trees of the process by the tree file they show. When one of
+// them saves, the others on the same file catch up; a file-system watcher
+// tells them of changes other programs make (a change a watcher misses, as
+// on some network folders, is still caught by the check before every change).
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <string>
+
+class CHalvoCtrl;
+class QFileSystemWatcher;
+
+class CTreeFileLinks {
+public:
+    static CTreeFileLinks& Instance();
+
+    // Links the control to the tree file (an empty text unlinks it).
+    void Link(CHalvoCtrl* control, const std::string& treeFile);
+    void Unlink(CHalvoCtrl* control);
+    // The control saved its tree file: the others on that file catch up.
+    void Saved(CHalvoCtrl* control);
+    // Watches the control's file again (an atomic replace ends the watch
+    // of the file that was replaced).
+    void Rewatch(CHalvoCtrl* control);
+
+private:
+    struct CLink {
+        QString file;
+        QString folder;
+    };
+    CTreeFileLinks() = default;
+    static CLink LinkOf(const std::string& treeFile);
+    QFileSystemWatcher* Watcher();
+    void Watch(const CLink& link);
+    void Unwatch(const CLink& link);
+    void Changed(const QString& path, bool folder);
+
+    QHash<CHalvoCtrl*, CLink> m_links;
+    QPointer<QFileSystemWatcher> m_watcher;
+};

@@ -1,0 +1,143 @@
+#include "tree/tree_view_state.h"
+
+#include <halvo/tree.h>
+
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const CDroskTreeNode* ContentOf(const CHalvoCtrl& control, QTreeWidgetItem* item) {
+    return control.GetLibraryTree().FindNodeItem(control.GetNode(item));
+}
+
+CItemStep StepOf(const CHalvoCtrl& control, QTreeWidgetItem* item, int index) {
+    CItemStep step;
+    step.index = index;
+    if (const CDroskTreeNode* node = ContentOf(control, item)) {
+        step.type = node->GetNodeType();
+        step.name = node->GetDisplayName();
+        step.key = node->GetKey();
+    }
+    return step;
+}
+
+// A file item is the file it shows, whatever its description says now; a
+// category is its name.
+bool Matches(const CHalvoCtrl& control, QTreeWidgetItem* item, const CItemStep& step) {
+    const CDroskTreeNode* node = ContentOf(control, item);
+    if (!node)
+        return step.type == 0 && step.name.empty() && step.key.empty();
+    if (node->GetNodeType() != step.type)
+        return false;
+    if (step.type == DroskNodeFile)
+        return step.key == node->GetKey();
+    return step.name == node->GetDisplayName() && step.key == node->GetKey();
+}
+
+int ChildCount(const CHalvoCtrl& control, QTreeWidgetItem* parent) {
+    return parent ? parent->childCount() : control.topLevelItemCount();
+}
+
+QTreeWidgetItem* ChildAt(const CHalvoCtrl& control, QTreeWidgetItem* parent, int index) {
+    return parent ? parent->child(index) : control.topLevelItem(index);
+}
+
+int IndexIn(const CHalvoCtrl& control, QTreeWidgetItem* item) {
+    QTreeWidgetItem* parent = item->parent();
+    return parent ? parent->indexOfChild(item) : control.indexOfTopLevelItem(item);
+}
+
+} // namespace
+
+CItemPath PathOfItem(const CHalvoCtrl& control, QTreeWidgetItem* item) {
+    CItemPath path;
+    for (QTreeWidgetItem* at = item; at; at = at->parent())
+        path.push_back(StepOf(control, at, IndexIn(control, at)));
+    return CItemPath(path.rbegin(), path.rend());
+}
+
+QTreeWidgetItem* FindItemByPath(const CHalvoCtrl& control, const CItemPath& path) {
+    QTreeWidgetItem* at = nullptr;
+    for (const CItemStep& step : path) {
+        const int count = ChildCount(control, at);
+        QTreeWidgetItem* found = nullptr;
+        if (step.index >= 0 && step.index < count &&
+            Matches(control, ChildAt(control, at, step.index), step)) {
+            found = ChildAt(control, at, step.index);
+        } else {
+            // The nearest sibling with the same content: items before it may
+            // have come or gone.
+            int best = -1;
+            for (int i = 0; i < count; ++i) {
+                if (!Matches(control, ChildAt(control, at, i), step))
+                    continue;
+                if (best < 0 || std::abs(i - step.index) < std::abs(best - step.index))
+                    best = i;
+                if (i > step.index)
+                    break;
+            }
+            if (best >= 0)
+                found = ChildAt(control, at, best);
+        }
+        if (!found)
+            return nullptr;
+        at = found;
+    }
+    return at;
+}
+
+CTreeViewState CTreeViewState::Save(const CHalvoCtrl& control) {
+    CTreeViewState state;
+    CItemPath path;
+    // One walk gives every expanded item's path without asking each item
+    // for its position.
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int index) {
+        path.push_back(StepOf(control, item, index));
+        if (item->isExpanded()) {
+            state.m_expanded.push_back(path);
+            for (int i = 0; i < item->childCount(); ++i)
+                if (item->child(i)->childCount())
+                    walk(item->child(i), i);
+        }
+        path.pop_back();
+    };
+    for (int i = 0; i < control.topLevelItemCount(); ++i)
+        walk(control.topLevelItem(i), i);
+    if (QTreeWidgetItem* current = control.currentItem())
+        state.m_current = PathOfItem(control, current);
+    if (QTreeWidgetItem* top = control.itemAt(0, 0))
+        state.m_top = PathOfItem(control, top);
+    state.m_vertical = control.verticalScrollBar()->value();
+    state.m_horizontal = control.horizontalScrollBar()->value();
+    return state;
+}
+
+void CTreeViewState::Restore(CHalvoCtrl& control) const {
+    // What a fresh load opens by itself but the user had closed.
+    for (int i = 0; i < control.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = control.topLevelItem(i);
+        if (!item->isExpanded())
+            continue;
+        bool wanted = false;
+        for (const CItemPath& expanded : m_expanded)
+            wanted = wanted || (expanded.size() == 1 && FindItemByPath(control, expanded) == item);
+        if (!wanted)
+            item->setExpanded(false);
+    }
+    for (const CItemPath& expanded : m_expanded)
+        if (QTreeWidgetItem* item = FindItemByPath(control, expanded))
+            item->setExpanded(true);
+    if (m_current) {
+        if (QTreeWidgetItem* item = FindItemByPath(control, *m_current))
+            control.setCurrentItem(item);
+    }
+    QTreeWidgetItem* top = m_top ? FindItemByPath(control, *m_top) : nullptr;
+    if (top)
+        control.scrollToItem(top, QAbstractItemView::PositionAtTop);
+    else
+        control.verticalScrollBar()->setValue(m_vertical);
+    control.horizontalScrollBar()->setValue(m_horizontal);
+}
