@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/folder_cache.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -10,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string_view>
-#include <unordered_map>
 
 #include <ctime>
 #include <dirent.h>
@@ -123,97 +123,6 @@ bool Lexists(const QString& path) {
     return ::lstat(Encoded(path).constData(), &st) == 0;
 }
 
-// Case-folded names of a folder's entries, kept while the folder's change
-// time stays the same, so that resolving many names in one folder (a paste
-// of hundreds of files) lists it once instead of once per name.
-struct CFolderNames {
-    struct timespec mtime {};
-    dev_t dev = 0;
-    ino_t ino = 0;
-    // Listed so soon after the folder changed that a change within the same
-    // clock tick would not show in its time: list again on the next use.
-    bool racy = false;
-    std::unordered_map<QString, QString> byFolded;
-};
-
-std::mutex g_folderMutex;
-std::unordered_map<QString, CFolderNames> g_folders;
-constexpr size_t kMaxCachedFolders = 64;
-
-bool SameStamp(const CFolderNames& names, const struct stat& st) {
-    return names.dev == st.st_dev && names.ino == st.st_ino && names.mtime.tv_sec == st.st_mtim.tv_sec &&
-           names.mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-// The folder's entry list, fresh; null when the folder cannot be read.
-// Called with g_folderMutex held. st receives the folder's status.
-const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
-    const QByteArray native = Encoded(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return nullptr;
-    auto found = g_folders.find(folder);
-    if (found != g_folders.end() && !found->second.racy && SameStamp(found->second, st))
-        return &found->second;
-    DIR* dir = ::opendir(native.constData());
-    if (!dir)
-        return nullptr;
-    CFolderNames names;
-    names.mtime = st.st_mtim;
-    names.dev = st.st_dev;
-    names.ino = st.st_ino;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
-                            (now.tv_nsec - st.st_mtim.tv_nsec);
-    names.racy = ageNs < 50000000LL;
-    while (const struct dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const QString name = CFileSystem::DecodeNative(QByteArray(entry->d_name));
-        // Of names that differ only in case, the first in listing order
-        // stands for them all, whatever order the folder gives them in.
-        const auto [at, added] = names.byFolded.emplace(name.toCaseFolded(), name);
-        if (!added && name < at->second)
-            at->second = name;
-    }
-    ::closedir(dir);
-    if (g_folders.size() >= kMaxCachedFolders)
-        g_folders.clear();
-    return &(g_folders[folder] = std::move(names));
-}
-
-// Finds the one entry of folder whose name matches ignoring case. folderOk
-// tells whether the folder could be read; folderStat receives its status.
-QString MatchInFolder(const QString& folder, const QString& name, bool* folderOk = nullptr,
-                      struct stat* folderStat = nullptr) {
-    std::lock_guard<std::mutex> lock(g_folderMutex);
-    struct stat st;
-    const CFolderNames* names = FolderNames(folder, st);
-    if (folderOk)
-        *folderOk = names != nullptr;
-    if (folderStat)
-        *folderStat = st;
-    if (!names)
-        return QString();
-    const auto found = names->byFolded.find(name.toCaseFolded());
-    return found == names->byFolded.end() ? QString() : found->second;
-}
-
-// After this process added name to folder: keeps the folder's cached list
-// valid when it was fresh just before the change, instead of listing again.
-void NoteAdded(const QString& folder, const QString& name, const struct stat& before) {
-    struct stat after;
-    if (::stat(Encoded(folder).constData(), &after) != 0)
-        return;
-    std::lock_guard<std::mutex> lock(g_folderMutex);
-    auto found = g_folders.find(folder);
-    if (found == g_folders.end() || !SameStamp(found->second, before))
-        return;
-    found->second.byFolded[name.toCaseFolded()] = name;
-    found->second.mtime = after.st_mtim;
-    found->second.racy = false;
-}
-
 QString ParentOf(const QString& path, QString* base) {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     *base = path.mid(slash + 1);
@@ -246,10 +155,10 @@ QString Resolve(const QString& path, bool* exists = nullptr, struct stat* parent
         return path;
     bool folderOk = false;
     QString resolvedParent = parent;
-    QString match = MatchInFolder(parent, base, &folderOk, parentStat);
+    QString match = CFolderCache::Match(parent, base, &folderOk, parentStat);
     if (!folderOk && !parent.isEmpty()) {
         resolvedParent = Resolve(parent);
-        match = MatchInFolder(resolvedParent, base, &folderOk, parentStat);
+        match = CFolderCache::Match(resolvedParent, base, &folderOk, parentStat);
     }
     if (parentStatSet)
         *parentStatSet = folderOk;
@@ -272,7 +181,7 @@ QString ResolveInListedFolder(const QString& path, bool* exists, struct stat* pa
     if (parent.isEmpty() || base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
         return Resolve(path, exists, parentStat, parentStatSet);
     bool folderOk = false;
-    const QString match = MatchInFolder(parent, base, &folderOk, parentStat);
+    const QString match = CFolderCache::Match(parent, base, &folderOk, parentStat);
     // Another spelling found may stand beside the exact one.
     if (!folderOk || (!match.isEmpty() && match != base))
         return Resolve(path, exists, parentStat, parentStatSet);
@@ -449,9 +358,51 @@ struct CNewVersion {
     bool exactMode = false;
     bool replace = true; // an existing target is replaced (else the write fails)
     bool sync = false;   // flushed to the disk before it gets its name
+    // The modification time is set back a hair (see SetTimeBack).
+    bool setTimeBack = false;
     // Writes the contents to fd from the start; false on failure.
     std::function<bool(int fd)> fill;
+    // Receives the stamp of the new version once it has its name.
+    CFileStamp* written = nullptr;
 };
+
+// Sets the modification time of the version being written one nanosecond
+// before the clock the file system takes its times from. Every later write
+// to the file then moves that time, however soon it comes, so that the
+// stamp of the version just written tells any change to it without a look
+// at its contents.
+bool SetTimeBack(int fd, struct timespec* set) {
+    struct timespec now;
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return false;
+    if (now.tv_nsec == 0) {
+        --now.tv_sec;
+        now.tv_nsec = 999999999;
+    } else {
+        --now.tv_nsec;
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, now};
+    if (::futimens(fd, times) != 0)
+        return false;
+    *set = now;
+    return true;
+}
+
+// The stamp of the version fd holds, now that it has its name: not racy
+// when its modification time is as set back, to the nanosecond, and before
+// its status-change time (a later write moves it then).
+CFileStamp StampOfWritten(int fd, const struct timespec* setBack) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return CFileStamp();
+    CFileStamp stamp = CFileStamp::OfStatus(st);
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    if (setBack && setBack->tv_nsec != 0 && ns(st.st_mtim) == ns(*setBack) && ns(st.st_ctim) > ns(st.st_mtim))
+        stamp.racy = false;
+    return stamp;
+}
 
 // Writes the contents and gives them the target's name only once they are
 // complete, so a crash at any moment leaves the old file or the new one. The
@@ -461,22 +412,33 @@ struct CNewVersion {
 // writer of the same file removes.
 bool WriteNewVersion(const CNewVersion& v) {
     const QByteArray folderName = Encoded(v.folder);
+    struct timespec setBack {};
+    bool timeSetBack = false;
+    const auto prepare = [&](int fd) {
+        if ((v.exactMode && ::fchmod(fd, v.mode) != 0) || !v.fill(fd))
+            return false;
+        timeSetBack = v.setTimeBack && SetTimeBack(fd, &setBack);
+        return !v.sync || ::fdatasync(fd) == 0;
+    };
+    const auto named = [&](int fd) {
+        if (v.written)
+            *v.written = StampOfWritten(fd, timeSetBack ? &setBack : nullptr);
+        ::close(fd);
+        return true;
+    };
     // A new copy under a free name has no earlier writer to clean up after.
     if (v.replace)
         RemoveStaleTemps(v.folder, v.base);
     const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, v.mode);
     if (unnamed >= 0) {
-        if ((v.exactMode && ::fchmod(unnamed, v.mode) != 0) || !v.fill(unnamed) ||
-            (v.sync && ::fdatasync(unnamed) != 0)) {
+        if (!prepare(unnamed)) {
             ::close(unnamed);
             return false;
         }
         // A new file is named directly (which fails on a name taken, also
         // meanwhile); an existing one is replaced through a slot.
-        if (LinkUnnamed(unnamed, v.target)) {
-            ::close(unnamed);
-            return true;
-        }
+        if (LinkUnnamed(unnamed, v.target))
+            return named(unnamed);
         const bool tryNamed = errno != EEXIST && CannotNameUnnamed(errno);
         if (!tryNamed && (errno != EEXIST || !v.replace)) {
             ::close(unnamed);
@@ -487,11 +449,11 @@ bool WriteNewVersion(const CNewVersion& v) {
             ::flock(unnamed, LOCK_EX | LOCK_NB);
             QByteArray temp;
             if (LinkIntoSlot(unnamed, v.folder, v.base, &temp)) {
-                const bool put = PutInPlace(temp, v.target, v.replace);
-                if (!put)
-                    ::unlink(temp.constData());
+                if (PutInPlace(temp, v.target, v.replace))
+                    return named(unnamed);
+                ::unlink(temp.constData());
                 ::close(unnamed);
-                return put;
+                return false;
             }
             if (!CannotNameUnnamed(errno)) {
                 ::close(unnamed);
@@ -508,13 +470,11 @@ bool WriteNewVersion(const CNewVersion& v) {
     const int out = CreateInSlot(v.folder, v.base, v.mode, &temp);
     if (out < 0)
         return false;
-    bool ok =
-        (!v.exactMode || ::fchmod(out, v.mode) == 0) && v.fill(out) && (!v.sync || ::fdatasync(out) == 0);
-    ok = ok && PutInPlace(temp, v.target, v.replace);
-    if (!ok)
-        ::unlink(temp.constData());
+    if (prepare(out) && PutInPlace(temp, v.target, v.replace))
+        return named(out);
+    ::unlink(temp.constData());
     ::close(out);
-    return ok;
+    return false;
 }
 
 // The file a save replaces: a symbolic link is followed to its target, so
@@ -731,7 +691,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     ::close(in);
     if (!ok)
         return false;
-    NoteAdded(folder, base, folderBefore);
+    CFolderCache::NoteAdded(folder, base, folderBefore);
     return true;
 }
 
@@ -880,7 +840,9 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
     return bytes;
 }
 
-bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
+bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written) {
+    if (written)
+        *written = CFileStamp();
     if (HasParentReference(path))
         return false;
     const QString p = NativePath(path);
@@ -899,9 +861,11 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     save.mode = replacing ? (old.st_mode & 07777) : 0666;
     save.exactMode = replacing;
     save.sync = true;
+    save.setTimeBack = true;
     save.fill = [&bytes](int out) {
         return WriteAll(out, bytes.constData(), static_cast<size_t>(bytes.size()));
     };
+    save.written = written;
     return WriteNewVersion(save);
 }
 

@@ -71,8 +71,11 @@ public:
     // Replaces the file atomically (write to a temporary beside it, flush,
     // rename): a crash leaves the old or the new file, never half of one.
     // A file that is a symbolic link keeps its link: its target is replaced.
-    // Anything else that is not a regular file is refused.
-    static bool WriteFileAtomic(const char* path, const QByteArray& bytes);
+    // Anything else that is not a regular file is refused. written, when
+    // given, receives the stamp of the new version (not racy where the file
+    // system keeps the modification time this sets, a nanosecond back, so
+    // that any later write shows in it).
+    static bool WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written = nullptr);
 
     // The user's temporary folder, without a trailing separator.
     static std::string TempFolder();

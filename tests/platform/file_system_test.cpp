@@ -1,6 +1,7 @@
 #include "common/test_env.h"
 #include "platform/file_system.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -167,4 +168,23 @@ TEST_F(FileSystemTest, CopiesFindTheSourceInOtherLettersAndReplaceTheExactName) 
     EXPECT_EQ(ReadText("dst/Pump.xml"), "upper");
     EXPECT_TRUE(CFileSystem::CopyFile(Path("src/new.xml").c_str(), Path("dst/Pump.xml").c_str(), false));
     EXPECT_EQ(ReadText("dst/Pump.xml"), "new");
+}
+
+TEST_F(FileSystemTest, ASavesOwnStampTellsAnyLaterWriteWithoutTheContent) {
+    WriteText("lib/MASTER.tbl", "old");
+    CFileStamp written;
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "0123456789", &written));
+    EXPECT_EQ(written, CFileStamp::Of(Path("lib/MASTER.tbl").c_str()));
+    if (written.mtimeNsec == 0 && written.ctimeNsec == 0)
+        GTEST_SKIP() << "the test folder's file system keeps whole seconds only";
+    EXPECT_FALSE(written.racy);
+    // Another program writes the file in place at once, as long as before:
+    // within the same clock tick, still its time moves.
+    {
+        QFile file(QString::fromStdString(Path("lib/MASTER.tbl")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write("abcdefghij"), 10);
+    }
+    EXPECT_NE(CFileStamp::Of(Path("lib/MASTER.tbl").c_str()), written);
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), "abcdefghij");
 }
