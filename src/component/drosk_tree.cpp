@@ -29,6 +29,8 @@ struct CDroskTree::Impl {
     size_t contentHash = 0;
     // The file there is one this reads (so a save may replace it unprobed).
     bool readable = false;
+    // Its size as last read or written.
+    size_t size = 0;
     std::unique_ptr<CTableLock> lock;
 
     void Stamp(const char* path, const CFileStamp& at, QByteArrayView content, bool canRead) {
@@ -36,6 +38,7 @@ struct CDroskTree::Impl {
         stamp = at;
         contentHash = at.racy ? ContentHash(content) : 0;
         readable = canRead;
+        size = static_cast<size_t>(content.size());
     }
 };
 
@@ -74,8 +77,9 @@ int CDroskTree::CreateTree(const char* path) {
 }
 
 int CDroskTree::SaveTree(const char* path) {
-    std::string text;
-    if (!WriteTreeFile(m_impl->store, &text))
+    QByteArray bytes;
+    // Room for the file at once: about what it held before.
+    if (!WriteTreeFile(m_impl->store, &bytes, m_impl->size + m_impl->size / 8 + 4096))
         return 0;
     // A file this cannot read (another kind, a later version, hand-broken)
     // is left for its owner rather than replaced. The file this tree read
@@ -90,10 +94,10 @@ int CDroskTree::SaveTree(const char* path) {
                 return 0;
         }
     }
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (!CFileSystem::WriteFileAtomic(path, bytes))
+    CFileStamp written;
+    if (!CFileSystem::WriteFileAtomic(path, bytes, &written))
         return 0;
-    m_impl->Stamp(path, CFileStamp::Of(path), bytes, true);
+    m_impl->Stamp(path, written.exists ? written : CFileStamp::Of(path), bytes, true);
     return 1;
 }
 

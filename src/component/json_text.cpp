@@ -2,6 +2,8 @@
 
 #include "component/ascii_text.h"
 
+#include <cstring>
+
 namespace halvo_json {
 
 namespace {
@@ -109,53 +111,84 @@ bool IsBlank(const QByteArray& bytes) {
     return true;
 }
 
-void AppendString(std::string& out, std::string_view text) {
+namespace {
+
+// The bytes a JSON string holds as they are: printable ASCII other than the
+// quote and the backslash.
+struct CPlainBytes {
+    bool bytes[256] = {};
+    constexpr CPlainBytes() {
+        for (int c = 0x20; c < 0x80; ++c)
+            bytes[c] = c != '"' && c != '\\';
+    }
+};
+constexpr CPlainBytes kPlain;
+
+} // namespace
+
+char* PutString(char* out, std::string_view text, bool* utf8) {
     static const char kHex[] = "0123456789abcdef";
-    out += '"';
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    bool valid = true;
+    *out++ = '"';
     for (size_t i = 0; i < n;) {
+        // Printable ASCII other than the quote and the backslash, mostly the
+        // whole text, goes in one piece.
+        while (i < n && kPlain.bytes[p[i]])
+            *out++ = static_cast<char>(p[i++]);
+        if (i == n)
+            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
+            *out++ = '\\';
             switch (c) {
             case '"':
-                out += "\\\"";
-                break;
             case '\\':
-                out += "\\\\";
+                *out++ = static_cast<char>(c);
                 break;
             case '\n':
-                out += "\\n";
+                *out++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *out++ = 'r';
                 break;
             case '\t':
-                out += "\\t";
+                *out++ = 't';
                 break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 15];
             }
             ++i;
             continue;
         }
         const size_t len = Utf8Length(p + i, n - i);
         if (len > 0) {
-            out.append(text.data() + i, len);
+            std::memcpy(out, p + i, len);
+            out += len;
             i += len;
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            valid = false;
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
             ++i;
         }
     }
-    out += '"';
+    *out++ = '"';
+    if (utf8)
+        *utf8 = valid;
+    return out;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    const size_t at = out.size();
+    out.resize(at + MaxStringSize(text.size()));
+    char* end = PutString(&out[at], text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 bool IsUtf8(std::string_view text) {

@@ -46,6 +46,13 @@ bool IsBlank(const QByteArray& bytes);
 // Appends text as a JSON string literal. Bytes that are not UTF-8 are taken
 // as Latin-1, so the file always stays readable.
 void AppendString(std::string& out, std::string_view text);
+// The same at out, which has room for MaxStringSize(text.size()) bytes;
+// returns the end of what was written. utf8, when given, tells whether the
+// text was well-formed UTF-8.
+char* PutString(char* out, std::string_view text, bool* utf8 = nullptr);
+constexpr size_t MaxStringSize(size_t length) {
+    return 6 * length + 2;
+}
 
 // Whether the bytes are well-formed UTF-8, as a JSON text must be.
 bool IsUtf8(std::string_view text);

@@ -1,7 +1,9 @@
 #include "component/json_text.h"
 #include "component/tree_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -64,22 +66,67 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
     return true;
 }
 
-void AppendNodeFields(const CDroskTreeNode& node, std::string* out) {
-    *out += "{\"type\":";
-    *out += std::to_string(static_cast<int>(node.GetNodeType()));
-    *out += ",\"name\":";
-    halvo_json::AppendString(*out, node.GetDisplayName());
-    *out += ",\"key\":";
-    halvo_json::AppendString(*out, node.GetKey());
+// The file's text as it is written: room is made ahead of each node, so
+// that its fields go in place without a check per byte.
+class CTextOut {
+public:
+    CTextOut(QByteArray* out, size_t sizeHint) : m_out(out) {
+        m_out->clear();
+        m_out->reserve(static_cast<qsizetype>(sizeHint));
+    }
+    char* Room(size_t size) {
+        const size_t have = static_cast<size_t>(m_out->size());
+        if (m_used + size > have)
+            m_out->resize(static_cast<qsizetype>(std::max(m_used + size, 2 * have)));
+        return m_out->data() + m_used;
+    }
+    void Used(const char* end) { m_used = static_cast<size_t>(end - m_out->constData()); }
+    void Put(std::string_view text) {
+        char* at = Room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        Used(at + text.size());
+    }
+    void Finish() { m_out->resize(static_cast<qsizetype>(m_used)); }
+
+private:
+    QByteArray* m_out;
+    size_t m_used = 0;
+};
+
+char* PutLiteral(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+void PutNodeFields(const CDroskTreeNode& node, CTextOut& out) {
+    const std::string_view name = node.GetDisplayName();
+    const std::string_view key = node.GetKey();
+    const std::string_view equip = node.GetEquipCode();
+    // The literals and the type take less than 80 bytes; a key that is no
+    // UTF-8 is written twice more as hexadecimal digits.
+    char* at = out.Room(80 + halvo_json::MaxStringSize(name.size()) + halvo_json::MaxStringSize(key.size()) +
+                        2 * key.size() + halvo_json::MaxStringSize(equip.size()));
+    at = PutLiteral(at, "{\"type\":");
+    const int type = static_cast<int>(node.GetNodeType());
+    if (type >= 0 && type <= 9)
+        *at++ = static_cast<char>('0' + type);
+    else
+        at = PutLiteral(at, std::to_string(type));
+    at = PutLiteral(at, ",\"name\":");
+    at = halvo_json::PutString(at, name);
+    at = PutLiteral(at, ",\"key\":");
+    bool utf8 = true;
+    at = halvo_json::PutString(at, key, &utf8);
     // A file name of bytes that are no UTF-8: the text above shows it, this
     // names it.
-    if (!halvo_json::IsUtf8(node.GetKey())) {
-        *out += ",\"keyBytes\":\"";
-        *out += halvo_json::ToHex(node.GetKey());
-        *out += '"';
+    if (!utf8) {
+        at = PutLiteral(at, ",\"keyBytes\":\"");
+        at = PutLiteral(at, halvo_json::ToHex(key));
+        *at++ = '"';
     }
-    *out += ",\"equip\":";
-    halvo_json::AppendString(*out, node.GetEquipCode());
+    at = PutLiteral(at, ",\"equip\":");
+    at = halvo_json::PutString(at, equip);
+    out.Used(at);
 }
 
 } // namespace
@@ -104,40 +151,41 @@ bool LoadTreeFile(const char* data, size_t size, CTreeStore* store) {
     return true;
 }
 
-bool WriteTreeFile(const CTreeStore& store, std::string* out) {
+bool WriteTreeFile(const CTreeStore& store, QByteArray* out, size_t sizeHint) {
     if (store.m_root == CTreeStore::kNone)
         return false;
-    out->clear();
-    *out += halvo_json::HeaderLine(kTreeFormat, "root");
-    *out += '\n';
+    CTextOut text(out, sizeHint);
+    text.Put(halvo_json::HeaderLine(kTreeFormat, "root"));
+    text.Put("\n");
 
     // Pre-order walk with an explicit stack of open categories.
     std::vector<uint32_t> open;
     uint32_t index = store.m_root;
     for (;;) {
         const CTreeStore::Slot& slot = store.At(index);
-        AppendNodeFields(slot.node, out);
+        PutNodeFields(slot.node, text);
         if (slot.firstChild != CTreeStore::kNone) {
             if (static_cast<int>(open.size()) >= kMaxNodeDepth)
                 return false;
-            *out += ",\"children\":[\n";
+            text.Put(",\"children\":[\n");
             open.push_back(index);
             index = slot.firstChild;
             continue;
         }
-        *out += '}';
+        text.Put("}");
         // Close finished categories until one has a next sibling.
         uint32_t at = index;
         while (!open.empty() && store.At(at).next == CTreeStore::kNone) {
             at = open.back();
             open.pop_back();
-            *out += "\n]}";
+            text.Put("\n]}");
         }
         if (open.empty()) {
-            *out += "\n}\n";
+            text.Put("\n}\n");
+            text.Finish();
             return true;
         }
-        *out += ",\n";
+        text.Put(",\n");
         index = store.At(at).next;
     }
 }

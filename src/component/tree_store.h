@@ -7,6 +7,8 @@
 
 #include <halvo/component.h>
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,5 +70,6 @@ private:
 // the bytes are not a tree file.
 bool LoadTreeFile(const char* data, size_t size, CTreeStore* store);
 // Writes the root's subtree; false when there is no root or the tree is too
-// deep to be read back.
-bool WriteTreeFile(const CTreeStore& store, std::string* out);
+// deep to be read back. sizeHint: the room to make at once (the size the
+// file had).
+bool WriteTreeFile(const CTreeStore& store, QByteArray* out, size_t sizeHint = 0);
