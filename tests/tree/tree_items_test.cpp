@@ -1,5 +1,7 @@
 #include "tree/tree_fixture.h"
 
+#include "platform/file_system.h"
+#include "platform/folder_cache.h"
 #include "tree/key_index.h"
 #include "tree/tree_images.h"
 
@@ -308,4 +310,30 @@ TEST_F(TreeItems, AFileWithoutExtensionKeepsHavingNone) {
     ASSERT_EQ(tree->DoPaste(Item("PID Library/Pumps")), 1);
     EXPECT_NE(Item("PID Library/Pumps/# (2) of f"), nullptr);
     EXPECT_EQ(Image(Item("PID Library/Pumps/# (2) of f")), TREE_IMAGE_FILE);
+}
+
+TEST_F(TreeItems, CommandsNeverListTheFolderAgainBecauseOfTheirOwnSaves) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    // The first name check of a name that is not there lists the folder.
+    ConfirmNextDialog({{kName, "Ball"}, {kDescription, "Ball valve"}, {kSymbol, "V"}, {kType, "BALL"}});
+    ASSERT_EQ(tree->DoRename(Item("PID Library/Valves/Valve")), 1);
+    if (!CFolderCache::IsKeptByNotices(CFileSystem::NativePath(WinPath("lib"))))
+        GTEST_SKIP() << "the test folder's file system sends no change notices";
+    const unsigned long long listings = CFolderCache::GetListingCount();
+
+    // Every command below saves the tree file under its lock file; the name
+    // checks and the look-ups of a missing file ask the cached names.
+    ConfirmNextDialog({{kName, "Globe"}, {kDescription, "Globe valve"}, {kSymbol, "V"}, {kType, "GLOBE"}});
+    ASSERT_EQ(tree->DoRename(Item("PID Library/Pumps/Ball")), 1);
+    ConfirmNextDialog({{kName, "GLOBE"}});
+    ASSERT_EQ(tree->DoRename(Item("PID Library/Pumps/Pump")), 1);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text, "There is already a file named \"GLOBE\".");
+    ConfirmNextDialog({{kName, "Heat exchangers"}});
+    ASSERT_EQ(tree->DoNewCategory(Item("PID Library")), 1);
+    ASSERT_EQ(tree->DoRemove(Item("PID Library/Valves")), 1);
+    EXPECT_TRUE(FileExists("lib/Globe.xml"));
+    EXPECT_EQ(Image(Listed("Globe")), TREE_IMAGE_LISTED_USED);
+    EXPECT_EQ(CFolderCache::GetListingCount(), listings);
 }
