@@ -8,13 +8,28 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr long long kSecondNs = 1000000000LL;
+
+// The versions NoteSettled was told of, by file; a few dozen files at most
+// are written by one process in quick succession.
+std::mutex g_settledMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, CFileStamp> g_settled;
+constexpr std::size_t kMaxSettled = 64;
+
+bool IsSettled(const CFileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(g_settledMutex);
+    const auto found = g_settled.find({stamp.device, stamp.inode});
+    return found != g_settled.end() && found->second.SameAs(stamp);
+}
 
 // The stamp of a regular file with these status fields.
 CFileStamp Stamp(unsigned long long device, unsigned long long inode, long long size, long long mtimeSec,
@@ -28,7 +43,7 @@ CFileStamp Stamp(unsigned long long device, unsigned long long inode, long long 
     stamp.mtimeNsec = mtimeNsec;
     stamp.ctimeSec = ctimeSec;
     stamp.ctimeNsec = ctimeNsec;
-    stamp.racy = stamp.IsRacy(CFileStamp::NowNs());
+    stamp.racy = stamp.IsRacy(CFileStamp::NowNs()) && !IsSettled(stamp);
     return stamp;
 }
 
@@ -65,6 +80,15 @@ long long CFileStamp::NowNs() {
 
 CFileStamp CFileStamp::OfStatus(const struct stat& status) {
     return FromStat(status);
+}
+
+void CFileStamp::NoteSettled(const CFileStamp& stamp) {
+    if (!stamp.exists)
+        return;
+    std::lock_guard<std::mutex> lock(g_settledMutex);
+    if (g_settled.size() >= kMaxSettled)
+        g_settled.clear();
+    g_settled[{stamp.device, stamp.inode}] = stamp;
 }
 
 CFileStamp CFileStamp::Of(const char* path) {

@@ -46,6 +46,11 @@ struct HALVO_COMPONENT_API CFileStamp {
     static CFileStamp Of(const char* path);
     // The stamp of a regular file with this status.
     static CFileStamp OfStatus(const struct stat& status);
+
+    // A version this process wrote and whose modification time it set back
+    // (any later write moves that time): a stamp taken of it later, equal to
+    // this one, is not racy either.
+    static void NoteSettled(const CFileStamp& stamp);
 };
 
 // A regular file found by its composed text (resolved as the file-system

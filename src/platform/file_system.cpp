@@ -399,8 +399,11 @@ CFileStamp StampOfWritten(int fd, const struct timespec* setBack) {
     const auto ns = [](const struct timespec& t) {
         return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
     };
-    if (setBack && setBack->tv_nsec != 0 && ns(st.st_mtim) == ns(*setBack) && ns(st.st_ctim) > ns(st.st_mtim))
+    if (setBack && setBack->tv_nsec != 0 && ns(st.st_mtim) == ns(*setBack) &&
+        ns(st.st_ctim) > ns(st.st_mtim)) {
         stamp.racy = false;
+        CFileStamp::NoteSettled(stamp);
+    }
     return stamp;
 }
 
@@ -421,8 +424,12 @@ bool WriteNewVersion(const CNewVersion& v) {
         return !v.sync || ::fdatasync(fd) == 0;
     };
     const auto named = [&](int fd) {
-        if (v.written)
-            *v.written = StampOfWritten(fd, timeSetBack ? &setBack : nullptr);
+        // (A version whose time was set back is noted as settled, asked for or not.)
+        if (v.written || timeSetBack) {
+            const CFileStamp stamp = StampOfWritten(fd, timeSetBack ? &setBack : nullptr);
+            if (v.written)
+                *v.written = stamp;
+        }
         ::close(fd);
         return true;
     };

@@ -178,6 +178,8 @@ TEST_F(FileSystemTest, ASavesOwnStampTellsAnyLaterWriteWithoutTheContent) {
     if (written.mtimeNsec == 0 && written.ctimeNsec == 0)
         GTEST_SKIP() << "the test folder's file system keeps whole seconds only";
     EXPECT_FALSE(written.racy);
+    // A stamp taken of it afterwards, as a load takes one, is settled too.
+    EXPECT_FALSE(CFileStamp::Of(Path("lib/MASTER.tbl").c_str()).racy);
     // Another program writes the file in place at once, as long as before:
     // within the same clock tick, still its time moves.
     {
@@ -185,6 +187,8 @@ TEST_F(FileSystemTest, ASavesOwnStampTellsAnyLaterWriteWithoutTheContent) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_EQ(file.write("abcdefghij"), 10);
     }
-    EXPECT_NE(CFileStamp::Of(Path("lib/MASTER.tbl").c_str()), written);
+    const CFileStamp now = CFileStamp::Of(Path("lib/MASTER.tbl").c_str());
+    EXPECT_NE(now, written);
+    EXPECT_TRUE(now.racy);
     EXPECT_EQ(ReadText("lib/MASTER.tbl"), "abcdefghij");
 }
