@@ -38,7 +38,8 @@ struct CDroskTree::Impl {
         stamp = at;
         contentHash = at.racy ? ContentHash(content) : 0;
         readable = canRead;
-        size = static_cast<size_t>(content.size());
+        size = content.isEmpty() && at.exists ? static_cast<size_t>(at.size)
+                                              : static_cast<size_t>(content.size());
     }
 };
 
@@ -77,14 +78,11 @@ int CDroskTree::CreateTree(const char* path) {
 }
 
 int CDroskTree::SaveTree(const char* path) {
-    QByteArray bytes;
-    // Room for the file at once: about what it held before.
-    if (!WriteTreeFile(m_impl->store, &bytes, m_impl->size + m_impl->size / 8 + 4096))
-        return 0;
+    Impl& d = *m_impl;
     // A file this cannot read (another kind, a later version, hand-broken)
     // is left for its owner rather than replaced. The file this tree read
     // or wrote itself, unchanged since, needs no second look.
-    const bool known = m_impl->readable && IsTreeFileCurrent(path);
+    const bool known = d.readable && IsTreeFileCurrent(path);
     if (!known) {
         bool exists = false;
         const QByteArray old = CFileSystem::ReadFile(path, &exists);
@@ -94,10 +92,33 @@ int CDroskTree::SaveTree(const char* path) {
                 return 0;
         }
     }
-    CFileStamp written;
-    if (!CFileSystem::WriteFileAtomic(path, bytes, &written))
+    // The version this tree wrote last, there as written (its stamp would
+    // show any write since), lends the text of what has not changed since.
+    const bool fromOld = known && d.stamp.exists && !d.stamp.racy;
+    // Room for a whole text at once: about what the file held before.
+    const size_t room = d.size + d.size / 8 + 4096;
+    CTreeFileText text;
+    if (!WriteTreeFile(d.store, &text, fromOld, room))
         return 0;
-    m_impl->Stamp(path, written.exists ? written : CFileStamp::Of(path), bytes, true);
+    CFileStamp written;
+    bool saved = text.pieces.empty()
+                     ? CFileSystem::WriteFileAtomic(path, text.bytes, &written)
+                     : CFileSystem::WriteFileAtomic(path, text.bytes, text.pieces, d.stamp, &written);
+    // The old version could not lend its text after all: the whole text.
+    if (!saved && !text.pieces.empty())
+        saved = WriteTreeFile(d.store, &text, false, room) &&
+                CFileSystem::WriteFileAtomic(path, text.bytes, &written);
+    if (!saved) {
+        d.store.m_spans.clear();
+        return 0;
+    }
+    if (!written.exists)
+        written = CFileStamp::Of(path);
+    // A stamp that cannot tell a change by itself keeps the content's hash.
+    QByteArray content = text.pieces.empty() ? text.bytes : QByteArray();
+    if (written.racy && !text.pieces.empty())
+        content = CFileSystem::ReadFile(path);
+    d.Stamp(path, written, content, true);
     return 1;
 }
 
@@ -179,7 +200,7 @@ int CDroskTree::SetNodeItem(unsigned long long node, const CDroskTreeNode& value
     const uint32_t i = s.IndexOf(node);
     if (i == CTreeStore::kNone)
         return 0;
-    s.At(i).node = value;
+    s.Set(i, value);
     return 1;
 }
 

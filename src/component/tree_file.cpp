@@ -87,10 +87,56 @@ public:
         Used(at + text.size());
     }
     void Finish() { m_out->resize(static_cast<qsizetype>(m_used)); }
+    size_t Size() const { return m_used; }
+    const char* Data() const { return m_out->constData(); }
+    void Truncate(size_t size) { m_used = size; }
 
 private:
     QByteArray* m_out;
     size_t m_used = 0;
+};
+
+// The pieces of a new version that takes ranges of the old one where it can.
+class CPieceOut {
+public:
+    CPieceOut(CTextOut& text, std::vector<CFilePiece>* pieces) : m_text(text), m_pieces(pieces) {}
+    // Where the next byte goes in the new version.
+    uint64_t Offset() const { return m_text.Size() + m_copied; }
+    void Copy(uint64_t at, uint64_t size) {
+        // A sibling that followed the one copied last in the old version
+        // too: one range for both and the separator between them.
+        const size_t pending = m_text.Size() - m_textStart;
+        if (pending == 2 && std::memcmp(m_text.Data() + m_textStart, ",\n", 2) == 0 && !m_pieces->empty() &&
+            m_pieces->back().fromOld && m_pieces->back().at + m_pieces->back().size + 2 == at) {
+            m_text.Truncate(m_textStart);
+            m_pieces->back().size += 2 + size;
+            m_copied += 2 + size;
+            return;
+        }
+        FlushText();
+        m_pieces->push_back(CFilePiece{true, at, size});
+        m_copied += size;
+    }
+    // Ends the pieces; none when nothing came from the old version.
+    void Finish() {
+        if (m_copied == 0) {
+            m_pieces->clear();
+            return;
+        }
+        FlushText();
+    }
+
+private:
+    void FlushText() {
+        if (m_text.Size() > m_textStart)
+            m_pieces->push_back(CFilePiece{false, m_textStart, m_text.Size() - m_textStart});
+        m_textStart = m_text.Size();
+    }
+
+    CTextOut& m_text;
+    std::vector<CFilePiece>* m_pieces;
+    size_t m_textStart = 0;
+    uint64_t m_copied = 0;
 };
 
 char* PutLiteral(char* at, std::string_view text) {
@@ -151,40 +197,80 @@ bool LoadTreeFile(const char* data, size_t size, CTreeStore* store) {
     return true;
 }
 
-bool WriteTreeFile(const CTreeStore& store, QByteArray* out, size_t sizeHint) {
-    if (store.m_root == CTreeStore::kNone)
+bool WriteTreeFile(CTreeStore& store, CTreeFileText* out, bool fromOld, size_t sizeHint) {
+    constexpr uint32_t kNone = CTreeStore::kNone;
+    constexpr uint64_t kUnknown = UINT64_MAX;
+    std::vector<CTreeStore::CTextSpan>& spans = store.m_spans;
+    if (!fromOld)
+        spans.clear();
+    if (store.m_root == kNone)
         return false;
-    CTextOut text(out, sizeHint);
+    spans.resize(store.GetCount());
+    out->pieces.clear();
+    // Mostly a few lines of text of its own between ranges of the old version.
+    CTextOut text(&out->bytes, fromOld ? 64 * 1024 : sizeHint);
+    CPieceOut pieces(text, &out->pieces);
     text.Put(halvo_json::HeaderLine(kTreeFormat, "root"));
     text.Put("\n");
 
-    // Pre-order walk with an explicit stack of open categories.
-    std::vector<uint32_t> open;
+    // Pre-order walk with an explicit stack of open categories, each with
+    // where its text starts in the new version and did in the old.
+    struct COpen {
+        uint32_t index;
+        uint64_t newStart;
+        uint64_t oldStart;
+    };
+    std::vector<COpen> open;
     uint32_t index = store.m_root;
+    uint64_t parentNew = 0;
+    uint64_t parentOld = 0;
     for (;;) {
         const CTreeStore::Slot& slot = store.At(index);
-        PutNodeFields(slot.node, text);
-        if (slot.firstChild != CTreeStore::kNone) {
-            if (static_cast<int>(open.size()) >= kMaxNodeDepth)
-                return false;
-            text.Put(",\"children\":[\n");
-            open.push_back(index);
-            index = slot.firstChild;
-            continue;
+        CTreeStore::CTextSpan& span = spans[index];
+        const uint64_t newStart = pieces.Offset();
+        const uint64_t oldStart =
+            fromOld && span.start != kNone && parentOld != kUnknown ? parentOld + span.start : kUnknown;
+        span.start = static_cast<uint32_t>(newStart - parentNew);
+        if (oldStart != kUnknown && span.length != 0) {
+            // Unchanged since: its text, children and all, as it was.
+            pieces.Copy(oldStart, span.length);
+        } else {
+            PutNodeFields(slot.node, text);
+            if (slot.firstChild != kNone) {
+                if (static_cast<int>(open.size()) >= kMaxNodeDepth) {
+                    spans.clear();
+                    return false;
+                }
+                text.Put(",\"children\":[\n");
+                open.push_back(COpen{index, newStart, oldStart});
+                parentNew = newStart;
+                parentOld = oldStart;
+                index = slot.firstChild;
+                continue;
+            }
+            text.Put("}");
+            span.length = static_cast<uint32_t>(pieces.Offset() - newStart);
         }
-        text.Put("}");
         // Close finished categories until one has a next sibling.
         uint32_t at = index;
-        while (!open.empty() && store.At(at).next == CTreeStore::kNone) {
-            at = open.back();
+        while (!open.empty() && store.At(at).next == kNone) {
+            const COpen closed = open.back();
             open.pop_back();
+            at = closed.index;
             text.Put("\n]}");
+            spans[at].length = static_cast<uint32_t>(pieces.Offset() - closed.newStart);
         }
         if (open.empty()) {
             text.Put("\n}\n");
             text.Finish();
+            pieces.Finish();
+            // Spans count in 32 bits.
+            if (pieces.Offset() > UINT32_MAX)
+                spans.clear();
             return true;
         }
+        parentNew = open.back().newStart;
+        parentOld = open.back().oldStart;
         text.Put(",\n");
         index = store.At(at).next;
     }

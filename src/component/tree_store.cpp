@@ -5,6 +5,7 @@ void CTreeStore::Clear() {
     m_blocks.clear();
     m_count = 0;
     m_root = m_firstTop = m_lastTop = kNone;
+    m_spans.clear();
 }
 
 uint32_t CTreeStore::Add(CDroskTreeNode&& node, uint32_t parent, uint32_t after) {
@@ -34,11 +35,13 @@ uint32_t CTreeStore::Add(CDroskTreeNode&& node, uint32_t parent, uint32_t after)
         At(slot.next).prev = index;
     if (parent == kNone && m_root == kNone && m_firstTop == index && m_lastTop == index)
         m_root = index;
+    Touch(parent);
     return index;
 }
 
 void CTreeStore::Remove(uint32_t index) {
     Slot& slot = At(index);
+    Touch(slot.parent);
     uint32_t& first = slot.parent == kNone ? m_firstTop : At(slot.parent).firstChild;
     uint32_t& last = slot.parent == kNone ? m_lastTop : At(slot.parent).lastChild;
     if (slot.prev == kNone)

@@ -7,6 +7,8 @@
 
 #include <halvo/component.h>
 
+#include "platform/file_system.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -52,10 +54,33 @@ public:
 
     Slot& At(uint32_t index) { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
     const Slot& At(uint32_t index) const { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
+    // Gives a node new content.
+    void Set(uint32_t index, const CDroskTreeNode& node) {
+        At(index).node = node;
+        Touch(index);
+    }
+
+    // Where a node's text lies in the file the tree last wrote: its start
+    // counted from its parent's start (the root's from the file's), and its
+    // length with its subtree's, 0 once the node or anything below it has
+    // changed since. A node made since has none (start kNone).
+    struct CTextSpan {
+        uint32_t start = kNone;
+        uint32_t length = 0;
+    };
+    // The node's text, and its parents', are no longer the ones written.
+    void Touch(uint32_t index) {
+        while (index != kNone && index < m_spans.size() && m_spans[index].length != 0) {
+            m_spans[index].length = 0;
+            index = At(index).parent;
+        }
+    }
 
     uint32_t m_root = kNone;
     uint32_t m_firstTop = kNone;
     uint32_t m_lastTop = kNone;
+    // By node index; empty until the tree writes a file.
+    std::vector<CTextSpan> m_spans;
 
 private:
     static constexpr uint32_t kBlockShift = 8;
@@ -69,7 +94,18 @@ private:
 // per line. Load fills an empty store and returns false (store empty) when
 // the bytes are not a tree file.
 bool LoadTreeFile(const char* data, size_t size, CTreeStore* store);
-// Writes the root's subtree; false when there is no root or the tree is too
-// deep to be read back. sizeHint: the room to make at once (the size the
-// file had).
-bool WriteTreeFile(const CTreeStore& store, QByteArray* out, size_t sizeHint = 0);
+// The text of a tree file as it is written: bytes of its own and, where a
+// subtree is unchanged since the tree last wrote its file, the range of that
+// file that holds the subtree's text.
+struct CTreeFileText {
+    QByteArray bytes;
+    // In file order; empty when bytes is the whole file.
+    std::vector<CFilePiece> pieces;
+};
+
+// Writes the root's subtree and records where each node's text goes;
+// false when there is no root or the tree is too deep to be read back.
+// fromOld: the file the tree last wrote is there unchanged and lends the
+// text of what has not changed since. sizeHint: the room to make at once
+// for a whole text (the size the file had).
+bool WriteTreeFile(CTreeStore& store, CTreeFileText* out, bool fromOld, size_t sizeHint = 0);

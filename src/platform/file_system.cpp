@@ -253,6 +253,42 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Copies size bytes at `at` of in to the end of what was written to out,
+// in the kernel where it can.
+bool CopyRange(int in, off_t at, off_t size, int out) {
+    bool kernelCopy = true;
+    while (size > 0) {
+        if (kernelCopy) {
+            loff_t from = at;
+            const ssize_t n = ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(size), 0);
+            if (n > 0) {
+                at += n;
+                size -= n;
+                continue;
+            }
+            // Shorter than it should be.
+            if (n == 0)
+                return false;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            kernelCopy = false;
+        }
+        char buffer[1 << 16];
+        const ssize_t n = ::pread(in, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(size)), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (!WriteAll(out, buffer, static_cast<size_t>(n)))
+            return false;
+        at += n;
+        size -= n;
+    }
+    return true;
+}
+
 // Gives the unnamed file behind fd the name target; false with errno set.
 bool LinkUnnamed(int fd, const QByteArray& target) {
     const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
@@ -848,6 +884,13 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
 }
 
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written) {
+    return WriteFileAtomic(path, bytes, {CFilePiece{false, 0, static_cast<unsigned long long>(bytes.size())}},
+                           CFileStamp(), written);
+}
+
+bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
+                                  const std::vector<CFilePiece>& pieces, const CFileStamp& old,
+                                  CFileStamp* written) {
     if (written)
         *written = CFileStamp();
     if (HasParentReference(path))
@@ -856,24 +899,53 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes, CFi
     if (p.isEmpty() || p.endsWith(QLatin1Char('/')))
         return false;
     bool replacing = false;
-    struct stat old;
-    const QString file = ReplacedFile(p, &replacing, &old);
+    struct stat st;
+    const QString file = ReplacedFile(p, &replacing, &st);
     if (file.isEmpty())
         return false;
+    // The file replaced lends its ranges only as the version it was.
+    bool fromOld = false;
+    for (const CFilePiece& piece : pieces) {
+        fromOld = fromOld || piece.fromOld;
+        if (!piece.fromOld && piece.at + piece.size > static_cast<unsigned long long>(text.size()))
+            return false;
+    }
+    int in = -1;
+    if (fromOld) {
+        struct stat opened;
+        in = replacing ? OpenRegularForReading(Encoded(file), &opened) : -1;
+        if (in < 0 || !old.exists || CFileStamp::OfStatus(opened) != old) {
+            if (in >= 0)
+                ::close(in);
+            return false;
+        }
+    }
     CNewVersion save;
     save.folder = ParentOf(file, &save.base);
     if (save.folder.isEmpty())
         save.folder = QStringLiteral(".");
     save.target = Encoded(file);
-    save.mode = replacing ? (old.st_mode & 07777) : 0666;
+    save.mode = replacing ? (st.st_mode & 07777) : 0666;
     save.exactMode = replacing;
     save.sync = true;
     save.setTimeBack = true;
-    save.fill = [&bytes](int out) {
-        return WriteAll(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+    save.fill = [&](int out) {
+        for (const CFilePiece& piece : pieces) {
+            const bool copied = piece.fromOld ? CopyRange(in, static_cast<off_t>(piece.at),
+                                                          static_cast<off_t>(piece.size), out)
+                                              : WriteAll(out, text.constData() + piece.at, piece.size);
+            if (!copied)
+                return false;
+        }
+        // Still the version it was when opened: nobody wrote it meanwhile.
+        struct stat after;
+        return !fromOld || (::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old);
     };
     save.written = written;
-    return WriteNewVersion(save);
+    const bool ok = WriteNewVersion(save);
+    if (in >= 0)
+        ::close(in);
+    return ok;
 }
 
 std::string CFileSystem::TempFolder() {

@@ -15,6 +15,14 @@
 #include <string>
 #include <vector>
 
+// A part of a file being written: size bytes at `at` of the text given with
+// it, or of the file it replaces (fromOld).
+struct CFilePiece {
+    bool fromOld = false;
+    unsigned long long at = 0;
+    unsigned long long size = 0;
+};
+
 struct CFolderEntry {
     std::string name; // as stored on disk
     bool isFolder = false;
@@ -76,6 +84,13 @@ public:
     // system keeps the modification time this sets, a nanosecond back, so
     // that any later write shows in it).
     static bool WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written = nullptr);
+    // The same for a new version made of pieces in order, of the text and of
+    // the version it replaces, which must be the one with the stamp old
+    // (false, and the file left as it was, when it is not or changes while
+    // its pieces are taken).
+    static bool WriteFileAtomic(const char* path, const QByteArray& text,
+                                const std::vector<CFilePiece>& pieces, const CFileStamp& old,
+                                CFileStamp* written);
 
     // The user's temporary folder, without a trailing separator.
     static std::string TempFolder();

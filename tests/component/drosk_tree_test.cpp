@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <array>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -374,4 +375,98 @@ TEST_F(DroskTreeTest, LockIsTheLockFileBesideTheTreeFile) {
     if (!readOnly.IsReadOnly())
         GTEST_SKIP() << "the folder cannot be made read-only here";
     EXPECT_EQ(tree.LockTree(Path("ro/MASTER.tbl").c_str()), 0);
+}
+
+namespace {
+
+// The root's subtree of one tree copied into another.
+void CopyInto(const CDroskTree& from, unsigned long long node, CDroskTree& to, unsigned long long parent) {
+    const unsigned long long copy = to.Insert(from.GetNodeItem(node), parent, 0);
+    for (unsigned long long child = from.GetFirstChild(node); child; child = from.GetNextSibling(child))
+        CopyInto(from, child, to, copy);
+}
+
+// The file a fresh tree with the same nodes writes, whole.
+QByteArray WrittenWhole(const CDroskTree& tree, const std::string& path) {
+    CDroskTree fresh;
+    CopyInto(tree, tree.GetRoot(), fresh, 0);
+    EXPECT_EQ(fresh.SaveTree(path.c_str()), 1);
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(DroskTreeTest, EverySaveAfterChangesWritesWhatTheWholeTreeWrites) {
+    // Saves take the text of what did not change from the version saved
+    // before; whatever changed in between, the file is the one a save of the
+    // whole tree makes.
+    CDroskTree tree;
+    std::vector<unsigned long long> nodes{tree.Insert(MakeNode(DroskNodeCategory, "Lib", "Lib"), 0, 0)};
+    for (int c = 0; c < 12; ++c) {
+        const auto category =
+            tree.Insert(MakeNode(DroskNodeCategory, ("C" + std::to_string(c)).c_str()), nodes[0], 0);
+        nodes.push_back(category);
+        for (int f = 0; f < 4; ++f)
+            nodes.push_back(tree.Insert(MakeNode(DroskNodeFile, "Pump \"x\"",
+                                                 ("f" + std::to_string(c * 10 + f) + ".xml").c_str(), "P_C"),
+                                        category, 0));
+    }
+    const std::string path = Path("MASTER.tbl");
+    ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+    std::mt19937 random(15);
+    const auto pick = [&]() -> unsigned long long {
+        for (;;) {
+            const unsigned long long node = nodes[random() % nodes.size()];
+            if (tree.IsValid(node))
+                return node;
+        }
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int what = static_cast<int>(random() % 6);
+        const unsigned long long node = pick();
+        if (what == 0) {
+            CDroskTreeNode changed = tree.GetNodeItem(node);
+            changed.SetDisplayName(("renamed " + std::to_string(step)).c_str());
+            tree.SetNodeItem(node, changed);
+        } else if (what == 1 || what == 2) {
+            // Under a file too (hand-made trees have such), first or after a child.
+            const unsigned long long after = what == 2 ? tree.GetFirstChild(node) : 0;
+            nodes.push_back(tree.Insert(MakeNode(DroskNodeFile, "new", ("n" + std::to_string(step)).c_str()),
+                                        node, after));
+        } else if (what == 3 && node != tree.GetRoot()) {
+            tree.Delete(node);
+        } else if (what == 4 && node != tree.GetRoot()) {
+            // A last child goes: its parent's text closes differently.
+            const unsigned long long parent = tree.GetParent(node);
+            unsigned long long last = tree.GetFirstChild(parent);
+            while (tree.GetNextSibling(last))
+                last = tree.GetNextSibling(last);
+            tree.Delete(last);
+        }
+        // Some steps make several changes before the next save; what 5 saves unchanged.
+        if (random() % 3 == 0)
+            continue;
+        ASSERT_EQ(tree.SaveTree(path.c_str()), 1) << step;
+        ASSERT_EQ(ReadText("MASTER.tbl"), WrittenWhole(tree, Path("whole.tbl"))) << step;
+    }
+    // Loaded back, it is the tree.
+    CDroskTree loaded;
+    ASSERT_EQ(loaded.CreateTree(path.c_str()), 1);
+    EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
+}
+
+TEST_F(DroskTreeTest, ASaveAfterTheFileWasWrittenBehindItsBackTakesNothingOfIt) {
+    CDroskTree tree;
+    const SampleTree s = Build(tree);
+    ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    // Another editor rewrites the file in place, keeping its size.
+    RewriteKeepingSizeAndTime("MASTER.tbl", "Pump two", "Pump 2nd");
+    CDroskTreeNode changed = tree.GetNodeItem(s.b1x);
+    changed.SetDisplayName("y");
+    tree.SetNodeItem(s.b1x, changed);
+    ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
+    const QByteArray saved = ReadText("MASTER.tbl");
+    EXPECT_EQ(saved, WrittenWhole(tree, Path("whole.tbl")));
+    EXPECT_TRUE(saved.contains("Pump two"));
 }

@@ -192,3 +192,18 @@ TEST_F(FileSystemTest, ASavesOwnStampTellsAnyLaterWriteWithoutTheContent) {
     EXPECT_TRUE(now.racy);
     EXPECT_EQ(ReadText("lib/MASTER.tbl"), "abcdefghij");
 }
+
+TEST_F(FileSystemTest, ANewVersionTakesRangesOfTheOneItReplacesOnlyAsThatWas) {
+    CFileStamp first;
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "0123456789", &first));
+    const std::vector<CFilePiece> pieces = {{true, 6, 4}, {false, 0, 3}, {true, 0, 2}};
+    CFileStamp second;
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "abc", pieces, first, &second));
+    EXPECT_EQ(ReadText("t.tbl"), "6789abc01");
+    EXPECT_EQ(second, CFileStamp::Of(Path("t.tbl").c_str()));
+    // Against a stamp of another version, or pieces past the text: refused,
+    // and the file stays as it was.
+    EXPECT_FALSE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "abc", pieces, first, nullptr));
+    EXPECT_FALSE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "ab", pieces, second, nullptr));
+    EXPECT_EQ(ReadText("t.tbl"), "6789abc01");
+}
