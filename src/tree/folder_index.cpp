@@ -6,58 +6,81 @@
 
 void CFolderIndex::Reset(const std::string& folder) {
     m_folder = folder;
-    m_listed = false;
-    m_entries.clear();
-    m_names.clear();
-    m_firstEntry.clear();
-    m_nameText.Clear();
-    m_nameTable.Clear();
-    m_exactTable.Clear();
+    Forget();
     m_justAdded.clear();
 }
 
 bool CFolderIndex::Refresh() {
-    m_entries = CFileSystem::ListFolder(m_folder.c_str(), &m_listed);
+    const std::vector<CFolderEntry> entries = CFileSystem::ListFolder(m_folder.c_str(), &m_listed);
+    std::size_t bytes = 0;
+    for (const CFolderEntry& entry : entries)
+        bytes += entry.name.size() + 1;
     m_names.clear();
-    m_firstEntry.clear();
-    m_nameText.Clear();
-    m_nameTable.Clear();
-    m_exactTable.Clear();
-    m_nameTable.Reserve(m_entries.size());
-    m_exactTable.Reserve(m_entries.size());
-    for (uint32_t i = 0; i < m_entries.size(); ++i) {
-        const std::string& name = m_entries[i].name;
-        // Entries have distinct names: no look-up needed before filing.
-        m_exactTable.Insert(CFlatHash::Hash(name), i);
-        CKeyIndex::FoldKeyInto(name.c_str(), m_scratch);
-        const uint32_t hash = CFlatHash::Hash(m_scratch);
-        // Names that differ only in case share one folded name, which
-        // stands for the first of them.
-        if (FindFolded(m_scratch, hash) != CFlatHash::kNone)
-            continue;
-        m_nameTable.Insert(hash, static_cast<uint32_t>(m_names.size()));
-        m_names.push_back(m_nameText.Add(m_scratch));
-        m_firstEntry.push_back(i);
+    m_names.reserve(bytes);
+    m_starts.clear();
+    m_starts.reserve(entries.size());
+    m_folders.assign(entries.size(), false);
+    m_table.Clear();
+    m_table.Reserve(entries.size());
+    // Names longer than the text's room (4 GB in all) are not kept.
+    if (bytes > UINT32_MAX)
+        return m_listed = false;
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        m_starts.push_back(static_cast<uint32_t>(m_names.size()));
+        m_names.append(entries[i].name).push_back('\0');
+        m_folders[i] = entries[i].isFolder;
+        CKeyIndex::FoldKeyInto(entries[i].name, m_folded);
+        m_table.Insert(CFlatHash::Hash(m_folded), i);
     }
     return m_listed;
 }
 
-uint32_t CFolderIndex::FindFolded(std::string_view folded, uint32_t hash) const {
-    return m_nameTable.Find(hash, [&](uint32_t id) { return m_names[id] == folded; });
+void CFolderIndex::Forget() {
+    m_listed = false;
+    std::string().swap(m_names);
+    std::vector<uint32_t>().swap(m_starts);
+    std::vector<bool>().swap(m_folders);
+    m_table = CFlatHash();
+}
+
+uint32_t CFolderIndex::Find(std::string_view folded, const std::string_view* exact) const {
+    if (!m_listed)
+        return CFlatHash::kNone;
+    // All entries of the hash are asked; the earliest in listing order wins.
+    uint32_t first = CFlatHash::kNone;
+    m_table.Find(CFlatHash::Hash(folded), [&](uint32_t id) {
+        if (id >= first)
+            return false;
+        const std::string_view name = GetNameView(id);
+        if (exact) {
+            if (name == *exact)
+                first = id;
+            return false;
+        }
+        CKeyIndex::FoldKeyInto(name, m_scratch);
+        if (m_scratch == folded)
+            first = id;
+        return false;
+    });
+    return first;
 }
 
 bool CFolderIndex::ContainsFolded(std::string_view folded) const {
-    return m_listed && FindFolded(folded, CFlatHash::Hash(folded)) != CFlatHash::kNone;
+    return Find(folded, nullptr) != CFlatHash::kNone;
 }
 
 bool CFolderIndex::Contains(const char* name) const {
-    return name && ContainsFolded(CKeyIndex::FoldKey(name));
+    if (!name)
+        return false;
+    CKeyIndex::FoldKeyInto(name, m_folded);
+    return Find(m_folded, nullptr) != CFlatHash::kNone;
 }
 
 bool CFolderIndex::ContainsExact(std::string_view name) const {
-    return m_listed && m_exactTable.Find(CFlatHash::Hash(name), [&](uint32_t id) {
-        return m_entries[id].name == name;
-    }) != CFlatHash::kNone;
+    if (!m_listed)
+        return false;
+    CKeyIndex::FoldKeyInto(name, m_folded);
+    return Find(m_folded, &name) != CFlatHash::kNone;
 }
 
 bool CFolderIndex::Exists(const char* name) {
@@ -76,11 +99,11 @@ bool CFolderIndex::SpellingOf(const char* name, bool listed, std::string& spelli
             spelling = name;
             return true;
         }
-        CKeyIndex::FoldKeyInto(name, m_scratch);
-        const uint32_t id = m_listed ? FindFolded(m_scratch, CFlatHash::Hash(m_scratch)) : CFlatHash::kNone;
+        CKeyIndex::FoldKeyInto(name, m_folded);
+        const uint32_t id = Find(m_folded, nullptr);
         if (id == CFlatHash::kNone)
             return false;
-        spelling = m_entries[m_firstEntry[id]].name;
+        spelling = GetName(id);
         return true;
     }
     if (!m_justAdded.empty() && m_justAdded == name) {

@@ -5,8 +5,9 @@
 
 #include "component/flat_hash.h"
 #include "platform/file_system.h"
-#include "tree/text_arena.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,18 @@ public:
     void Reset(const std::string& folder);
     // Lists the folder now; false when it cannot be listed.
     bool Refresh();
+    // Lets go of the latest listing (a loaded tree needs it no more); the
+    // questions about the disk go on.
+    void Forget();
     // The entries of the latest listing, in the listing's order.
-    const std::vector<CFolderEntry>& GetEntries() const { return m_entries; }
+    std::size_t GetCount() const { return m_starts.size(); }
+    // The name of entry i as stored on disk, and its length.
+    const char* GetName(std::size_t i) const { return m_names.data() + m_starts[i]; }
+    std::string_view GetNameView(std::size_t i) const {
+        const std::size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] - 1 : m_names.size() - 1;
+        return std::string_view(m_names).substr(m_starts[i], end - m_starts[i]);
+    }
+    bool IsFolder(std::size_t i) const { return m_folders[i]; }
     bool IsListed() const { return m_listed; }
 
     // In the latest listing, ignoring case (files and folders alike).
@@ -38,18 +49,21 @@ public:
     void SetJustAdded(const std::string& name) { m_justAdded = name; }
 
 private:
-    uint32_t FindFolded(std::string_view folded, uint32_t hash) const;
+    // The first entry, in listing order, whose name folds to folded (or,
+    // with exact, has exactly those letters); CFlatHash::kNone when none.
+    uint32_t Find(std::string_view folded, const std::string_view* exact) const;
 
     std::string m_folder;
     bool m_listed = false;
-    std::vector<CFolderEntry> m_entries;
-    // The listed names, case-folded, each with the first entry of that
-    // name, and a table of them; and a table of the entries' own names.
-    std::vector<std::string_view> m_names;
-    std::vector<uint32_t> m_firstEntry;
-    CTextArena m_nameText;
-    CFlatHash m_nameTable;
-    CFlatHash m_exactTable;
-    std::string m_scratch;
+    // The names side by side, each ended by a NUL, where each starts, and
+    // which are folders: a few bytes per entry beyond the name.
+    std::string m_names;
+    std::vector<uint32_t> m_starts;
+    std::vector<bool> m_folders;
+    // Every entry, by the hash of its name case-folded: names that differ
+    // only in case share a hash, and the table gives them in listing order.
+    CFlatHash m_table;
+    mutable std::string m_folded;
+    mutable std::string m_scratch;
     std::string m_justAdded;
 };

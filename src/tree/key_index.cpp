@@ -7,13 +7,19 @@
 #include <algorithm>
 
 void CKeyIndex::FoldKeyInto(const char* key, std::string& folded) {
-    folded.assign(key ? key : "");
+    FoldKeyInto(std::string_view(key ? key : ""), folded);
+}
+
+void CKeyIndex::FoldKeyInto(std::string_view key, std::string& folded) {
+    folded.assign(key);
     for (char& c : folded) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x80) {
             // Folded as the file-system boundary folds names, so that names
             // whose bytes are no UTF-8 stay apart.
-            folded = CFileSystem::EncodeNative(CFileSystem::DecodeNative(QByteArray(key)).toCaseFolded())
+            folded = CFileSystem::EncodeNative(
+                         CFileSystem::DecodeNative(QByteArray(key.data(), static_cast<qsizetype>(key.size())))
+                             .toCaseFolded())
                          .toStdString();
             return;
         }
@@ -51,9 +57,8 @@ CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
 
 CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, bool* added) {
     const uint32_t hash = CFlatHash::Hash(folded);
-    // The id a new entry would take, filed at once if the key is new.
-    const bool reuse = !m_free.empty();
-    const uint32_t id = reuse ? m_free.back() : m_used;
+    // The id a new entry takes, filed at once if the key is new.
+    const uint32_t id = m_used;
     const uint32_t found =
         m_hash.FindOrInsert(hash, id, [&](uint32_t other) { return At(other).FoldedKey() == folded; });
     if (added)
@@ -61,24 +66,14 @@ CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, 
     if (found != CFlatHash::kNone)
         return &At(found);
 
-    if (reuse) {
-        m_free.pop_back();
-    } else {
-        ++m_used;
-        if (id / kChunk == m_chunks.size())
-            m_chunks.push_back(std::make_unique<CKeyEntry[]>(kChunk));
-    }
+    ++m_used;
+    if (id / kChunk == m_chunks.size())
+        m_chunks.push_back(std::make_unique<CKeyEntry[]>(kChunk));
     CKeyEntry* entry = &At(id);
     entry->primary = primary;
     SetKey(entry, m_keys.Add(folded));
-    entry->m_hash = hash;
     entry->m_id = id;
-    entry->m_live = true;
     m_liveKeyBytes += folded.size();
-    entry->m_prev = m_last;
-    entry->m_next = CFlatHash::kNone;
-    (m_last != CFlatHash::kNone ? At(m_last).m_next : m_first) = id;
-    m_last = id;
     return entry;
 }
 
@@ -88,31 +83,22 @@ void CKeyIndex::SetKey(CKeyEntry* entry, std::string_view folded) {
 }
 
 bool CKeyIndex::Owns(const CKeyEntry* entry) {
-    return entry && entry->m_live && entry->m_id < m_used && &At(entry->m_id) == entry;
-}
-
-void CKeyIndex::Unlink(CKeyEntry* entry) {
-    constexpr uint32_t kNone = CFlatHash::kNone;
-    (entry->m_prev != kNone ? At(entry->m_prev).m_next : m_first) = entry->m_next;
-    (entry->m_next != kNone ? At(entry->m_next).m_prev : m_last) = entry->m_prev;
-    entry->m_prev = entry->m_next = kNone;
+    return entry && entry->m_id < m_used && &At(entry->m_id) == entry;
 }
 
 void CKeyIndex::Release(CKeyEntry* entry) {
     entry->primary = nullptr;
     entry->items.clear();
     SetKey(entry, std::string_view());
-    entry->m_live = false;
+    entry->m_id = CFlatHash::kNone;
 }
 
 void CKeyIndex::Remove(CKeyEntry* entry) {
     if (!Owns(entry))
         return;
-    m_hash.Erase(entry->m_hash, entry->m_id);
-    Unlink(entry);
+    m_hash.Erase(CFlatHash::Hash(entry->FoldedKey()), entry->m_id);
     m_liveKeyBytes -= entry->m_keySize;
     Release(entry);
-    m_free.push_back(entry->m_id);
 }
 
 bool CKeyIndex::Rekey(CKeyEntry* entry, const char* key) {
@@ -128,11 +114,10 @@ bool CKeyIndex::RekeyFolded(CKeyEntry* entry, std::string_view filed) {
     const uint32_t hash = CFlatHash::Hash(filed);
     if (FindId(filed, hash) != CFlatHash::kNone)
         return false;
-    m_hash.Erase(entry->m_hash, entry->m_id);
+    m_hash.Erase(CFlatHash::Hash(entry->FoldedKey()), entry->m_id);
     m_liveKeyBytes += filed.size();
     m_liveKeyBytes -= entry->m_keySize;
     SetKey(entry, m_keys.Add(filed));
-    entry->m_hash = hash;
     m_hash.Insert(hash, entry->m_id);
     CompactKeys();
     return true;
@@ -143,28 +128,28 @@ void CKeyIndex::CompactKeys() {
     if (dead < 256 * 1024 || dead < m_liveKeyBytes)
         return;
     CTextArena fresh;
-    for (uint32_t id = m_first; id != CFlatHash::kNone; id = At(id).m_next)
-        SetKey(&At(id), fresh.Add(At(id).FoldedKey()));
+    for (uint32_t id = 0; id < m_used; ++id)
+        if (At(id).m_id == id)
+            SetKey(&At(id), fresh.Add(At(id).FoldedKey()));
     std::swap(m_keys, fresh);
 }
 
 void CKeyIndex::Clear() {
     for (uint32_t id = 0; id < m_used; ++id)
-        if (At(id).m_live)
+        if (At(id).m_id == id)
             Release(&At(id));
     m_used = 0;
-    m_free.clear();
     m_hash.Clear();
     m_keys.Clear();
     m_liveKeyBytes = 0;
-    m_first = m_last = CFlatHash::kNone;
 }
 
 std::vector<const CKeyEntry*> CKeyIndex::GetEntries() const {
     std::vector<const CKeyEntry*> entries;
     entries.reserve(m_hash.GetCount());
-    for (uint32_t id = m_first; id != CFlatHash::kNone; id = At(id).m_next)
-        entries.push_back(&At(id));
+    for (uint32_t id = 0; id < m_used; ++id)
+        if (At(id).m_id == id)
+            entries.push_back(&At(id));
     return entries;
 }
 

@@ -2,7 +2,9 @@
 // entries were made, each with its primary item and the ordered list of the
 // items that show the file. Entries are found by their case-folded key in
 // constant time; the index itself never looks at the items. Entries, keys
-// and the hash table live in a few large blocks that a reload reuses.
+// and the hash table live in a few large blocks that a reload reuses; an
+// entry's place is taken in the order it was made and not handed out again
+// before the index is emptied, so that the places give the entries' order.
 #pragma once
 
 #include "component/flat_hash.h"
@@ -28,15 +30,11 @@ private:
     friend class CKeyIndex;
     const char* m_key = nullptr;
     uint32_t m_keySize = 0;
-    uint32_t m_hash = 0;
+    // Its place in the index; kNone once removed.
     uint32_t m_id = CFlatHash::kNone;
-    // Entry order, threaded through the entries themselves by id.
-    uint32_t m_prev = CFlatHash::kNone;
-    uint32_t m_next = CFlatHash::kNone;
-    bool m_live = false;
 };
-// One per file of a library: kept to 64 bytes.
-static_assert(sizeof(CKeyEntry) <= 64, "a key entry grew");
+// One per file of a library: kept to 48 bytes.
+static_assert(sizeof(CKeyEntry) <= 48, "a key entry grew");
 
 class CKeyIndex {
 public:
@@ -48,6 +46,7 @@ public:
     static std::string FoldKey(const char* key);
     // The same into a text whose room is reused (no allocation once it is large enough).
     static void FoldKeyInto(const char* key, std::string& folded);
+    static void FoldKeyInto(std::string_view key, std::string& folded);
 
     CKeyEntry* Find(const char* key);
     CKeyEntry* FindFolded(std::string_view folded);
@@ -79,18 +78,14 @@ private:
     void SetKey(CKeyEntry* entry, std::string_view folded);
     bool Owns(const CKeyEntry* entry);
     uint32_t FindId(std::string_view folded, uint32_t hash);
-    void Unlink(CKeyEntry* entry);
     void Release(CKeyEntry* entry);
     // Copies the live keys into fresh blocks once renames have left more dead key text than live.
     void CompactKeys();
 
     std::vector<std::unique_ptr<CKeyEntry[]>> m_chunks;
-    uint32_t m_used = 0;          // ids handed out since the last Clear()
-    std::vector<uint32_t> m_free; // ids of removed entries, to hand out again
+    uint32_t m_used = 0; // ids handed out since the last Clear()
     CFlatHash m_hash;
     CTextArena m_keys;
     std::size_t m_liveKeyBytes = 0;
     std::string m_scratch;
-    uint32_t m_first = CFlatHash::kNone;
-    uint32_t m_last = CFlatHash::kNone;
 };

@@ -131,8 +131,10 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     // One listing serves both the file images and the all-files folder.
     m_folderIndex->Reset(m_strLibraryPath);
     m_folderIndex->Refresh();
-    m_keyIndex->Reserve(m_folderIndex->GetEntries().size());
+    m_keyIndex->Reserve(m_folderIndex->GetCount());
     BuildItems();
+    // Questions after loading go to the disk.
+    m_folderIndex->Forget();
     return 1;
 }
 
@@ -231,26 +233,27 @@ void CHalvoCtrl::AddFiles() {
     if (!m_bLoading)
         m_folderIndex->Refresh();
     if (m_folderIndex->IsListed()) {
-        std::vector<std::pair<const std::string*, CKeyEntry*>> listed;
-        listed.reserve(m_folderIndex->GetEntries().size());
+        // The entries of the listed files (each the entry's primary item).
+        std::vector<CKeyEntry*> listed;
+        listed.reserve(m_folderIndex->GetCount());
         // One node for all, its texts' room reused from file to file.
         CDroskTreeNode node;
         node.SetNodeType(DroskNodeFile);
-        for (const CFolderEntry& entry : m_folderIndex->GetEntries()) {
+        for (std::size_t i = 0; i < m_folderIndex->GetCount(); ++i) {
+            const char* name = m_folderIndex->GetName(i);
             // A name that cannot be addressed as a key is not offered.
-            if (entry.isFolder || !CanShowFileInFiles(entry.name.c_str()) ||
-                !CFileSystem::IsSafeKey(entry.name.c_str()))
+            if (m_folderIndex->IsFolder(i) || !CanShowFileInFiles(name) || !CFileSystem::IsSafeKey(name))
                 continue;
-            node.SetKey(entry.name.c_str());
-            node.SetDisplayName(entry.name.c_str());
+            node.SetKey(name);
+            node.SetDisplayName(name);
             CKeyEntry* keyEntry = nullptr;
             folderItem->addChild(
                 MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &keyEntry, true));
-            listed.emplace_back(&entry.name, keyEntry);
+            listed.push_back(keyEntry);
         }
         // As UpdateKey(name, null) for each, with the entry already at hand.
-        for (const auto& [fileName, keyEntry] : listed)
-            UpdateEntry(keyEntry, fileName->c_str(), nullptr, true);
+        for (CKeyEntry* keyEntry : listed)
+            UpdateEntry(keyEntry, NodeContent(GetNode(keyEntry->primary)).GetKey(), nullptr, true);
     }
     m_pPendingFilesFolder = nullptr;
     addTopLevelItem(folderItem);

@@ -170,15 +170,17 @@ void CHalvoCtrl::MakeRoot(const std::vector<CTrackedItem*>& tracked) {
     root.SetNodeType(DroskNodeCategory);
     root.SetDisplayName(title.c_str());
 
-    // The stand-in held only what the folder listing gave; the listing
-    // made at loading fills the all-files folder again.
+    // The stand-in held only what the folder listing gave; a listing made
+    // now fills the all-files folder again.
     m_hPastedItem = nullptr;
     m_keyIndex->Clear();
     clear();
     m_libraryTree.Delete(m_libraryTree.GetRoot());
     m_libraryTree.Insert(root, 0, 0);
     m_bNoRoot = false;
+    m_folderIndex->Refresh();
     BuildItems();
+    m_folderIndex->Forget();
 
     state.Restore(*this);
     for (CTrackedItem* t : tracked)

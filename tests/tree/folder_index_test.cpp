@@ -33,7 +33,35 @@ TEST_F(FolderIndex, AFolderThatCannotBeListed) {
     index.Reset(WinPath("missing"));
     EXPECT_FALSE(index.Refresh());
     EXPECT_FALSE(index.IsListed());
-    EXPECT_TRUE(index.GetEntries().empty());
+    EXPECT_EQ(index.GetCount(), 0u);
     EXPECT_FALSE(index.Contains("a"));
     EXPECT_FALSE(index.Exists("a"));
+}
+
+TEST_F(FolderIndex, SpellingsFromTheListingAndLettingItGo) {
+    for (const char* name : {"lib/Valve.xml", "lib/VALVE.xml", "lib/pump.XML"})
+        WriteText(name, "");
+    CFolderIndex index;
+    index.Reset(WinPath("lib"));
+    ASSERT_TRUE(index.Refresh());
+    ASSERT_EQ(index.GetCount(), 3u);
+    EXPECT_STREQ(index.GetName(0), "pump.XML");
+    std::string spelling;
+    // The name's own letters first, else the first spelling in listing order.
+    ASSERT_TRUE(index.SpellingOf("Valve.xml", true, spelling));
+    EXPECT_EQ(spelling, "Valve.xml");
+    ASSERT_TRUE(index.SpellingOf("valve.XML", true, spelling));
+    EXPECT_EQ(spelling, "VALVE.xml");
+    EXPECT_FALSE(index.SpellingOf("Gate.xml", true, spelling));
+    EXPECT_TRUE(index.ContainsExact("pump.XML"));
+    EXPECT_FALSE(index.ContainsExact("Pump.xml"));
+    EXPECT_TRUE(index.Contains("PUMP.xml"));
+
+    // Without the listing the answers come from the disk.
+    index.Forget();
+    EXPECT_EQ(index.GetCount(), 0u);
+    EXPECT_FALSE(index.Contains("PUMP.xml"));
+    EXPECT_TRUE(index.Exists("PUMP.xml"));
+    ASSERT_TRUE(index.SpellingOf("pump.xml", false, spelling));
+    EXPECT_EQ(spelling, "pump.XML");
 }
