@@ -64,7 +64,7 @@ void FillFloor(QTreeWidget& tree, const CBenchLibrary& library, const std::vecto
     const std::vector<CFolderEntry> entries = CFileSystem::ListFolder(library.folder.c_str());
     const auto item = [&](const QString& text, int image) {
         auto* made = new CTreeItem(0, image, &icons);
-        made->setText(0, text);
+        made->SetText(text);
         return made;
     };
     QTreeWidgetItem* root = item(QStringLiteral("Library"), TREE_IMAGE_ROOT);

@@ -31,6 +31,8 @@ public:
     void SetKey(const char* key);
     const char* GetEquipCode() const;
     void SetEquipCode(const char* code);
+    // The display name, the key and the equipment code at once (null: empty).
+    void SetTexts(const char* name, const char* key, const char* code);
 
 private:
     // The display name, the key and the equipment code one after the other,
@@ -39,6 +41,8 @@ private:
     static constexpr unsigned kInline = 40;
     const char* Texts() const { return m_size > kInline ? m_heap : m_inline; }
     void SetText(int which, const char* text);
+    // Puts the three texts in place (any of them may lie in this node).
+    void Compose(const char* const texts[3], const std::size_t lengths[3]);
     // Moves the other node's texts here (this node holds none on the heap).
     void Take(CDroskTreeNode& other) noexcept;
 

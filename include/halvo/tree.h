@@ -232,7 +232,8 @@ private:
 
     // A detached item for a node, entered in the key index (listed: it goes
     // into the all-files folder; onDisk: the key is a name the folder listing
-    // has just given, so it need not be looked up).
+    // has just given, so it need not be looked up). entryOut receives the
+    // key's entry; one it holds already is taken as the key's, found before.
     QTreeWidgetItem* MakeItem(unsigned long long node, const CDroskTreeNode& content, bool listed,
                               CKeyEntry** entryOut = nullptr, bool onDisk = false);
     // A node's content where the tree keeps it (an empty node for none);
@@ -242,6 +243,7 @@ private:
     void UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* newNode, bool onDisk = false);
     void DestroyItem(QTreeWidgetItem* item);
     void SetItemImage(QTreeWidgetItem* item, int image);
+    void SetItemText(QTreeWidgetItem* item, const QString& text);
     // filed: the text the key's entry is filed under.
     bool FileExists(const char* key, std::string_view filed) const;
     // The text the key index files a key under: the name of the file the key
@@ -262,6 +264,10 @@ private:
     bool m_bLoading = false;
     // Room for the filed key of the item being made.
     std::string m_filedKey;
+    // While loading: the key entry of each name of the listing, once an item
+    // is filed under it, and the place in the listing of the last filed name.
+    std::vector<CKeyEntry*> m_listedEntries;
+    uint32_t m_filedAt = 0;
     // The all-files folder while AddFiles fills it, before the view has it.
     QTreeWidgetItem* m_pPendingFilesFolder = nullptr;
 

@@ -26,24 +26,19 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
     bool hasChildren = false;
     std::string_view keyBytes;
     bool hasKeyBytes = false;
+    // The parser keeps every string terminated; the node takes them at once.
+    const char* texts[3] = {nullptr, nullptr, nullptr};
     for (auto field : object) {
         const std::string_view key = field.key;
-        const char* text = nullptr;
         if (key == "type") {
             long long type = 0;
             if (!halvo_json::GetInt(field.value, &type))
                 return false;
             node.SetNodeType(TypeFromNumber(type));
         } else if (key == "name" || key == "key" || key == "equip") {
-            // The parser keeps every string terminated.
-            if (field.value.get_c_str().get(text) != simdjson::SUCCESS)
+            const int which = key == "name" ? 0 : key == "key" ? 1 : 2;
+            if (field.value.get_c_str().get(texts[which]) != simdjson::SUCCESS)
                 return false;
-            if (key == "name")
-                node.SetDisplayName(text);
-            else if (key == "key")
-                node.SetKey(text);
-            else
-                node.SetEquipCode(text);
         } else if (key == "keyBytes") {
             hasKeyBytes = field.value.get_string().get(keyBytes) == simdjson::SUCCESS;
         } else if (key == "children") {
@@ -52,6 +47,7 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
             hasChildren = true;
         }
     }
+    node.SetTexts(texts[0], texts[1], texts[2]);
     // A key whose bytes are no UTF-8 is kept exactly beside its readable form.
     std::string bytes;
     if (hasKeyBytes && halvo_json::FromHex(keyBytes, &bytes) && !bytes.empty() &&

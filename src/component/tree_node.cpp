@@ -87,6 +87,38 @@ void CDroskTreeNode::SetEquipCode(const char* code) {
     SetText(2, code);
 }
 
+void CDroskTreeNode::SetTexts(const char* name, const char* key, const char* code) {
+    const char* const texts[3] = {name ? name : "", key ? key : "", code ? code : ""};
+    const std::size_t lengths[3] = {std::strlen(texts[0]), std::strlen(texts[1]), std::strlen(texts[2])};
+    Compose(texts, lengths);
+}
+
+void CDroskTreeNode::Compose(const char* const texts[3], const std::size_t lengths[3]) {
+    const std::size_t size = lengths[0] + lengths[1] + lengths[2] + 3;
+    // The texts may lie in this very node: they are copied before the old texts go.
+    char local[kInline];
+    std::unique_ptr<char[]> heap;
+    char* out = size > kInline ? (heap.reset(new char[size]), heap.get()) : local;
+    unsigned at = 0;
+    unsigned placed[3];
+    for (int i = 0; i < 3; ++i) {
+        placed[i] = at;
+        if (lengths[i] > 0)
+            std::memcpy(out + at, texts[i], lengths[i]);
+        at += static_cast<unsigned>(lengths[i]);
+        out[at++] = '\0';
+    }
+    if (m_size > kInline)
+        delete[] m_heap;
+    if (heap)
+        m_heap = heap.release();
+    else
+        std::memcpy(m_inline, local, size);
+    m_keyAt = placed[1];
+    m_equipAt = placed[2];
+    m_size = static_cast<unsigned>(size);
+}
+
 void CDroskTreeNode::SetText(int which, const char* text) {
     const char* texts = Texts();
     const unsigned starts[3] = {0, m_keyAt, m_equipAt};
@@ -109,30 +141,9 @@ void CDroskTreeNode::SetText(int which, const char* text) {
         m_size = static_cast<unsigned>(size);
         return;
     }
-    std::string_view parts[3] = {std::string_view(texts, m_keyAt - 1),
-                                 std::string_view(texts + m_keyAt, m_equipAt - m_keyAt - 1),
-                                 std::string_view(texts + m_equipAt, m_size - m_equipAt - 1)};
-    // The text may lie in this very node: it is copied before the old texts go.
-    parts[which] = std::string_view(text ? text : "", length);
-    char local[kInline];
-    std::unique_ptr<char[]> heap;
-    char* out = size > kInline ? (heap.reset(new char[size]), heap.get()) : local;
-    unsigned at = 0;
-    unsigned placed[3];
-    for (int i = 0; i < 3; ++i) {
-        placed[i] = at;
-        if (!parts[i].empty())
-            std::memcpy(out + at, parts[i].data(), parts[i].size());
-        at += static_cast<unsigned>(parts[i].size());
-        out[at++] = '\0';
-    }
-    if (m_size > kInline)
-        delete[] m_heap;
-    if (heap)
-        m_heap = heap.release();
-    else
-        std::memcpy(m_inline, local, size);
-    m_keyAt = placed[1];
-    m_equipAt = placed[2];
-    m_size = static_cast<unsigned>(size);
+    const char* parts[3] = {texts, texts + m_keyAt, texts + m_equipAt};
+    std::size_t lengths[3] = {m_keyAt - 1u, m_equipAt - m_keyAt - 1u, m_size - m_equipAt - 1u};
+    parts[which] = text ? text : "";
+    lengths[which] = length;
+    Compose(parts, lengths);
 }

@@ -91,19 +91,22 @@ bool CFolderIndex::Exists(const char* name) {
     return CFileSystem::Exists((m_folder + "\\" + name).c_str());
 }
 
-bool CFolderIndex::SpellingOf(const char* name, bool listed, std::string& spelling) {
+bool CFolderIndex::SpellingOf(const char* name, bool listed, std::string& spelling, uint32_t* at) {
     if (!CFileSystem::IsSafeKey(name))
         return false;
     if (listed) {
-        if (ContainsExact(name)) {
-            spelling = name;
-            return true;
-        }
+        if (!m_listed)
+            return false;
         CKeyIndex::FoldKeyInto(name, m_folded);
-        const uint32_t id = Find(m_folded, nullptr);
+        const std::string_view exact(name);
+        uint32_t id = Find(m_folded, &exact);
+        if (id == CFlatHash::kNone)
+            id = Find(m_folded, nullptr);
         if (id == CFlatHash::kNone)
             return false;
         spelling = GetName(id);
+        if (at)
+            *at = id;
         return true;
     }
     if (!m_justAdded.empty() && m_justAdded == name) {

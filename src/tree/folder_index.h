@@ -42,8 +42,9 @@ public:
     // The name of the entry a name stands for: the name itself when an entry
     // has exactly its letters, else the first (in listing order) whose name
     // differs from it only in case. False when there is none. listed: from
-    // the latest listing instead of the disk.
-    bool SpellingOf(const char* name, bool listed, std::string& spelling);
+    // the latest listing instead of the disk, and at receives the entry's
+    // place in it.
+    bool SpellingOf(const char* name, bool listed, std::string& spelling, uint32_t* at = nullptr);
     // The name this process has just put in the folder answers Exists
     // without a look at the disk until the next call (empty: none).
     void SetJustAdded(const std::string& name) { m_justAdded = name; }

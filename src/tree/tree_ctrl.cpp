@@ -140,8 +140,10 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
 
 void CHalvoCtrl::BuildItems() {
     m_bLoading = true;
+    m_listedEntries.assign(m_folderIndex->GetCount(), nullptr);
     CopyTree(m_libraryTree.GetRoot(), nullptr);
     AddFiles();
+    std::vector<CKeyEntry*>().swap(m_listedEntries);
     m_bLoading = false;
     if (QTreeWidgetItem* first = topLevelItem(0))
         first->setExpanded(true);
@@ -184,21 +186,28 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
             SameText(content.GetDisplayName(), kVmFilesFolder))
             image = TREE_IMAGE_FILES_FOLDER;
     } else if (content.GetNodeType() == DroskNodeFile) {
-        text = TitleOfKey(content.GetKey());
-        image = FileKeyInto(content.GetKey(), m_filedKey, onDisk) ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
-    }
-    auto* item = new CTreeItem(node, image, &m_imageList);
-    item->setText(0, text);
-
-    if (content.GetNodeType() == DroskNodeFile) {
+        CKeyEntry* const known = entryOut ? *entryOut : nullptr;
+        m_filedAt = CFlatHash::kNone;
+        const bool exists = onDisk || FileKeyInto(content.GetKey(), m_filedKey, false);
+        auto* item = new CTreeItem(node, exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING, &m_imageList);
         bool added = false;
-        CKeyEntry* entry = m_keyIndex->Insert(m_filedKey, item, &added);
+        CKeyEntry* entry =
+            known ? known : m_keyIndex->Insert(onDisk ? content.GetKey() : m_filedKey, item, &added);
         if (!added && listed)
             entry->primary = item;
         entry->items.push_back(item);
         if (entryOut)
             *entryOut = entry;
+        // While loading, the listed file of a key that a category shows
+        // takes the text of the category's item (UpdateEntry shares it).
+        if (!(m_bLoading && listed && !added))
+            item->SetText(TitleOfKey(content.GetKey()));
+        if (m_bLoading && m_filedAt < m_listedEntries.size())
+            m_listedEntries[m_filedAt] = entry;
+        return item;
     }
+    auto* item = new CTreeItem(node, image, &m_imageList);
+    item->SetText(std::move(text));
     return item;
 }
 
@@ -233,27 +242,29 @@ void CHalvoCtrl::AddFiles() {
     if (!m_bLoading)
         m_folderIndex->Refresh();
     if (m_folderIndex->IsListed()) {
-        // The entries of the listed files (each the entry's primary item).
-        std::vector<CKeyEntry*> listed;
-        listed.reserve(m_folderIndex->GetCount());
         // One node for all, its texts' room reused from file to file.
         CDroskTreeNode node;
         node.SetNodeType(DroskNodeFile);
+        // Each listed name's entry (filed already when a category shows the
+        // file), kept for the pass below; null for the names not offered.
+        std::vector<CKeyEntry*>& entries = m_listedEntries;
+        entries.resize(m_folderIndex->GetCount());
         for (std::size_t i = 0; i < m_folderIndex->GetCount(); ++i) {
             const char* name = m_folderIndex->GetName(i);
             // A name that cannot be addressed as a key is not offered.
-            if (m_folderIndex->IsFolder(i) || !CanShowFileInFiles(name) || !CFileSystem::IsSafeKey(name))
+            if (m_folderIndex->IsFolder(i) || !CanShowFileInFiles(name) || !CFileSystem::IsSafeKey(name)) {
+                entries[i] = nullptr;
                 continue;
+            }
             node.SetKey(name);
             node.SetDisplayName(name);
-            CKeyEntry* keyEntry = nullptr;
             folderItem->addChild(
-                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &keyEntry, true));
-            listed.push_back(keyEntry);
+                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &entries[i], true));
         }
         // As UpdateKey(name, null) for each, with the entry already at hand.
-        for (CKeyEntry* keyEntry : listed)
-            UpdateEntry(keyEntry, NodeContent(GetNode(keyEntry->primary)).GetKey(), nullptr, true);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i])
+                UpdateEntry(entries[i], m_folderIndex->GetName(i), nullptr, true);
     }
     m_pPendingFilesFolder = nullptr;
     addTopLevelItem(folderItem);
@@ -301,7 +312,7 @@ bool CHalvoCtrl::FileKeyInto(const char* key, std::string& filed, bool onDisk) {
         filed = key;
         return true;
     }
-    if (m_folderIndex->SpellingOf(key, m_bLoading && m_folderIndex->IsListed(), filed))
+    if (m_folderIndex->SpellingOf(key, m_bLoading && m_folderIndex->IsListed(), filed, &m_filedAt))
         return true;
     CKeyIndex::FoldKeyInto(key, filed);
     return false;
@@ -365,7 +376,7 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
         for (QTreeWidgetItem* item : entry->items) {
             if (item != source)
                 m_libraryTree.SetNodeItem(GetNode(item), *content);
-            item->setText(0, title);
+            SetItemText(item, title);
             if (!IsFilesFile(item))
                 SetItemImage(item, image);
             ++count;
@@ -505,6 +516,13 @@ int CHalvoCtrl::FindItem(QTreeWidgetItem* item, QTreeWidgetItem* wanted) const {
 QIcon CHalvoCtrl::GetImage(int index) const {
     const std::size_t pair = static_cast<std::size_t>(index) / 2;
     return index >= 0 && pair < m_imageList.size() ? m_imageList[pair] : QIcon();
+}
+
+void CHalvoCtrl::SetItemText(QTreeWidgetItem* item, const QString& text) {
+    if (item && item->type() == CTreeItem::Type)
+        static_cast<CTreeItem*>(item)->SetText(text);
+    else if (item)
+        item->setText(0, text);
 }
 
 void CHalvoCtrl::SetItemImage(QTreeWidgetItem* item, int image) {

@@ -43,9 +43,9 @@ void CTreeFileLinks::Watch(const CLink& link) {
     QFileSystemWatcher* watcher = Watcher();
     if (!watcher)
         return;
-    if (QFileInfo(link.folder).isDir() && !watcher->directories().contains(link.folder))
+    if (!watcher->directories().contains(link.folder) && QFileInfo(link.folder).isDir())
         watcher->addPath(link.folder);
-    if (QFileInfo(link.file).isFile() && !watcher->files().contains(link.file))
+    if (!watcher->files().contains(link.file) && QFileInfo(link.file).isFile())
         watcher->addPath(link.file);
 }
 
@@ -65,8 +65,16 @@ void CTreeFileLinks::Unwatch(const CLink& link) {
 }
 
 void CTreeFileLinks::Link(CHalvoCtrl* control, const std::string& treeFile) {
-    Unlink(control);
     const CLink link = LinkOf(treeFile);
+    // A reload of the same file keeps its watches: watching a large folder
+    // anew costs the kernel a walk over all its entries.
+    const auto found = m_links.constFind(control);
+    if (found != m_links.constEnd() && !link.file.isEmpty() && found.value().file == link.file &&
+        found.value().folder == link.folder) {
+        Watch(link);
+        return;
+    }
+    Unlink(control);
     if (link.file.isEmpty())
         return;
     m_links.insert(control, link);

@@ -26,17 +26,10 @@ void CTreeItem::setData(int column, int role, const QVariant& value) {
     if (column == 0) {
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: {
-            // Mostly a text already: taken without a conversion, and often
-            // the very text the item holds (the items of one file share it).
-            QString text = qvariant_cast<QString>(value);
-            const bool same = text.constData() == m_text.constData() && text.size() == m_text.size();
-            if (!same && text != m_text) {
-                m_text = std::move(text);
-                emitDataChanged();
-            }
+        case Qt::EditRole:
+            // Mostly a text already: taken without a conversion.
+            SetText(qvariant_cast<QString>(value));
             return;
-        }
         case Qt::UserRole: {
             const unsigned long long node = value.toULongLong();
             if (node != m_node) {
@@ -55,6 +48,15 @@ void CTreeItem::setData(int column, int role, const QVariant& value) {
         }
     }
     QTreeWidgetItem::setData(column, role, value);
+}
+
+void CTreeItem::SetText(QString text) {
+    // Often the very text the item holds (the items of one file share it).
+    const bool same = text.constData() == m_text.constData() && text.size() == m_text.size();
+    if (same || text == m_text)
+        return;
+    m_text = std::move(text);
+    emitDataChanged();
 }
 
 void CTreeItem::SetImage(int image) {

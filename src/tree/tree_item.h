@@ -28,6 +28,8 @@ public:
     unsigned long long GetNode() const { return m_node; }
     int GetImage() const { return m_image; }
     void SetImage(int image);
+    // The text, as setText(0, text) sets it, without the detour through a QVariant.
+    void SetText(QString text);
 
 private:
     QString m_text;

@@ -168,6 +168,12 @@ TEST_F(DroskTreeTest, NodeTextsWhateverTheirLengthsAndOrder) {
                 node.SetDisplayName(nullptr);
                 EXPECT_STREQ(node.GetDisplayName(), "");
                 EXPECT_EQ(node.GetKey(), after[0]);
+                // All three at once, also from its own texts.
+                node.SetTexts(before[0].c_str(), before[1].c_str(), before[2].c_str());
+                node.SetTexts(node.GetEquipCode(), node.GetDisplayName(), nullptr);
+                EXPECT_EQ(node.GetDisplayName(), before[2]);
+                EXPECT_EQ(node.GetKey(), before[0]);
+                EXPECT_STREQ(node.GetEquipCode(), "");
             }
         }
     }

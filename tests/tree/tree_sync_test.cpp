@@ -202,7 +202,8 @@ TEST_F(TreeSync, AProgramEditingTheFileAtTheSameTimeLosesNothing) {
 
 TEST_F(TreeSync, AChangeByHandIsPickedUpByTheWatcher) {
     MakeStandardLibrary();
-    Load();
+    // Also after a reload, which keeps the watches it had.
+    Load()->DoRefresh(nullptr);
     CDroskTree byHand;
     byHand.CreateTree(Path("lib/MASTER.tbl").c_str());
     CDroskTreeNode node;
