@@ -283,21 +283,29 @@ void BM_Lookup(benchmark::State& state) {
     for (auto _ : state) {
         const bool floorFirst = turn++ % 2 == 0;
         double cold = 0, floor = 0;
+        // Each of the two starts as the other does: the system table just
+        // read once (what freeing the kept tables left to the allocator to do
+        // is done then, not in the measurement), and a piece of memory of its
+        // size freed, as the look-up keeps the bytes it read.
         const auto readFloor = [&] {
+            ReadWhole(fixture.sys);
             floor = Time([&] {
                 for (const std::string* path : {&fixture.project, &fixture.user, &fixture.sys})
                     ReadWhole(*path);
             });
         };
+        const auto lookUpCold = [&] {
+            ReadWhole(fixture.sys);
+            cold = Time([&] { benchmark::DoNotOptimize(fixture.Lookup(fixture.cold, ours, sizeof ours)); });
+        };
         cache.Clear();
-        // What freeing the kept tables left to the allocator to do (its next
-        // large allocation gathers the freed pieces) is not the look-up's.
-        ReadWhole(fixture.sys);
-        if (floorFirst)
+        if (floorFirst) {
             readFloor();
-        cold = Time([&] { benchmark::DoNotOptimize(fixture.Lookup(fixture.cold, ours, sizeof ours)); });
-        if (!floorFirst)
+            lookUpCold();
+        } else {
+            lookUpCold();
             readFloor();
+        }
         // The second call makes the kept tables' indexes.
         const double second = Time([&] { fixture.Lookup(fixture.cold, ours, sizeof ours); });
 

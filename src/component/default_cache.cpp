@@ -104,8 +104,10 @@ struct CTable {
         const uint32_t at = static_cast<uint32_t>(lines.size());
         lines.push_back(CLine{ref.offset, ref.size, static_cast<uint32_t>(names.size()), 0});
         const std::size_t start = names.size();
-        if (ref.rawName.find('\\') == std::string_view::npos) {
-            names.append(ref.rawName.data(), ref.rawName.size());
+        std::string_view raw;
+        const bool named = ComponentLineRawName(std::string_view(bytes.get() + ref.offset, ref.size), &raw);
+        if (named && raw.find('\\') == std::string_view::npos) {
+            names.append(raw.data(), raw.size());
         } else {
             // A name with escapes is compared as JSON reads it.
             CDroskComponent probe;
@@ -163,6 +165,9 @@ public:
     CLineCollector(CTable& table, std::size_t room) : m_table(table), m_room(room) {
         if (table.byteCount > room)
             FileFromNow();
+        else
+            // Room for lines of about 1 KB; more lines grow it.
+            m_table.pending.reserve(table.byteCount / 1024 + 16);
     }
     void Add(const CComponentLineRef& line) override {
         if (!m_now && m_table.byteCount + (m_table.pending.size() + 1) * sizeof(CComponentLineRef) > m_room) {
@@ -392,8 +397,17 @@ CDefaultTableCache::~CDefaultTableCache() = default;
 std::shared_ptr<const CDroskComponent> CDefaultTableCache::GetComponent(const char* path, const char* name) {
     if (!name)
         return nullptr;
+    // A table not kept under the path as it stands is opened at once: the
+    // look at its status comes with the opening.
+    std::string direct = path ? path : "";
+    std::replace(direct.begin(), direct.end(), '\\', '/');
+    bool kept = false;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        kept = m_impl->tables.count(direct) > 0;
+    }
     CStampedFile file;
-    if (!file.Stat(path))
+    if (!(kept ? file.Stat(path) : file.StatOpen(path)))
         return nullptr;
     const std::string folded = LowerCopy(name);
     std::shared_ptr<CTable> table;

@@ -68,7 +68,28 @@ bool ReadComponent(simdjson::dom::element element, CDroskComponent* component) {
 
 // The name's text as stored on the line (between the quotes, escapes kept);
 // false when the line does not start as the writer starts it.
-bool RawName(std::string_view line, std::string_view* raw) {
+// Whether the line's component is named name (ignoring case), told by its
+// bytes: 1 it is, 0 it is not, -1 the bytes do not tell (an escape before
+// the names part, or no end of the name).
+int NamesComponent(std::string_view line, std::string_view name) {
+    const char* p = line.data() + kLinePrefix.size();
+    const char* const end = line.data() + line.size();
+    for (std::size_t k = 0; p != end; ++k, ++p) {
+        const char c = *p;
+        if (c == '\\')
+            return -1;
+        if (c == '"')
+            return k == name.size() ? 1 : 0;
+        // A byte as it stands, unlike the name's there: another name.
+        if (k == name.size() || halvo_text::FoldCase(c) != halvo_text::FoldCase(name[k]))
+            return 0;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool ComponentLineRawName(std::string_view line, std::string_view* raw) {
     if (line.substr(0, kLinePrefix.size()) != kLinePrefix)
         return false;
     size_t i = kLinePrefix.size();
@@ -82,6 +103,8 @@ bool RawName(std::string_view line, std::string_view* raw) {
     *raw = line.substr(kLinePrefix.size(), i - kLinePrefix.size());
     return true;
 }
+
+namespace {
 
 bool ParseLine(std::string_view line, CDroskComponent* component) {
     halvo_json::CParserLease lease;
@@ -266,17 +289,17 @@ EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view n
     std::string_view found;
     bool broken = false;
     ForEachLine(body, [&](std::string_view line) {
-        std::string_view raw;
-        if (!RawName(line, &raw))
+        if (line.substr(0, kLinePrefix.size()) != kLinePrefix)
             return false;
         if (lines)
-            lines->Add(CComponentLineRef{raw, static_cast<size_t>(line.data() - data), line.size()});
+            lines->Add(CComponentLineRef{static_cast<size_t>(line.data() - data), line.size()});
         if (!found.empty())
             return true;
-        if (raw.find('\\') == std::string_view::npos) {
-            if (halvo_text::EqualsNoCase(raw, name))
-                found = line;
-        } else {
+        // Mostly the first bytes of the name tell it from the one asked for.
+        const int named = NamesComponent(line, name);
+        if (named == 1) {
+            found = line;
+        } else if (named < 0) {
             // A name with escapes is compared as JSON reads it.
             CDroskComponent probe;
             if (!ParseLine(line, &probe)) {

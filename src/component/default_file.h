@@ -28,13 +28,15 @@ enum class EComponentScan {
 
 struct CFileStamp;
 
-// A component line of a file laid out as written: the name as stored
-// (escapes kept) and the line's place in the file.
+// A component line of a file laid out as written: its place in the file.
 struct CComponentLineRef {
-    std::string_view rawName;
     size_t offset = 0;
     size_t size = 0;
 };
+
+// The name of a component line as stored (escapes kept); false for a line
+// that does not start with one.
+bool ComponentLineRawName(std::string_view line, std::string_view* raw);
 
 // Receives the component lines of a scan in order, each while it is at hand.
 class CComponentLineSink {

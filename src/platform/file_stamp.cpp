@@ -139,6 +139,35 @@ bool CStampedFile::Stat(const char* path) {
     return true;
 }
 
+bool CStampedFile::StatOpen(const char* path) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_path.clear();
+    m_stamp = CFileStamp();
+    if (!path || !*path)
+        return false;
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '\\')
+            c = '/';
+    }
+    // Without O_NONBLOCK opening a pipe put there meanwhile would wait.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) && Stat(path) && Open();
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_path = std::move(native);
+    m_stamp = FromStat(st);
+    return true;
+}
+
 bool CStampedFile::Open() {
     if (m_fd >= 0)
         return true;

@@ -69,6 +69,9 @@ public:
     bool Stat(const char* path);
     // Opens the file Stat found; its stamp is then the opened file's.
     bool Open();
+    // Stat and Open in one: a file there with the text's very letters is
+    // opened at once, without a look at its status first.
+    bool StatOpen(const char* path);
     // The native path found; empty when none was.
     const std::string& GetNativePath() const { return m_path; }
     const CFileStamp& GetStamp() const { return m_stamp; }

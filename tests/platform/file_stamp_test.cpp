@@ -90,8 +90,21 @@ TEST_F(StampedFileTest, FindsRegularFilesOnlyAndReadsWhatTheStampSays) {
          {Path("Lib/folder.tbl"), Path("Lib/pipe.tbl"), Path("Lib/none.tbl"), std::string()}) {
         EXPECT_FALSE(file.Stat(other.c_str())) << other;
         EXPECT_FALSE(file.Open()) << other;
+        EXPECT_FALSE(file.StatOpen(other.c_str())) << other;
+        EXPECT_FALSE(file.Open()) << other;
     }
     EXPECT_FALSE(file.Stat(nullptr));
+    EXPECT_FALSE(file.StatOpen(nullptr));
+
+    // Stat and Open in one step, with the text's letters or others.
+    for (const std::string& text : {Path("Lib/Table.tbl"), WinPath("lib/TABLE.tbl")}) {
+        ASSERT_TRUE(file.StatOpen(text.c_str())) << text;
+        EXPECT_EQ(file.GetNativePath(), Path("Lib/Table.tbl"));
+        EXPECT_EQ(file.GetStamp(), CFileStamp::Of(Path("Lib/Table.tbl").c_str()));
+        std::string part;
+        EXPECT_TRUE(file.ReadAt(0, 4, &part));
+        EXPECT_EQ(part, "0123");
+    }
 }
 
 } // namespace
