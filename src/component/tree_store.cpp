@@ -15,10 +15,15 @@ uint32_t CTreeStore::Add(CDroskTreeNode&& node, uint32_t parent, uint32_t after)
 
     uint32_t& first = parent == kNone ? m_firstTop : m_slots[parent].firstChild;
     uint32_t& last = parent == kNone ? m_lastTop : m_slots[parent].lastChild;
-    if (after != kNone && (!m_slots[after].alive || m_slots[after].parent != parent || after == index))
+    // kNone as the node before it puts the node in front.
+    if (after == kFirst) {
         after = kNone;
-    if (after == kNone)
-        after = last;
+    } else {
+        if (after != kNone && (!m_slots[after].alive || m_slots[after].parent != parent || after == index))
+            after = kNone;
+        if (after == kNone)
+            after = last;
+    }
     slot.prev = after;
     slot.next = after == kNone ? first : m_slots[after].next;
     if (after == kNone)

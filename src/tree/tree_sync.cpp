@@ -10,6 +10,7 @@
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
 #include "tree/tree_file_links.h"
+#include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
 #include <QMetaObject>
@@ -179,6 +180,7 @@ void CHalvoCtrl::MakeRoot(const std::vector<CTrackedItem*>& tracked) {
     m_libraryTree.Insert(root, 0, 0);
     m_bNoRoot = false;
     BuildItems();
+    CTreeRecord::Rebuilt(this);
 
     state.Restore(*this);
     for (CTrackedItem* t : tracked)
