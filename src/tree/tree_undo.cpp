@@ -47,6 +47,8 @@ public:
 
 private:
     bool CheckFile(const CFileChange& file, QString* why) const;
+    // The change, made in this direction, takes a file out of the library folder.
+    bool Removes(const CFileChange& file) const;
     bool DoFile(CFileChange& file, bool undo);
     bool ApplyItem(const CItemChange& change, QString* why);
     bool TakeOut(const CItemPath& parent, int index, const CStepSubtree& nodes, QString* why);
@@ -87,21 +89,45 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     for (const CFileChange* file : files)
         if (!CheckFile(*file, why))
             return CStepOutcome::Refused;
+    // A file that comes (back) is there before its items, one that goes
+    // leaves after them, as the edits themselves do it: the items are filed
+    // by the names the folder holds.
+    std::vector<CFileChange*> before, after;
+    for (CFileChange* file : files)
+        (Removes(*file) ? after : before).push_back(file);
 
+    std::vector<CFileChange*> done;
+    const auto giveBack = [&] {
+        while (!done.empty()) {
+            DoFile(*done.back(), !m_undo);
+            done.pop_back();
+        }
+    };
+    const auto move = [&](const std::vector<CFileChange*>& batch) {
+        for (CFileChange* file : batch) {
+            if (!DoFile(*file, m_undo)) {
+                *why = QStringLiteral("the file %1 could not be moved").arg(FileName(file->path));
+                return false;
+            }
+            done.push_back(file);
+        }
+        return true;
+    };
+    if (!move(before)) {
+        giveBack();
+        return CStepOutcome::Refused;
+    }
     // The items, in memory; the tree file is written only when all went.
     const std::size_t count = m_group.items.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!ApplyItem(m_group.items[m_undo ? count - 1 - i : i], why)) {
+            giveBack();
             m_c->ReloadKeepingView({});
             return CStepOutcome::Refused;
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (DoFile(*files[i], m_undo))
-            continue;
-        *why = QStringLiteral("the file %1 could not be moved").arg(FileName(files[i]->path));
-        while (i-- > 0)
-            DoFile(*files[i], !m_undo);
+    if (!move(after)) {
+        giveBack();
         m_c->ReloadKeepingView({});
         return CStepOutcome::Refused;
     }
@@ -161,6 +187,19 @@ bool CTreeStepApplier::CheckFile(const CFileChange& file, QString* why) const {
             return taken(to);
         return true;
     }
+    }
+    return false;
+}
+
+bool CTreeStepApplier::Removes(const CFileChange& file) const {
+    switch (file.kind) {
+    case CFileChangeKind::Created:
+        return m_undo;
+    case CFileChangeKind::Trashed:
+    case CFileChangeKind::Erased:
+        return !m_undo;
+    case CFileChangeKind::Renamed:
+        return false;
     }
     return false;
 }
