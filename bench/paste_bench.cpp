@@ -1,12 +1,15 @@
 // A paste of a category of 1,000 files into another library against `cp -r`
-// of the same files, both in the same run. Reported: paste_ms, cp_ms and
-// their ratio (the goal is at most 1.5); besides, boundary_ms, the same files
-// copied one by one through the file-system boundary (whole-or-nothing
-// copies), and the paste's ratio to that.
+// of the same files, both in every iteration, in turning order, so that a
+// busy machine slows both alike. Reported: the median (10th and 90th
+// percentile) of the per-iteration ratio paste / cp (the goal is at most
+// 1.5), and besides the same files copied one by one through the file-system
+// boundary (whole-or-nothing copies) with the paste's ratio to that.
 #include <halvo/component.h>
 #include <halvo/tree.h>
 
 #include "platform/file_system.h"
+
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +20,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,9 +81,8 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
     source.CreateTree(Win(base + "/srcTree/MASTER.tbl").c_str(), Win(base + "/srcLib").c_str(), "", 0,
                       nullptr, 0);
 
-    double pasteNs = 0;
-    double cpNs = 0;
-    double boundaryNs = 0;
+    std::vector<double> overCp, overBoundary;
+    int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(base + "/dstLib").removeRecursively();
@@ -91,44 +96,63 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
                           nullptr, 0);
         state.ResumeTiming();
 
-        QElapsedTimer timer;
-        timer.start();
-        source.DoCopy(Category(source), 0);
-        target.DoPaste(Category(target));
-        pasteNs += static_cast<double>(timer.nsecsElapsed());
-
-        timer.restart();
-        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), base + "/srcLib", base + "/cpLib"});
-        cpNs += static_cast<double>(timer.nsecsElapsed());
-
-        timer.restart();
-        for (int i = 0; i < kFiles; ++i) {
-            const QString name = QString("/drawing %1.xml").arg(1000 + i);
-            CFileSystem::CopyFile(Win(base + "/srcLib" + name).c_str(), Win(base + "/fsLib" + name).c_str(),
-                                  true);
+        const auto paste = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            source.DoCopy(Category(source), 0);
+            target.DoPaste(Category(target));
+            return static_cast<double>(timer.nsecsElapsed());
+        };
+        const auto cp = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), base + "/srcLib", base + "/cpLib"});
+            return static_cast<double>(timer.nsecsElapsed());
+        };
+        const auto boundary = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kFiles; ++i) {
+                const QString name = QString("/drawing %1.xml").arg(1000 + i);
+                CFileSystem::CopyFile(Win(base + "/srcLib" + name).c_str(),
+                                      Win(base + "/fsLib" + name).c_str(), true);
+            }
+            return static_cast<double>(timer.nsecsElapsed());
+        };
+        double pasteNs = 0, cpNs = 0, boundaryNs = 0;
+        if (turn++ % 2 == 0) {
+            pasteNs = paste();
+            cpNs = cp();
+            boundaryNs = boundary();
+        } else {
+            boundaryNs = boundary();
+            cpNs = cp();
+            pasteNs = paste();
         }
-        boundaryNs += static_cast<double>(timer.nsecsElapsed());
+        overCp.push_back(pasteNs / cpNs);
+        overBoundary.push_back(pasteNs / boundaryNs);
 
         state.PauseTiming();
         if (QDir(base + "/dstLib").entryList(QDir::Files).size() != kFiles)
             state.SkipWithError("the paste did not copy every file");
         state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["paste_ms"] = pasteNs / n / 1e6;
-    state.counters["cp_ms"] = cpNs / n / 1e6;
-    state.counters["ratio"] = cpNs > 0 ? pasteNs / cpNs : 0;
-    state.counters["boundary_ms"] = boundaryNs / n / 1e6;
-    state.counters["ratio_to_boundary"] = boundaryNs > 0 ? pasteNs / boundaryNs : 0;
+    state.counters["ratio"] = Percentile(overCp, 0.5);
+    state.counters["ratio_p10"] = Percentile(overCp, 0.1);
+    state.counters["ratio_p90"] = Percentile(overCp, 0.9);
+    state.counters["ratio_to_boundary"] = Percentile(overBoundary, 0.5);
+    std::printf("paste / cp -r of %d files: %.2f (p10 %.2f, p90 %.2f; %zu iterations) [<= 1.5]; "
+                "paste / boundary copies %.2f\n",
+                kFiles, Percentile(overCp, 0.5), Percentile(overCp, 0.1), Percentile(overCp, 0.9),
+                overCp.size(), Percentile(overBoundary, 0.5));
 }
-BENCHMARK(BM_PasteCategoryAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PasteCategoryAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    CBenchEnvironment environment(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,78 +1,36 @@
 // Loading and editing large libraries in the tree control, against a floor
 // measured in the same run: listing the library folder and putting the same
-// number of items into a bare QTreeWidget.
+// number of items, of the control's own lean kind with the same texts and
+// images, into a bare QTreeWidget. Besides the loads in this process (a
+// reload, with the allocator warm), the first open in a fresh process and
+// the memory of a 100,000-file library, each against the same floor in a
+// fresh process of its own.
 #include <halvo/tree.h>
 
+#include "bench_support.h"
 #include "platform/file_system.h"
 #include "tree/tree_images.h"
+#include "tree/tree_item.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace {
-
-// A library of `files` files in files / 10 categories: every tenth file is
-// shown under a second category too, and every fiftieth is missing on disk.
-struct CBenchLibrary {
-    QTemporaryDir dir;
-    std::string folder, treeFile;
-    int files = 0, categories = 0;
-
-    explicit CBenchLibrary(int fileCount) : files(fileCount), categories(fileCount / 10) {
-        folder = dir.path().toStdString() + "/lib";
-        QDir().mkpath(QString::fromStdString(folder));
-        treeFile = folder + "/MASTER.tbl";
-        CDroskTree tree;
-        CDroskTreeNode root;
-        root.SetNodeType(DroskNodeCategory);
-        root.SetDisplayName("Library");
-        const unsigned long long rootNode = tree.Insert(root, 0, 0);
-        std::vector<unsigned long long> categoryNodes;
-        for (int c = 0; c < categories; ++c) {
-            CDroskTreeNode node;
-            node.SetNodeType(DroskNodeCategory);
-            node.SetDisplayName(("Category " + std::to_string(c)).c_str());
-            categoryNodes.push_back(tree.Insert(node, rootNode, 0));
-        }
-        for (int f = 0; f < files; ++f) {
-            const std::string key = FileKey(f);
-            CDroskTreeNode node;
-            node.SetNodeType(DroskNodeFile);
-            node.SetKey(key.c_str());
-            node.SetDisplayName(("Drawing " + std::to_string(f)).c_str());
-            node.SetEquipCode("P_CENT");
-            tree.Insert(node, categoryNodes[static_cast<std::size_t>(f / 10)], 0);
-            if (f % 10 == 3)
-                tree.Insert(node, categoryNodes[static_cast<std::size_t>((f / 10 + 1) % categories)], 0);
-            if (f % 50 != 7) {
-                QFile file(QString::fromStdString(folder + "/" + key));
-                file.open(QIODevice::WriteOnly);
-            }
-        }
-        tree.SaveTree(treeFile.c_str());
-    }
-    static std::string FileKey(int f) { return "Drawing-" + std::to_string(f) + ".xml"; }
-};
-
-CBenchLibrary& Library(int files) {
-    static std::map<int, std::unique_ptr<CBenchLibrary>> libraries;
-    auto& library = libraries[files];
-    if (!library)
-        library = std::make_unique<CBenchLibrary>(files);
-    return *library;
-}
 
 // Every timed iteration of each measurement, for the ratios at the end. The
 // median of all of them stands for the measurement: one lucky or unlucky
@@ -100,29 +58,30 @@ double Median(std::vector<double> samples) {
 }
 
 // The floor: the folder listed and as many items as the library shows put
-// into a bare QTreeWidget with the same icons.
+// into a bare QTreeWidget, items of the control's own kind with its images.
 void FillFloor(QTreeWidget& tree, const CBenchLibrary& library, const std::vector<QIcon>& icons) {
     tree.clear();
     const std::vector<CFolderEntry> entries = CFileSystem::ListFolder(library.folder.c_str());
-    auto* root = new QTreeWidgetItem(QStringList(QStringLiteral("Library")));
-    root->setIcon(0, icons[3]);
+    const auto item = [&](const QString& text, int image) {
+        auto* made = new CTreeItem(0, image, &icons);
+        made->setText(0, text);
+        return made;
+    };
+    QTreeWidgetItem* root = item(QStringLiteral("Library"), TREE_IMAGE_ROOT);
     // As many items under the categories as the library shows there.
     const int total = library.files + library.files / 10;
     int f = 0;
     for (int c = 0; c < library.categories; ++c) {
-        auto* category = new QTreeWidgetItem(root, QStringList(QStringLiteral("Category %1").arg(c)));
-        category->setIcon(0, icons[0]);
-        for (int n = 0; n < 11 && f < total; ++n, ++f) {
-            auto* item = new QTreeWidgetItem(category, QStringList(QStringLiteral("Drawing-%1").arg(f)));
-            item->setIcon(0, icons[1]);
-        }
+        QTreeWidgetItem* category = item(QStringLiteral("Category %1").arg(c), TREE_IMAGE_CATEGORY);
+        root->addChild(category);
+        for (int n = 0; n < 11 && f < total; ++n, ++f)
+            category->addChild(item(QStringLiteral("Drawing-%1").arg(f), TREE_IMAGE_FILE));
     }
     tree.addTopLevelItem(root);
-    auto* folder = new QTreeWidgetItem(QStringList(QStringLiteral("List of All P&ID Library Files")));
-    folder->setIcon(0, icons[7]);
+    QTreeWidgetItem* folder = item(QStringLiteral("List of All P&ID Library Files"), TREE_IMAGE_FILES_FOLDER);
     for (const CFolderEntry& entry : entries) {
-        auto* item = new QTreeWidgetItem(folder, QStringList(QString::fromStdString(entry.name)));
-        item->setIcon(0, icons[4]);
+        const QString name = QString::fromStdString(entry.name);
+        folder->addChild(item(name.left(name.lastIndexOf(QLatin1Char('.'))), TREE_IMAGE_LISTED_USED));
     }
     tree.addTopLevelItem(folder);
     root->setExpanded(true);
@@ -234,30 +193,148 @@ double Ratio(const std::string& a, const std::string& b) {
     return over > 0 ? Median(x->second) / over : -1;
 }
 
+// ------------------------------------------------------------ fresh processes
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double StatusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field) && line.size() > static_cast<int>(std::strlen(field)) &&
+            line[static_cast<int>(std::strlen(field))] == ':')
+            return 1024.0 *
+                   line.mid(static_cast<int>(std::strlen(field)) + 1).trimmed().split(' ')[0].toDouble();
+    }
+    return -1;
+}
+
+// Starts the peak (VmHWM) afresh from what the process holds now.
+void ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// One measurement in a process of its own: the control or the floor opens
+// the library once; prints the time taken, and the memory at the peak of
+// the open, once open and once the tree is deleted, each above what the
+// process held just before the open.
+int RunChild(const std::string& kind, int files, const std::string& folder) {
+    CBenchLibrary library(files, folder);
+    const std::vector<QIcon> icons = LoadTreeImages();
+    std::unique_ptr<QTreeWidget> tree;
+    CHalvoCtrl* control = nullptr;
+    if (kind == "create") {
+        control = new CHalvoCtrl;
+        control->Init();
+        tree.reset(control);
+    } else {
+        tree = std::make_unique<QTreeWidget>();
+    }
+    QCoreApplication::processEvents();
+    const double before = StatusBytes("VmRSS");
+    ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    if (control)
+        Load(*control, library);
+    else
+        FillFloor(*tree, library, icons);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double peak = StatusBytes("VmHWM");
+    const double loaded = StatusBytes("VmRSS");
+    tree.reset();
+    QCoreApplication::processEvents();
+    const double after = StatusBytes("VmRSS");
+    std::printf("%.6f %.0f %.0f %.0f\n", seconds, peak - before, loaded - before, after - before);
+    return 0;
+}
+
+struct CChildFigures {
+    double seconds = -1, peak = -1, loaded = -1, after = -1;
+};
+
+CChildFigures Child(const char* program, const char* kind, const CBenchLibrary& library) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(program),
+                {QStringLiteral("--child"), QString::fromLatin1(kind), QString::number(library.files),
+                 QString::fromStdString(library.folder)});
+    CChildFigures figures;
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return figures;
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() == 4) {
+        figures.seconds = parts[0].toDouble();
+        figures.peak = parts[1].toDouble();
+        figures.loaded = parts[2].toDouble();
+        figures.after = parts[3].toDouble();
+    }
+    return figures;
+}
+
+// Pairs of fresh processes, the floor and the control in turning order;
+// the ratios are taken per pair.
+void FreshProcesses(const char* program) {
+    std::printf("\nIn fresh processes, the floor and the control one after the other:\n");
+    for (const int files : {10000, 100000}) {
+        CBenchLibrary& library = Library(files);
+        std::vector<double> open, peak, loaded, left, controlPeak, floorPeak, afterMb;
+        const int pairs = files >= 100000 ? 7 : 11;
+        for (int i = 0; i < pairs; ++i) {
+            CChildFigures floor, control;
+            if (i % 2 == 0) {
+                floor = Child(program, "floor", library);
+                control = Child(program, "create", library);
+            } else {
+                control = Child(program, "create", library);
+                floor = Child(program, "floor", library);
+            }
+            if (floor.seconds <= 0 || control.seconds <= 0)
+                continue;
+            open.push_back(control.seconds / floor.seconds);
+            peak.push_back(control.peak / floor.peak);
+            loaded.push_back(control.loaded / floor.loaded);
+            controlPeak.push_back(control.peak / files);
+            floorPeak.push_back(floor.peak / files);
+            afterMb.push_back(control.after / (1 << 20));
+        }
+        std::printf("  %d files: first open / floor                 %s  [<= 1.5]\n", files,
+                    Spread(open).c_str());
+        std::printf("  %d files: peak memory of the open / floor    %s  [<= 1.3]\n", files,
+                    Spread(peak).c_str());
+        std::printf("  %d files: memory once open / floor           %s\n", files, Spread(loaded).c_str());
+        std::printf("  %d files: bytes per library file at the peak: control %.0f, floor %.0f\n", files,
+                    Percentile(controlPeak, 0.5), Percentile(floorPeak, 0.5));
+        std::printf("  %d files: MB held after the tree is deleted   %s  [<= 5]\n", files,
+                    Spread(afterMb).c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("HALVO_SETTINGS_DIR", QFile::encodeName(settings.path()));
-    QApplication app(argc, argv);
+    CBenchEnvironment environment(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argv[2], std::atoi(argv[3]), argv[4]);
+    const char* program = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::printf(
-        "\nRatios (goal in brackets; -1: not measured in this run). Paired: the median of the ratios\n"
-        "of measurements made one after the other in each iteration of BM_Paired; separate runs and\n"
-        "the rest: the ratio of the medians of all timed iterations of the two benchmarks.\n");
-    std::printf("  CreateTree / floor at 10000 files      %.2f  [<= 1.5]  (paired; separate runs %.2f)\n",
-                Median(g_overFloor), Ratio("create/10000", "floor/10000"));
-    std::printf("  CreateTree 20000 / 10000 files         %.2f  [<= 2.2]  (paired; separate runs %.2f)\n",
-                Median(g_growth), Ratio("create/20000", "create/10000"));
-    std::printf("  rename 20000 / 1000 files              %.2f  [<= 3]\n",
-                Ratio("rename/20000", "rename/1000"));
-    std::printf("  remove category 20000 / 1000 files     %.2f  [<= 3]\n",
-                Ratio("remove/20000", "remove/1000"));
+        "\nRatios (goal in brackets; -1: not measured in this run). Paired: the median (10th and 90th\n"
+        "percentile) of the ratios of measurements made one after the other in each iteration of\n"
+        "BM_Paired; separate runs and the rest: the ratio of the medians of all timed iterations.\n");
+    std::printf("  CreateTree / floor at 10000 files      %s  [<= 1.5]  (separate runs %.2f)\n",
+                Spread(g_overFloor).c_str(), Ratio("create/10000", "floor/10000"));
+    std::printf("  CreateTree 20000 / 10000 files         %s  [<= 2.2]  (separate runs %.2f)\n",
+                Spread(g_growth).c_str(), Ratio("create/20000", "create/10000"));
+    std::printf("  rename in memory 20000 / 1000 files    %.2f\n", Ratio("rename/20000", "rename/1000"));
+    std::printf("  remove in memory 20000 / 1000 files    %.2f\n", Ratio("remove/20000", "remove/1000"));
     std::printf("  (CreateTree / floor at 20000 files     %.2f)\n", Ratio("create/20000", "floor/20000"));
     std::printf("  (floor 20000 / 10000 files             %.2f)\n", Ratio("floor/20000", "floor/10000"));
+    if (!std::getenv("TREE_BENCH_NO_FRESH"))
+        FreshProcesses(program);
     return 0;
 }

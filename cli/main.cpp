@@ -2,6 +2,7 @@
 // library administrators. Every command calls one exported function.
 #include "arguments.h"
 #include "defaults/default_locations.h"
+#include "preview_command.h"
 
 #include <halvo/component.h>
 #include <halvo/halvo.h>
@@ -44,6 +45,10 @@ const char* const kHelp = "Usage: halvo COMMAND [OPTIONS] ARGUMENTS\n"
                           "  parameters [--vm] COMPONENT\n"
                           "      The parameters of COMPONENT (name and units, separated by a tab),\n"
                           "      from the system table, else the user table.\n"
+                          "  preview FILE -o OUT [--width N]\n"
+                          "      Draws the P&ID drawing FILE into OUT: a PNG (or another image format\n"
+                          "      by its extension) N pixels wide (default 1200), or an SVG sized like\n"
+                          "      the sheet when OUT ends in .svg.\n"
                           "\n"
                           "Options:\n"
                           "  --vm        the volumetric-model library instead of the P&ID library\n"
@@ -299,6 +304,9 @@ int Parameters(const CCliArguments& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // preview has options of its own.
+    if (argc > 1 && std::string(argv[1]) == "preview")
+        return RunPreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
     CCliArguments args;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), args, error))

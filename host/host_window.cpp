@@ -1,5 +1,6 @@
 #include "host_window.h"
 #include "host_files.h"
+#include "properties_preview.h"
 
 #include "platform/modal_seam.h"
 #include "selection_tools.h"
@@ -82,6 +83,10 @@ CHostMainWnd::CHostMainWnd()
     m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
     layout->addWidget(m_properties, 1);
     layout->addWidget(m_propertiesPath);
+    // The selected drawing's picture and details, above its page.
+    m_preview = new CPropertiesPreview(pane);
+    m_preview->Watch(m_mdiArea);
+    layout->insertWidget(0, m_preview);
     dock->setWidget(pane);
     dock->setMinimumWidth(260);
     addDockWidget(Qt::RightDockWidgetArea, dock);

@@ -13,6 +13,7 @@ class QMdiArea;
 class QMenu;
 class QTextBrowser;
 class CPIDChildFrm;
+class CPropertiesPreview;
 
 class CHostMainWnd : public QMainWindow {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     QTextBrowser* Properties() const { return m_properties; }
     // The Tools menu, for the module's tools to add their entries to.
     QMenu* ToolsMenu() const { return m_toolsMenu; }
+    CPropertiesPreview* PropertiesPreview() const { return m_preview; }
 
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
@@ -50,4 +52,5 @@ private:
     QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
+    CPropertiesPreview* m_preview = nullptr;
 };

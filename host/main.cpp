@@ -2,6 +2,8 @@
 // library; --screenshot FILE renders the window with a library open (the
 // P&ID library unless --library vm asks for the volumetric models).
 #include "host_window.h"
+#include "preview/preview_widget.h"
+#include "properties_preview.h"
 #include "sample_setup.h"
 
 #include <halvo/document.h>
@@ -98,6 +100,11 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [&window, file, kind] {
             CPIDChildFrm* frame = window.OpenLibrary(kind);
             ShowLibrary(frame);
+            QApplication::processEvents();
+            // The properties pane's drawing is drawn off the interface thread.
+            window.PropertiesPreview()->Preview()->WaitForRender();
+            QApplication::processEvents();
+            window.PropertiesPreview()->Preview()->WaitForRender();
             QApplication::processEvents();
             const bool saved = window.grab().save(file, "PNG");
             if (saved)

@@ -17,6 +17,12 @@ enum enumDroskNodeType { DroskNodeNone = 0, DroskNodeCategory = 1, DroskNodeFile
 class HALVO_COMPONENT_API CDroskTreeNode {
 public:
     CDroskTreeNode();
+    ~CDroskTreeNode();
+    CDroskTreeNode(const CDroskTreeNode& other);
+    CDroskTreeNode(CDroskTreeNode&& other) noexcept;
+    CDroskTreeNode& operator=(const CDroskTreeNode& other);
+    CDroskTreeNode& operator=(CDroskTreeNode&& other) noexcept;
+
     enumDroskNodeType GetNodeType() const;
     void SetNodeType(enumDroskNodeType type);
     const char* GetDisplayName() const;
@@ -27,10 +33,23 @@ public:
     void SetEquipCode(const char* code);
 
 private:
+    // The display name, the key and the equipment code one after the other,
+    // each ending in a zero: in the node itself when they fit, as they do for
+    // nearly every node of a library of many thousand files, else on the heap.
+    static constexpr unsigned kInline = 40;
+    const char* Texts() const { return m_size > kInline ? m_heap : m_inline; }
+    void SetText(int which, const char* text);
+    // Moves the other node's texts here (this node holds none on the heap).
+    void Take(CDroskTreeNode& other) noexcept;
+
     enumDroskNodeType m_type = DroskNodeNone;
-    std::string m_displayName;
-    std::string m_key;
-    std::string m_equipCode;
+    unsigned m_keyAt = 1;
+    unsigned m_equipAt = 2;
+    unsigned m_size = 3;
+    union {
+        char m_inline[kInline];
+        char* m_heap;
+    };
 };
 
 // A tree of nodes addressed by handles (0 = none). Handles stay valid until
@@ -134,9 +153,11 @@ public:
 
     int GetItemCount() const;
     CDroskComponentItem* GetItem(int index);
+    const CDroskComponentItem* GetItem(int index) const;
     // The entry whose condition is the same text, ignoring case and
     // surrounding white space; null when none.
     CDroskComponentItem* GetItemByCondition(const char* condition);
+    const CDroskComponentItem* GetItemByCondition(const char* condition) const;
     // after: null appends, DROSK_INSERT_FIRST inserts at the front, an item
     // of this component inserts right after it. Null when nothing was inserted.
     CDroskComponentItem* InsertItem(const char* file, const char* condition, CDroskComponentItem* after);
@@ -156,11 +177,15 @@ public:
     const char* GetCondition(const char* conditionText, int* status);
 
 private:
+    friend class CDroskDefault;
     int SelectIndex(const char* conditionText) const;
 
     std::string m_name;
     std::vector<std::unique_ptr<CDroskComponentItem>> m_items;
     std::vector<std::string> m_parameters;
+    // Counted up on every rename while a table holds the component, so
+    // that the table's name index knows when to look again; never copied.
+    unsigned long long* m_pRenames = nullptr;
 };
 
 class HALVO_COMPONENT_API CDroskDefault {
@@ -196,6 +221,14 @@ public:
     void DeleteComponent(const char* name);
     int GetComponentCount() const;
     CDroskComponent* GetComponentAt(int index);
+
+    // What OpenDefault(path, name) and then GetComponent(name) give, null for
+    // none, as a shared copy that never changes. What was read of a table is
+    // kept for the process, within a bound of memory, and used again while
+    // the file's stamp (device, inode, size, modification and status-change
+    // times, checked on every call) stays the same, so that a change by any
+    // process or by hand is seen by the next call. Safe from any thread.
+    static std::shared_ptr<const CDroskComponent> LookUpComponent(const char* path, const char* name);
 
 private:
     struct Impl;

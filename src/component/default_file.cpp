@@ -109,8 +109,12 @@ bool LoadDefaultFile(const char* data, size_t size, CComponentList* components) 
     return true;
 }
 
-EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name,
-                               CDroskComponent* result) {
+bool ParseComponentLine(std::string_view line, CDroskComponent* component) {
+    return ParseLine(line, component);
+}
+
+EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
+                               CComponentLineSink* lines) {
     const std::string_view text(data, size);
     const std::string header = halvo_json::HeaderLine(kDefaultFormat, "components") + "[\n";
     if (text.substr(0, header.size()) != header)
@@ -142,6 +146,8 @@ EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view n
         std::string_view raw;
         if (!RawName(line, &raw))
             return EComponentScan::NoLayout;
+        if (lines)
+            lines->Add(CComponentLineRef{raw, static_cast<size_t>(line.data() - data), line.size()});
         if (found.empty()) {
             if (raw.find('\\') == std::string_view::npos) {
                 if (halvo_text::EqualsNoCase(raw, name))

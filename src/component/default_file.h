@@ -26,8 +26,29 @@ enum class EComponentScan {
     NoLayout, // not laid out as this writer writes; parse it whole instead
 };
 
-// Finds one component (name ignoring case) by its line, parsing only that line.
-EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result);
+// A component line of a file laid out as written: the name as stored
+// (escapes kept) and the line's place in the file.
+struct CComponentLineRef {
+    std::string_view rawName;
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+// Receives the component lines of a scan in order, each while it is at hand.
+class CComponentLineSink {
+public:
+    virtual ~CComponentLineSink() = default;
+    virtual void Add(const CComponentLineRef& line) = 0;
+};
+
+// Finds one component (name ignoring case) by its line, parsing only that
+// line. lines, when given, receives every component line; it has had them
+// all when the result is Found or Absent.
+EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
+                               CComponentLineSink* lines = nullptr);
+
+// Parses one component line as the scan parses the line it finds.
+bool ParseComponentLine(std::string_view line, CDroskComponent* component);
 
 // The component as one line, without line end.
 void AppendComponentLine(const CDroskComponent& component, std::string* out);

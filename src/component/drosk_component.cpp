@@ -4,6 +4,7 @@
 #include "component/condition_eval.h"
 
 #include <algorithm>
+#include <utility>
 
 using halvo_text::EqualsNoCase;
 using halvo_text::Trim;
@@ -25,6 +26,8 @@ CDroskComponent& CDroskComponent::operator=(const CDroskComponent& other) {
         m_name = std::move(copy.m_name);
         m_items = std::move(copy.m_items);
         m_parameters = std::move(copy.m_parameters);
+        if (m_pRenames)
+            ++*m_pRenames;
     }
     return *this;
 }
@@ -34,6 +37,8 @@ const char* CDroskComponent::GetName() const {
 }
 void CDroskComponent::SetName(const char* name) {
     m_name = name ? name : "";
+    if (m_pRenames)
+        ++*m_pRenames;
 }
 
 int CDroskComponent::GetItemCount() const {
@@ -41,12 +46,20 @@ int CDroskComponent::GetItemCount() const {
 }
 
 CDroskComponentItem* CDroskComponent::GetItem(int index) {
+    return const_cast<CDroskComponentItem*>(std::as_const(*this).GetItem(index));
+}
+
+const CDroskComponentItem* CDroskComponent::GetItem(int index) const {
     if (index < 0 || index >= GetItemCount())
         return nullptr;
     return m_items[static_cast<size_t>(index)].get();
 }
 
 CDroskComponentItem* CDroskComponent::GetItemByCondition(const char* condition) {
+    return const_cast<CDroskComponentItem*>(std::as_const(*this).GetItemByCondition(condition));
+}
+
+const CDroskComponentItem* CDroskComponent::GetItemByCondition(const char* condition) const {
     const std::string_view wanted = Trim(View(condition));
     for (const auto& item : m_items) {
         if (EqualsNoCase(Trim(item->GetCondition()->GetCondition()), wanted))

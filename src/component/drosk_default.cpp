@@ -1,6 +1,7 @@
 #include <halvo/component.h>
 
 #include "component/ascii_text.h"
+#include "component/default_cache.h"
 #include "component/default_file.h"
 #include "component/default_merge.h"
 #include "component/json_text.h"
@@ -9,7 +10,6 @@
 
 #include <unordered_map>
 
-using halvo_text::EqualsNoCase;
 using halvo_text::LowerCopy;
 using halvo_text::View;
 
@@ -23,9 +23,17 @@ struct CDroskDefault::Impl {
     std::vector<CComponentLine> partialBase;
     bool partial = false;
     std::unique_ptr<CTableLock> editLock;
+    // The first component of each case-folded name, so that finding and
+    // adding components stays constant-time in large tables. Made again
+    // when the list was replaced or a component held here was renamed.
+    std::unordered_map<std::string, CDroskComponent*> byName;
+    unsigned long long renames = 0;
+    unsigned long long indexedRenames = 0;
+    bool indexed = false;
 
     void Reset() {
         components.clear();
+        indexed = false;
         basePath.clear();
         baseBytes.clear();
         partialBase.clear();
@@ -43,6 +51,21 @@ struct CDroskDefault::Impl {
 
     int Open(const char* path, const char* onlyComponent);
     int Save(const char* path);
+
+    CDroskComponent* Find(std::string_view name) {
+        if (!indexed || indexedRenames != renames) {
+            byName.clear();
+            byName.reserve(components.size());
+            for (const auto& component : components) {
+                component->m_pRenames = &renames;
+                byName.emplace(LowerCopy(component->GetName()), component.get());
+            }
+            indexed = true;
+            indexedRenames = renames;
+        }
+        const auto found = byName.find(LowerCopy(name));
+        return found == byName.end() ? nullptr : found->second;
+    }
 };
 
 int CDroskDefault::Impl::Open(const char* path, const char* onlyComponent) {
@@ -148,6 +171,7 @@ int CDroskDefault::Impl::Save(const char* path) {
     for (const CMergePick& pick : picks)
         merged.push_back(std::move(pick.mine ? components[pick.index] : theirComponents[pick.index]));
     components = std::move(merged);
+    indexed = false;
     partialBase.clear();
     basePath = native;
     baseBytes = bytes;
@@ -185,11 +209,7 @@ int CDroskDefault::SaveDefault(const char* path) {
 }
 
 CDroskComponent* CDroskDefault::GetComponent(const char* name) {
-    for (const auto& component : m_impl->components) {
-        if (EqualsNoCase(component->GetName(), View(name)))
-            return component.get();
-    }
-    return nullptr;
+    return m_impl->Find(View(name));
 }
 
 CDroskComponent* CDroskDefault::AddComponent(const char* name) {
@@ -197,18 +217,26 @@ CDroskComponent* CDroskDefault::AddComponent(const char* name) {
         return existing;
     auto component = std::make_unique<CDroskComponent>();
     component->SetName(name);
+    component->m_pRenames = &m_impl->renames;
+    // GetComponent left the index current, and the name is new to it.
+    m_impl->byName.emplace(LowerCopy(component->GetName()), component.get());
     m_impl->components.push_back(std::move(component));
     return m_impl->components.back().get();
 }
 
 void CDroskDefault::DeleteComponent(const char* name) {
+    CDroskComponent* found = GetComponent(name);
+    if (!found)
+        return;
     auto& list = m_impl->components;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (EqualsNoCase((*it)->GetName(), View(name))) {
+        if (it->get() == found) {
             list.erase(it);
-            return;
+            break;
         }
     }
+    // Another component of the same name may now be the first.
+    m_impl->indexed = false;
 }
 
 int CDroskDefault::GetComponentCount() const {
@@ -219,4 +247,8 @@ CDroskComponent* CDroskDefault::GetComponentAt(int index) {
     if (index < 0 || index >= GetComponentCount())
         return nullptr;
     return m_impl->components[static_cast<size_t>(index)].get();
+}
+
+std::shared_ptr<const CDroskComponent> CDroskDefault::LookUpComponent(const char* path, const char* name) {
+    return CDefaultTableCache::Instance().GetComponent(path, name);
 }

@@ -5,10 +5,14 @@
 #include "component/tree_store.h"
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
+#include "platform/memory_trim.h"
 
 #include <QHash>
 
 namespace {
+
+// Nodes of a tree whose memory is worth giving back at once.
+constexpr uint32_t kLargeTree = 4096;
 
 size_t ContentHash(QByteArrayView bytes) {
     return qHash(bytes, 0);
@@ -36,7 +40,17 @@ struct CDroskTree::Impl {
 };
 
 CDroskTree::CDroskTree() : m_impl(std::make_unique<Impl>()) {}
-CDroskTree::~CDroskTree() = default;
+
+CDroskTree::~CDroskTree() {
+    // A large library's memory goes back to the system when its tree goes
+    // (its control has let go of its items by then).
+    const bool large = m_impl->store.GetCount() >= kLargeTree;
+    m_impl.reset();
+    if (large) {
+        halvo_json::ReleaseKeptParser();
+        ReturnFreedMemory();
+    }
+}
 
 void CDroskTree::DeleteTree() {
     m_impl->store.Clear();

@@ -9,7 +9,13 @@ namespace {
 // The parser depth allows trees some thousand levels deep.
 constexpr size_t kMaxJsonDepth = 4096;
 
-thread_local simdjson::dom::parser* t_parser = nullptr;
+// The thread's parser keeps its buffers (some fourteen times the document)
+// between reads of documents up to this size, so that reloading a tree of
+// some 20,000 files is not slowed by fresh memory; a larger document's
+// buffers go with its read.
+constexpr size_t kKeptCapacity = size_t{2} << 20;
+
+thread_local std::unique_ptr<simdjson::dom::parser> t_parser;
 thread_local bool t_parserBusy = false;
 
 std::unique_ptr<simdjson::dom::parser> MakeParser() {
@@ -60,17 +66,23 @@ CParserLease::CParserLease() {
         m_parser = m_own.get();
         return;
     }
-    if (!t_parser) {
-        static thread_local std::unique_ptr<simdjson::dom::parser> s_keep = MakeParser();
-        t_parser = s_keep.get();
-    }
+    if (!t_parser)
+        t_parser = MakeParser();
     t_parserBusy = true;
-    m_parser = t_parser;
+    m_parser = t_parser.get();
 }
 
 CParserLease::~CParserLease() {
-    if (!m_own)
-        t_parserBusy = false;
+    if (m_own)
+        return;
+    t_parserBusy = false;
+    if (t_parser->capacity() > kKeptCapacity)
+        t_parser.reset();
+}
+
+void ReleaseKeptParser() {
+    if (!t_parserBusy)
+        t_parser.reset();
 }
 
 bool ParseTableFile(CParserLease& lease, const char* data, size_t size, std::string_view format,

@@ -15,8 +15,9 @@ namespace halvo_json {
 
 constexpr int kFormatVersion = 1;
 
-// A simdjson parser for one read. The thread's parser is reused (its buffers
-// stay allocated); a nested read gets a parser of its own.
+// A simdjson parser for one read. The thread's parser is reused, its buffers
+// kept while they are small (a large document's are let go with its read);
+// a nested read gets a parser of its own.
 class CParserLease {
 public:
     CParserLease();
@@ -29,6 +30,9 @@ private:
     simdjson::dom::parser* m_parser = nullptr;
     std::unique_ptr<simdjson::dom::parser> m_own;
 };
+
+// Lets go of the buffers the thread's parser keeps (a large library closed).
+void ReleaseKeptParser();
 
 // Parses bytes as a file of the format and checks its header; top receives
 // the whole object. False for anything else (not JSON, other format, later

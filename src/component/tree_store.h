@@ -1,11 +1,14 @@
-// The node store behind CDroskTree: slots in a vector, linked as a tree by
-// index. A handle is the slot's index plus a base that grows whenever the
-// tree is emptied, so a handle is never reused within one tree object.
+// The node store behind CDroskTree: slots in blocks of a fixed size (a large
+// library grows without copying what it holds and without unused room
+// beyond the last block), linked as a tree by index. A handle is the slot's
+// index plus a base that grows whenever the tree is emptied, so a handle is
+// never reused within one tree object.
 #pragma once
 
 #include <halvo/component.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,34 +27,41 @@ public:
         uint32_t next = kNone;
         bool alive = true;
     };
+    // Eighty bytes: texts of up to 37 bytes in all stay in the node.
+    static_assert(sizeof(Slot) <= 80, "a slot grew");
 
     // Index of a live node, kNone for 0, stale or foreign handles.
     uint32_t IndexOf(unsigned long long handle) const {
-        if (handle <= m_base || handle - m_base > m_slots.size())
+        if (handle <= m_base || handle - m_base > m_count)
             return kNone;
         const auto index = static_cast<uint32_t>(handle - m_base - 1);
-        return m_slots[index].alive ? index : kNone;
+        return At(index).alive ? index : kNone;
     }
     unsigned long long HandleOf(uint32_t index) const { return index == kNone ? 0 : m_base + index + 1; }
 
     // Empties the store; later handles differ from every earlier one.
     void Clear();
-    void Reserve(size_t count) { m_slots.reserve(count); }
+    // Slots taken since the last Clear(), removed nodes included.
+    uint32_t GetCount() const { return m_count; }
+    void Reserve(size_t count) { m_blocks.reserve((count >> kBlockShift) + 1); }
 
     // Appends a node as the last child of parent (kNone: top level) or right
     // after `after` when that is a child of the same parent.
     uint32_t Add(CDroskTreeNode&& node, uint32_t parent, uint32_t after = kNone);
     void Remove(uint32_t index);
 
-    Slot& At(uint32_t index) { return m_slots[index]; }
-    const Slot& At(uint32_t index) const { return m_slots[index]; }
+    Slot& At(uint32_t index) { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
+    const Slot& At(uint32_t index) const { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
 
     uint32_t m_root = kNone;
     uint32_t m_firstTop = kNone;
     uint32_t m_lastTop = kNone;
 
 private:
-    std::vector<Slot> m_slots;
+    static constexpr uint32_t kBlockShift = 8;
+    static constexpr uint32_t kBlockMask = (1u << kBlockShift) - 1;
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    uint32_t m_count = 0;
     unsigned long long m_base = 0;
 };
 

@@ -1,4 +1,6 @@
 // The exported look-ups over the merged levels.
+#include "defaults/default_lookup.h"
+
 #include "defaults/default_locations.h"
 #include "defaults/default_merge.h"
 #include "locations/buffer_copy.h"
@@ -15,28 +17,11 @@ namespace {
 int GetDefaultFile(const char* projectDefaultFile, const char* projectFolder, const char* userDefaultFile,
                    const char* userFolder, const char* systemDefaultFile, const char* systemFolder,
                    const char* component, CStrList& names, CStrList& values, char* file, int length) {
-    if (!component || !file || length <= 0)
-        return 0;
-    CDroskComponent merged;
-    MergeDefaultComponent(&merged, projectDefaultFile, projectFolder, userDefaultFile, userFolder,
-                          systemDefaultFile, systemFolder, component);
-    const std::string conditionText = FormatConditionText(names, values);
-    int status = 0;
-    const char* found = merged.GetFile(conditionText.c_str(), &status);
-    const bool empty = !found || !*found;
-
-    // An E component without a file falls back to its D counterpart; D is
-    // never retried, so there is at most one retry.
-    if (empty && (component[0] == 'E' || component[0] == 'e')) {
-        std::string retry(component);
-        retry[0] = 'D';
-        return GetDefaultFile(projectDefaultFile, projectFolder, userDefaultFile, userFolder,
-                              systemDefaultFile, systemFolder, retry.c_str(), names, values, file, length);
-    }
-    if (empty && status != 0)
-        return 0;
-    CopyToBuffer(found, file, length);
-    return 1;
+    return SelectDefaultFile(
+        component, names, values, file, length, [&](const char* name, CDroskComponent* merged) {
+            MergeDefaultComponent(merged, projectDefaultFile, projectFolder, userDefaultFile, userFolder,
+                                  systemDefaultFile, systemFolder, name);
+        });
 }
 
 int GetDefaultFile(bool vm, const char* component, CStrList& names, CStrList& values, char* file,
@@ -48,6 +33,30 @@ int GetDefaultFile(bool vm, const char* component, CStrList& names, CStrList& va
 }
 
 } // namespace
+
+int SelectDefaultFile(const char* component, CStrList& names, CStrList& values, char* file, int length,
+                      const std::function<void(const char* component, CDroskComponent* merged)>& merge) {
+    if (!component || !file || length <= 0)
+        return 0;
+    CDroskComponent merged;
+    merge(component, &merged);
+    const std::string conditionText = FormatConditionText(names, values);
+    int status = 0;
+    const char* found = merged.GetFile(conditionText.c_str(), &status);
+    const bool empty = !found || !*found;
+
+    // An E component without a file falls back to its D counterpart; D is
+    // never retried, so there is at most one retry.
+    if (empty && (component[0] == 'E' || component[0] == 'e')) {
+        std::string retry(component);
+        retry[0] = 'D';
+        return SelectDefaultFile(retry.c_str(), names, values, file, length, merge);
+    }
+    if (empty && status != 0)
+        return 0;
+    CopyToBuffer(found, file, length);
+    return 1;
+}
 
 int HalvoGetDefaultPID(const char* projectDefaultFile, const char* projectFolder, const char* userDefaultFile,
                        const char* userFolder, const char* systemDefaultFile, const char* systemFolder,

@@ -40,7 +40,7 @@ void Append(CDroskComponent* merged, const std::string& path, const char* condit
         item->SetData(code);
 }
 
-const char* ConditionOf(CDroskComponentItem* item) {
+const char* ConditionOf(const CDroskComponentItem* item) {
     const CZaCondition* condition = item->GetCondition();
     return condition ? Text(condition->GetCondition()) : "";
 }
@@ -59,19 +59,19 @@ int HalvoCanAddNewDefaultItem(const char* component) {
     return component[0] == 'D' || component[0] == 'E' ? 1 : 0;
 }
 
-void MergeDefaultLevels(CDroskComponent* merged, CDroskComponent* project, const char* projectFolder,
-                        CDroskComponent* user, const char* userFolder, CDroskComponent* system,
+void MergeDefaultLevels(CDroskComponent* merged, const CDroskComponent* project, const char* projectFolder,
+                        const CDroskComponent* user, const char* userFolder, const CDroskComponent* system,
                         const char* systemFolder, const char* component) {
     merged->DeleteAllItems();
     merged->SetName(component);
 
     if (system) {
         for (int i = 0; i < system->GetItemCount(); ++i) {
-            CDroskComponentItem* entry = system->GetItem(i);
+            const CDroskComponentItem* entry = system->GetItem(i);
             const char* condition = ConditionOf(entry);
-            if (CDroskComponentItem* p = project ? project->GetItemByCondition(condition) : nullptr)
+            if (const CDroskComponentItem* p = project ? project->GetItemByCondition(condition) : nullptr)
                 Append(merged, LevelPath(projectFolder, p->GetFile()), condition, DefaultLevelProject);
-            else if (CDroskComponentItem* u = user ? user->GetItemByCondition(condition) : nullptr)
+            else if (const CDroskComponentItem* u = user ? user->GetItemByCondition(condition) : nullptr)
                 Append(merged, UserPath(u->GetFile(), userFolder, systemFolder), condition, DefaultLevelUser);
             else
                 Append(merged, LevelPath(systemFolder, entry->GetFile()), condition, DefaultLevelSystem);
@@ -81,11 +81,11 @@ void MergeDefaultLevels(CDroskComponent* merged, CDroskComponent* project, const
     if (!user || !(HalvoCanAddNewItem(component) || HalvoCanAddNewDefaultItem(component)))
         return;
     for (int i = 0; i < user->GetItemCount(); ++i) {
-        CDroskComponentItem* entry = user->GetItem(i);
+        const CDroskComponentItem* entry = user->GetItem(i);
         const char* condition = ConditionOf(entry);
         if (system && system->GetItemByCondition(condition))
             continue;
-        if (CDroskComponentItem* p = project ? project->GetItemByCondition(condition) : nullptr)
+        if (const CDroskComponentItem* p = project ? project->GetItemByCondition(condition) : nullptr)
             Append(merged, LevelPath(projectFolder, p->GetFile()), condition, DefaultLevelProject);
         else
             Append(merged, UserPath(entry->GetFile(), userFolder, systemFolder), condition, DefaultLevelUser);
@@ -97,15 +97,12 @@ int MergeDefaultComponent(CDroskComponent* merged, const char* projectDefaultFil
                           const char* systemFolder, const char* component) {
     if (!merged || !systemDefaultFile || !component)
         return 0;
-    // Each look-up reads only the one component it needs.
-    CDroskDefault projectTable;
-    CDroskDefault userTable;
-    CDroskDefault systemTable;
-    projectTable.OpenDefault(Text(projectDefaultFile), component);
-    userTable.OpenDefault(Text(userDefaultFile), component);
-    systemTable.OpenDefault(systemDefaultFile, component);
-    MergeDefaultLevels(merged, projectTable.GetComponent(component), projectFolder,
-                       userTable.GetComponent(component), userFolder, systemTable.GetComponent(component),
+    // Each level gives the one component asked for; an unchanged table is
+    // not read again.
+    const auto project = CDroskDefault::LookUpComponent(Text(projectDefaultFile), component);
+    const auto user = CDroskDefault::LookUpComponent(Text(userDefaultFile), component);
+    const auto system = CDroskDefault::LookUpComponent(systemDefaultFile, component);
+    MergeDefaultLevels(merged, project.get(), projectFolder, user.get(), userFolder, system.get(),
                        systemFolder, component);
     return 1;
 }

@@ -14,6 +14,6 @@ int MergeDefaultComponent(CDroskComponent* merged, const char* projectDefaultFil
                           const char* systemFolder, const char* component);
 
 // The merge over components already looked up (any of P, U, S may be null).
-void MergeDefaultLevels(CDroskComponent* merged, CDroskComponent* project, const char* projectFolder,
-                        CDroskComponent* user, const char* userFolder, CDroskComponent* system,
+void MergeDefaultLevels(CDroskComponent* merged, const CDroskComponent* project, const char* projectFolder,
+                        const CDroskComponent* user, const char* userFolder, const CDroskComponent* system,
                         const char* systemFolder, const char* component);

@@ -28,9 +28,8 @@ int HalvoGetParameterList(const char* defaultFile, const char* component, CStrLi
     list.RemoveAll();
     if (!component)
         return 0;
-    CDroskDefault table;
-    table.OpenDefault(defaultFile ? defaultFile : "", component);
-    if (CDroskComponent* found = table.GetComponent(component)) {
+    const auto found = CDroskDefault::LookUpComponent(defaultFile ? defaultFile : "", component);
+    if (found) {
         for (int i = 0; i < found->GetParameterCount(); ++i)
             list.Append(found->GetParameter(i), 0);
         return 1;

@@ -4,14 +4,38 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
-// File times follow the kernel's coarse clock; a stamp taken within this
-// span of the file's time could miss a change made in the same tick.
-constexpr long long kRacyNs = 50LL * 1000 * 1000;
+constexpr long long kSecondNs = 1000000000LL;
+
+// The stamp of a regular file with these status fields.
+CFileStamp Stamp(unsigned long long device, unsigned long long inode, long long size, long long mtimeSec,
+                 long long mtimeNsec, long long ctimeSec, long long ctimeNsec) {
+    CFileStamp stamp;
+    stamp.exists = true;
+    stamp.device = device;
+    stamp.inode = inode;
+    stamp.size = size;
+    stamp.mtimeSec = mtimeSec;
+    stamp.mtimeNsec = mtimeNsec;
+    stamp.ctimeSec = ctimeSec;
+    stamp.ctimeNsec = ctimeNsec;
+    stamp.racy = stamp.IsRacy(CFileStamp::NowNs());
+    return stamp;
+}
+
+CFileStamp FromStat(const struct stat& st) {
+    return Stamp(st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                 st.st_ctim.tv_nsec);
+}
 
 } // namespace
 
@@ -21,25 +45,138 @@ bool CFileStamp::SameAs(const CFileStamp& other) const {
     if (!exists)
         return true;
     return device == other.device && inode == other.inode && size == other.size &&
-           mtimeSec == other.mtimeSec && mtimeNsec == other.mtimeNsec;
+           mtimeSec == other.mtimeSec && mtimeNsec == other.mtimeNsec && ctimeSec == other.ctimeSec &&
+           ctimeNsec == other.ctimeNsec;
+}
+
+bool CFileStamp::IsRacy(long long nowNs) const {
+    // Every change of the contents moves the status-change time to the
+    // file system's present, whatever the modification time says.
+    const bool wholeSeconds = ctimeNsec == 0 && mtimeNsec == 0;
+    const long long tick = wholeSeconds ? 2 * kSecondNs : 50000000LL;
+    return nowNs - (ctimeSec * kSecondNs + ctimeNsec) < tick;
+}
+
+long long CFileStamp::NowNs() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * kSecondNs + now.tv_nsec;
 }
 
 CFileStamp CFileStamp::Of(const char* path) {
-    CFileStamp stamp;
     const QString native = CFileSystem::NativePath(path);
     struct stat st;
     if (native.isEmpty() || ::stat(QFile::encodeName(native).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.mtimeSec = st.st_mtim.tv_sec;
-    stamp.mtimeNsec = st.st_mtim.tv_nsec;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long ageNs = (static_cast<long long>(now.tv_sec) - stamp.mtimeSec) * 1000000000LL +
-                            (now.tv_nsec - stamp.mtimeNsec);
-    stamp.racy = ageNs < kRacyNs;
-    return stamp;
+        return CFileStamp();
+    return FromStat(st);
+}
+
+CStampedFile::~CStampedFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool CStampedFile::Stat(const char* path) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_path.clear();
+    m_stamp = CFileStamp();
+    if (!path || !*path)
+        return false;
+    // The text as it stands names the file when the file exists with those
+    // very letters (the boundary takes an exact match first too); otherwise
+    // the boundary resolves the letters.
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '\\')
+            c = '/';
+    }
+    struct statx st;
+    int result = ::statx(AT_FDCWD, native.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st);
+    if (result != 0 && errno == ENOENT) {
+        native = QFile::encodeName(CFileSystem::NativePath(path)).toStdString();
+        result = native.empty()
+                     ? -1
+                     : ::statx(AT_FDCWD, native.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st);
+    }
+    if (result != 0 || !S_ISREG(st.stx_mode))
+        return false;
+    m_path = std::move(native);
+    m_stamp =
+        Stamp(makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, static_cast<long long>(st.stx_size),
+              st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec, st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec);
+    return true;
+}
+
+bool CStampedFile::Open() {
+    if (m_fd >= 0)
+        return true;
+    if (m_path.empty())
+        return false;
+    // Without O_NONBLOCK opening a pipe put there meanwhile would wait.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_stamp = FromStat(st);
+    return true;
+}
+
+bool CStampedFile::ReadAll(std::unique_ptr<char[]>* data, std::size_t* size, bool* complete) const {
+    *size = 0;
+    *complete = false;
+    if (m_fd < 0)
+        return false;
+    // Room for one byte more than the stamp says shows a file that grew.
+    const std::size_t expected = static_cast<std::size_t>(m_stamp.size);
+    std::size_t capacity = expected + 1;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t total = 0;
+    for (;;) {
+        if (total == capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), total);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::pread(m_fd, buffer.get() + total, capacity - total, static_cast<off_t>(total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+        // Fewer bytes than asked for with room left: the end of the file.
+        if (total < capacity && total >= expected)
+            break;
+    }
+    *data = std::move(buffer);
+    *size = total;
+    *complete = total == expected;
+    return true;
+}
+
+bool CStampedFile::ReadAt(unsigned long long offset, std::size_t size, std::string* bytes) const {
+    bytes->resize(size);
+    std::size_t total = 0;
+    while (m_fd >= 0 && total < size) {
+        const ssize_t n = ::pread(m_fd, &(*bytes)[total], size - total, static_cast<off_t>(offset + total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    if (total == size)
+        return true;
+    bytes->clear();
+    return false;
 }

@@ -2,12 +2,14 @@
 
 #include "dialogs/dialog_units.h"
 #include "platform/modal_seam.h"
+#include "preview/preview_widget.h"
 #include "selection/sel_details.h"
 #include "selection/sel_rules.h"
 
 #include <halvo/selection.h>
 
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -111,6 +113,13 @@ CPIDSelDlg::CPIDSelDlg(const char* userMasterFile, const char* sysMasterFile, co
     m_stcDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_detailsLayout->addWidget(m_stcDetails);
     m_detailsLayout->addStretch(1);
+    // The preview takes the room the details text leaves.
+    m_preview = new CPreviewWidget(details);
+    m_preview->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_preview->setMinimumHeight(du.Y(60));
+    m_preview->hide();
+    m_detailsLayout->insertWidget(1, m_preview, 1);
+    m_detailsLayout->setStretch(2, 0);
 
     // The template's tree and texts on the left, OK and Cancel at the top
     // right; the details pane runs beside the tree, under the buttons.
@@ -175,6 +184,12 @@ CPIDSelDlg::~CPIDSelDlg() {
 void CPIDSelDlg::OnInitDialog() {
     m_stcSelectedFile->setText(QString());
     const std::string kind = GetLibraryKind(m_strSysPath.c_str());
+    m_bDrawings = !IsVolModsKind(kind);
+    if (m_bDrawings) {
+        // Room for a drawing's preview under its details.
+        const CDialogUnits du(this);
+        resize(size().expandedTo(du.Size(520, 330)));
+    }
     if (IsVolModsKind(kind))
         m_stcPrompt->setText(QStringLiteral("Select a Volumetric Model file"));
     else if (IsDrawingsKind(kind))
@@ -199,14 +214,24 @@ QTreeWidgetItem* CPIDSelDlg::SelectedItem() const {
 }
 
 void CPIDSelDlg::OnSelchangedTree(QTreeWidgetItem* item) {
-    m_stcSelectedFile->setText(item ? QString::fromStdString(m_tree->GetItemPath(item)) : QString());
+    // Shown as the system writes paths, so that the folder from the settings
+    // and the joined key do not mix separators; the result stays composed.
+    QString shown = item ? QString::fromStdString(m_tree->GetItemPath(item)) : QString();
+    if (item && m_tree->IsValidSelection(item))
+        shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_stcSelectedFile->setText(shown);
     ShowDetails(item);
     UpdateControls();
 }
 
 void CPIDSelDlg::ShowDetails(QTreeWidgetItem* item) {
-    m_stcDetails->setText(DetailsText(DescribeSelItem(*m_tree, item), !m_tree->GetSearchText().empty(),
-                                      m_nShownFiles, QuietColor(palette())));
+    const CSelItemDetails details = DescribeSelItem(*m_tree, item);
+    m_stcDetails->setText(
+        DetailsText(details, !m_tree->GetSearchText().empty(), m_nShownFiles, QuietColor(palette())));
+    // A drawing on disk shows its picture; volumetric models their text only.
+    const bool picture = m_bDrawings && details.isFile && !details.missing;
+    m_preview->setVisible(picture);
+    m_preview->SetFile(picture ? QFile::decodeName(details.path.c_str()) : QString());
 }
 
 void CPIDSelDlg::UpdateControls() {

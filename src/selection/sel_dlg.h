@@ -8,6 +8,7 @@
 #include <string>
 
 class CPIDSelTreeCtrl;
+class CPreviewWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,9 @@ public:
     // The details pane's layout: the details text at index 0, then a
     // stretch; a preview of the selected file goes between them (index 1).
     QVBoxLayout* GetDetailsLayout() const { return m_detailsLayout; }
+    // The selected drawing's preview there (hidden for other items and for
+    // volumetric models).
+    CPreviewWidget* GetPreview() const { return m_preview; }
 
     // OK: takes the selected file, or says that the selection is invalid.
     void OnOK();
@@ -79,6 +83,8 @@ private:
     QLabel* m_stcMatches;
     QLabel* m_stcDetails;
     QVBoxLayout* m_detailsLayout;
+    CPreviewWidget* m_preview;
+    bool m_bDrawings = true;
     QPushButton* m_buttonOK;
     QPushButton* m_buttonCancel;
     QTimer* m_searchTimer;

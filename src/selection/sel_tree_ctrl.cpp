@@ -2,11 +2,11 @@
 // code, item paths, and the search on top of the filter.
 #include <halvo/selection.h>
 
+#include "component/flat_hash.h"
 #include "selection/sel_images.h"
 #include "selection/sel_rules.h"
 #include "selection/sel_search.h"
 #include "selection/sel_tree_item.h"
-#include "tree/flat_hash.h"
 #include "tree/key_index.h"
 #include "tree/text_arena.h"
 #include "tree/wait_cursor.h"

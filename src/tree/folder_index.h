@@ -3,8 +3,8 @@
 // file-system boundary answers it from its own cached folder listing).
 #pragma once
 
+#include "component/flat_hash.h"
 #include "platform/file_system.h"
-#include "tree/flat_hash.h"
 #include "tree/text_arena.h"
 
 #include <string>

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 class QTreeWidgetItem;
 
@@ -44,27 +43,34 @@ public:
     }
     // Empties the list and gives back what it allocated.
     void clear() {
-        m_heap.reset();
+        if (m_capacity > kInline)
+            delete[] m_heap;
         m_capacity = kInline;
         m_size = 0;
     }
+    ~CItemList() { clear(); }
 
 private:
     static constexpr uint32_t kInline = 2;
-    QTreeWidgetItem** Data() { return m_heap ? m_heap.get() : m_inline; }
-    QTreeWidgetItem* const* Data() const { return m_heap ? m_heap.get() : m_inline; }
+    QTreeWidgetItem** Data() { return m_capacity > kInline ? m_heap : m_inline; }
+    QTreeWidgetItem* const* Data() const { return m_capacity > kInline ? m_heap : m_inline; }
     void Grow(std::size_t needed) {
         std::size_t capacity = m_capacity * 2;
         while (capacity < needed)
             capacity *= 2;
-        auto heap = std::make_unique<QTreeWidgetItem*[]>(capacity);
-        std::copy(begin(), end(), heap.get());
-        m_heap = std::move(heap);
+        auto* heap = new QTreeWidgetItem*[capacity];
+        std::copy(begin(), end(), heap);
+        if (m_capacity > kInline)
+            delete[] m_heap;
+        m_heap = heap;
         m_capacity = static_cast<uint32_t>(capacity);
     }
 
-    QTreeWidgetItem* m_inline[kInline] = {};
-    std::unique_ptr<QTreeWidgetItem*[]> m_heap;
+    // The items in place while they fit, else on the heap.
+    union {
+        QTreeWidgetItem* m_inline[kInline] = {};
+        QTreeWidgetItem** m_heap;
+    };
     uint32_t m_size = 0;
     uint32_t m_capacity = kInline;
 };

@@ -24,7 +24,7 @@ std::string CKeyIndex::FoldKey(const char* key) {
 }
 
 uint32_t CKeyIndex::FindId(std::string_view folded, uint32_t hash) {
-    return m_hash.Find(hash, [&](uint32_t id) { return At(id).m_key == folded; });
+    return m_hash.Find(hash, [&](uint32_t id) { return At(id).FoldedKey() == folded; });
 }
 
 CKeyEntry* CKeyIndex::Find(const char* key) {
@@ -46,34 +46,40 @@ CKeyEntry* CKeyIndex::Add(const char* key, QTreeWidgetItem* primary) {
 
 CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, bool* added) {
     const uint32_t hash = CFlatHash::Hash(folded);
-    const uint32_t found = FindId(folded, hash);
+    // The id a new entry would take, filed at once if the key is new.
+    const bool reuse = !m_free.empty();
+    const uint32_t id = reuse ? m_free.back() : m_used;
+    const uint32_t found =
+        m_hash.FindOrInsert(hash, id, [&](uint32_t other) { return At(other).FoldedKey() == folded; });
     if (added)
         *added = found == CFlatHash::kNone;
     if (found != CFlatHash::kNone)
         return &At(found);
 
-    uint32_t id;
-    if (!m_free.empty()) {
-        id = m_free.back();
+    if (reuse) {
         m_free.pop_back();
     } else {
-        id = m_used++;
+        ++m_used;
         if (id / kChunk == m_chunks.size())
             m_chunks.push_back(std::make_unique<CKeyEntry[]>(kChunk));
     }
     CKeyEntry* entry = &At(id);
     entry->primary = primary;
-    entry->m_key = m_keys.Add(folded);
+    SetKey(entry, m_keys.Add(folded));
     entry->m_hash = hash;
     entry->m_id = id;
     entry->m_live = true;
     m_liveKeyBytes += folded.size();
-    m_hash.Insert(hash, id);
     entry->m_prev = m_last;
-    entry->m_next = nullptr;
-    (m_last ? m_last->m_next : m_first) = entry;
-    m_last = entry;
+    entry->m_next = CFlatHash::kNone;
+    (m_last != CFlatHash::kNone ? At(m_last).m_next : m_first) = id;
+    m_last = id;
     return entry;
+}
+
+void CKeyIndex::SetKey(CKeyEntry* entry, std::string_view folded) {
+    entry->m_key = folded.data();
+    entry->m_keySize = static_cast<uint32_t>(folded.size());
 }
 
 bool CKeyIndex::Owns(const CKeyEntry* entry) {
@@ -81,15 +87,16 @@ bool CKeyIndex::Owns(const CKeyEntry* entry) {
 }
 
 void CKeyIndex::Unlink(CKeyEntry* entry) {
-    (entry->m_prev ? entry->m_prev->m_next : m_first) = entry->m_next;
-    (entry->m_next ? entry->m_next->m_prev : m_last) = entry->m_prev;
-    entry->m_prev = entry->m_next = nullptr;
+    constexpr uint32_t kNone = CFlatHash::kNone;
+    (entry->m_prev != kNone ? At(entry->m_prev).m_next : m_first) = entry->m_next;
+    (entry->m_next != kNone ? At(entry->m_next).m_prev : m_last) = entry->m_prev;
+    entry->m_prev = entry->m_next = kNone;
 }
 
 void CKeyIndex::Release(CKeyEntry* entry) {
     entry->primary = nullptr;
     entry->items.clear();
-    entry->m_key = {};
+    SetKey(entry, std::string_view());
     entry->m_live = false;
 }
 
@@ -98,7 +105,7 @@ void CKeyIndex::Remove(CKeyEntry* entry) {
         return;
     m_hash.Erase(entry->m_hash, entry->m_id);
     Unlink(entry);
-    m_liveKeyBytes -= entry->m_key.size();
+    m_liveKeyBytes -= entry->m_keySize;
     Release(entry);
     m_free.push_back(entry->m_id);
 }
@@ -111,15 +118,15 @@ bool CKeyIndex::Rekey(CKeyEntry* entry, const char* key) {
 bool CKeyIndex::RekeyFolded(CKeyEntry* entry, std::string_view filed) {
     if (!Owns(entry))
         return false;
-    if (filed == entry->m_key)
+    if (filed == entry->FoldedKey())
         return true;
     const uint32_t hash = CFlatHash::Hash(filed);
     if (FindId(filed, hash) != CFlatHash::kNone)
         return false;
     m_hash.Erase(entry->m_hash, entry->m_id);
     m_liveKeyBytes += filed.size();
-    m_liveKeyBytes -= entry->m_key.size();
-    entry->m_key = m_keys.Add(filed);
+    m_liveKeyBytes -= entry->m_keySize;
+    SetKey(entry, m_keys.Add(filed));
     entry->m_hash = hash;
     m_hash.Insert(hash, entry->m_id);
     CompactKeys();
@@ -131,8 +138,8 @@ void CKeyIndex::CompactKeys() {
     if (dead < 256 * 1024 || dead < m_liveKeyBytes)
         return;
     CTextArena fresh;
-    for (CKeyEntry* entry = m_first; entry; entry = entry->m_next)
-        entry->m_key = fresh.Add(entry->m_key);
+    for (uint32_t id = m_first; id != CFlatHash::kNone; id = At(id).m_next)
+        SetKey(&At(id), fresh.Add(At(id).FoldedKey()));
     std::swap(m_keys, fresh);
 }
 
@@ -145,14 +152,14 @@ void CKeyIndex::Clear() {
     m_hash.Clear();
     m_keys.Clear();
     m_liveKeyBytes = 0;
-    m_first = m_last = nullptr;
+    m_first = m_last = CFlatHash::kNone;
 }
 
 std::vector<const CKeyEntry*> CKeyIndex::GetEntries() const {
     std::vector<const CKeyEntry*> entries;
     entries.reserve(m_hash.GetCount());
-    for (const CKeyEntry* entry = m_first; entry; entry = entry->m_next)
-        entries.push_back(entry);
+    for (uint32_t id = m_first; id != CFlatHash::kNone; id = At(id).m_next)
+        entries.push_back(&At(id));
     return entries;
 }
 

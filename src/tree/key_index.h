@@ -5,7 +5,7 @@
 // and the hash table live in a few large blocks that a reload reuses.
 #pragma once
 
-#include "tree/flat_hash.h"
+#include "component/flat_hash.h"
 #include "tree/item_list.h"
 #include "tree/text_arena.h"
 
@@ -22,18 +22,21 @@ struct CKeyEntry {
     QTreeWidgetItem* primary = nullptr;
     CItemList items;
     // The case-folded key the entry is filed under.
-    std::string_view FoldedKey() const { return m_key; }
+    std::string_view FoldedKey() const { return std::string_view(m_key, m_keySize); }
 
 private:
     friend class CKeyIndex;
-    std::string_view m_key;
+    const char* m_key = nullptr;
+    uint32_t m_keySize = 0;
     uint32_t m_hash = 0;
     uint32_t m_id = CFlatHash::kNone;
+    // Entry order, threaded through the entries themselves by id.
+    uint32_t m_prev = CFlatHash::kNone;
+    uint32_t m_next = CFlatHash::kNone;
     bool m_live = false;
-    // Entry order, threaded through the entries themselves.
-    CKeyEntry* m_prev = nullptr;
-    CKeyEntry* m_next = nullptr;
 };
+// One per file of a library: kept to 64 bytes.
+static_assert(sizeof(CKeyEntry) <= 64, "a key entry grew");
 
 class CKeyIndex {
 public:
@@ -72,6 +75,8 @@ public:
 private:
     static constexpr uint32_t kChunk = 1024;
     CKeyEntry& At(uint32_t id) { return m_chunks[id / kChunk][id % kChunk]; }
+    const CKeyEntry& At(uint32_t id) const { return m_chunks[id / kChunk][id % kChunk]; }
+    void SetKey(CKeyEntry* entry, std::string_view folded);
     bool Owns(const CKeyEntry* entry);
     uint32_t FindId(std::string_view folded, uint32_t hash);
     void Unlink(CKeyEntry* entry);
@@ -86,6 +91,6 @@ private:
     CTextArena m_keys;
     std::size_t m_liveKeyBytes = 0;
     std::string m_scratch;
-    CKeyEntry* m_first = nullptr;
-    CKeyEntry* m_last = nullptr;
+    uint32_t m_first = CFlatHash::kNone;
+    uint32_t m_last = CFlatHash::kNone;
 };

@@ -27,8 +27,11 @@ void CTreeItem::setData(int column, int role, const QVariant& value) {
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: {
-            QString text = value.toString();
-            if (text != m_text) {
+            // Mostly a text already: taken without a conversion, and often
+            // the very text the item holds (the items of one file share it).
+            QString text = qvariant_cast<QString>(value);
+            const bool same = text.constData() == m_text.constData() && text.size() == m_text.size();
+            if (!same && text != m_text) {
                 m_text = std::move(text);
                 emitDataChanged();
             }

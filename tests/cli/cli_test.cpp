@@ -1,4 +1,5 @@
 // Runs the built halvo program on a copy of the sample library.
+#include "cli_run.h"
 #include "common/test_env.h"
 
 #include <QDir>
@@ -7,18 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-struct CRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 class HalvoCli : public CTestEnv {
 protected:
@@ -55,20 +49,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    CRun Run(const std::vector<std::string>& args) const {
-        QStringList list;
-        for (const std::string& a : args)
-            list << QString::fromStdString(a);
-        QProcess process;
-        process.start(QStringLiteral(HALVO_CLI), list);
-        CRun run;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return run;
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        return run;
-    }
+    CRun Run(const std::vector<std::string>& args) const { return RunHalvo(args); }
 
     // "{root}" in a text stands for the copy's folder.
     std::string Rooted(std::string text) const {

@@ -1,7 +1,9 @@
 #include "common/scripted_modal.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 CScriptedModal::CScriptedModal() { m_previous = ZaSetModalHandler(this); }
 
@@ -79,4 +81,20 @@ QAction* CScriptedModal::PopupMenu(QMenu* menu, const QPoint&)
     menuChoices.pop_front();
     QAction* a = id < 0 ? nullptr : FindById(menu, id);
     return (a && a->isEnabled()) ? a : nullptr;
+}
+
+int FillAndConfirm(QDialog* dialog, const std::map<int, QString>& fields)
+{
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        const auto it = fields.find(edit->property("controlId").toInt());
+        if (it != fields.end())
+            edit->setText(it->second);
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->property("controlId").toInt() == 1) {
+            button->click();
+            break;
+        }
+    }
+    return dialog->result();
 }

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct CRecordedBox {
@@ -56,3 +57,7 @@ public:
 private:
     CModalHandler* m_previous;
 };
+
+// Sets the edits of a dialog by control id and presses its OK button (id 1);
+// returns the dialog's result.
+int FillAndConfirm(QDialog* dialog, const std::map<int, QString>& fields);

@@ -5,7 +5,14 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/file_stamp.h"
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 void CTestEnv::SetUp()
 {
@@ -91,4 +98,37 @@ void CTestEnv::SetSetting(const std::string& file, const std::string& group, con
     s.setValue(QString::fromStdString(key), QString::fromStdString(value));
     s.endGroup();
     s.sync();
+}
+
+void CTestEnv::WaitUntilSettled(const std::string& path)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    CStampedFile file;
+    ASSERT_TRUE(file.Stat(path.c_str())) << path;
+    while (file.GetStamp().IsRacy(CFileStamp::NowNs()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void CTestEnv::RewriteKeepingSizeAndTime(const std::string& relative, const QByteArray& from,
+                                         const QByteArray& to) const
+{
+    ASSERT_EQ(from.size(), to.size());
+    const std::string path = Path(relative);
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    QByteArray bytes = ReadText(relative);
+    ASSERT_TRUE(bytes.contains(from)) << relative;
+    bytes.replace(from, to);
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }

@@ -26,6 +26,15 @@ protected:
     QByteArray ReadText(const std::string& relative) const;
     bool FileExists(const std::string& relative) const;
 
+    // Waits until the file is older than a tick of its file system's clock:
+    // what is read of it from then on is kept by the look-up cache.
+    static void WaitUntilSettled(const std::string& path);
+    // Rewrites the file in place with one text replaced by another of the
+    // same length, then puts its old modification time back: only the
+    // status-change time tells the new contents from the old.
+    void RewriteKeepingSizeAndTime(const std::string& relative, const QByteArray& from,
+                                   const QByteArray& to) const;
+
     // Writes "key=value" lines into a group of an INI file of the settings folder.
     void SetSetting(const std::string& file, const std::string& group, const std::string& key,
                     const std::string& value) const;

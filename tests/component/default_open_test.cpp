@@ -1,4 +1,5 @@
 #include "common/test_env.h"
+#include "component/default_cache.h"
 #include "component_test_util.h"
 
 #include <halvo/component.h>
@@ -62,13 +63,25 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
     for (const File& f : files) {
         WriteText("PNIDCROS.tbl", f.bytes);
         const std::string path = WinPath("PNIDCROS.tbl");
+        // The look-up cache gives the same answers, from the scan, from the
+        // index it makes of a table holding its bytes, and from the index of
+        // a table whose lines it reads again.
+        WaitUntilSettled(Path("PNIDCROS.tbl"));
+        CDefaultTableCache keeping;
+        CDefaultTableCache reading(std::size_t{64} << 20, 0);
         CDroskDefault whole;
         const int wholeResult = whole.OpenDefault(path.c_str());
-        for (const char* name : names) {
-            CDroskDefault one;
-            EXPECT_EQ(one.OpenDefault(path.c_str(), name), wholeResult) << f.what << " / " << name;
-            EXPECT_EQ(DescribeComponent(one.GetComponent(name)), DescribeComponent(whole.GetComponent(name)))
-                << f.what << " / " << name;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* name : names) {
+                CDroskDefault one;
+                EXPECT_EQ(one.OpenDefault(path.c_str(), name), wholeResult) << f.what << " / " << name;
+                const std::string answer = DescribeComponent(one.GetComponent(name));
+                EXPECT_EQ(answer, DescribeComponent(whole.GetComponent(name))) << f.what << " / " << name;
+                EXPECT_EQ(DescribeComponent(keeping.GetComponent(path.c_str(), name).get()), answer)
+                    << f.what << " / " << name << " / " << round;
+                EXPECT_EQ(DescribeComponent(reading.GetComponent(path.c_str(), name).get()), answer)
+                    << f.what << " / " << name << " / " << round;
+            }
         }
         EXPECT_EQ(ReadText("PNIDCROS.tbl"), f.bytes) << f.what;
     }
@@ -106,6 +119,60 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
     EXPECT_EQ(missing.OpenDefault(nullptr, "P"), 0);
     EXPECT_EQ(missing.OpenDefault(Path("PNIDCROS.tbl").c_str(), nullptr), 1);
     EXPECT_EQ(missing.GetComponentCount(), 5); // "p" is "P"
+}
+
+// Components are found by the names they have now, the first of a name
+// winning, whatever happened to them since the table was read.
+TEST_F(DefaultOpenTest, FindsComponentsByTheirCurrentNames) {
+    CDroskDefault d;
+    CDroskComponent* a = d.AddComponent("A");
+    CDroskComponent* b = d.AddComponent("b");
+    EXPECT_EQ(d.AddComponent("a"), a);
+    EXPECT_EQ(d.GetComponent("B"), b);
+    b->SetName("C");
+    EXPECT_EQ(d.GetComponent("b"), nullptr);
+    EXPECT_EQ(d.GetComponent("c"), b);
+    CDroskComponent* newB = d.AddComponent("B");
+    EXPECT_NE(newB, b);
+    CDroskComponent z;
+    z.SetName("Z");
+    *a = z;
+    EXPECT_EQ(d.GetComponent("A"), nullptr);
+    EXPECT_EQ(d.GetComponent("z"), a);
+    // A copy is not the table's: renaming it changes nothing there.
+    CDroskComponent copy(*d.GetComponent("C"));
+    copy.SetName("D");
+    EXPECT_EQ(d.GetComponent("D"), nullptr);
+    EXPECT_EQ(d.GetComponentCount(), 3);
+
+    // Two components of one name in a file: the first is found until it goes.
+    const QByteArray header = "{\"format\":\"halvo-defaults\",\"version\":1,\"components\":[\n";
+    WriteText("twice.tbl", header + "{\"name\":\"E\",\"parameters\":[\"first\"],\"entries\":[]},\n" +
+                               "{\"name\":\"e\",\"parameters\":[\"second\"],\"entries\":[]}\n]}\n");
+    CDroskDefault twice;
+    ASSERT_EQ(twice.OpenDefault(Path("twice.tbl").c_str()), 1);
+    ASSERT_NE(twice.GetComponent("e"), nullptr);
+    EXPECT_STREQ(twice.GetComponent("e")->GetParameter(0), "first");
+    twice.DeleteComponent("E");
+    ASSERT_NE(twice.GetComponent("E"), nullptr);
+    EXPECT_STREQ(twice.GetComponent("E")->GetParameter(0), "second");
+    twice.GetComponent("e")->SetName("F");
+    EXPECT_EQ(twice.GetComponent("e"), nullptr);
+    EXPECT_NE(twice.AddComponent("e"), twice.GetComponent("f"));
+
+    // Components a merging save brings in from the file are found too.
+    WriteText("merge.tbl", header + "{\"name\":\"G\",\"parameters\":[],\"entries\":[]}\n]}\n");
+    CDroskDefault first;
+    CDroskDefault second;
+    ASSERT_EQ(first.OpenDefault(Path("merge.tbl").c_str()), 1);
+    ASSERT_EQ(second.OpenDefault(Path("merge.tbl").c_str()), 1);
+    EXPECT_EQ(second.GetComponent("H"), nullptr);
+    first.AddComponent("H");
+    ASSERT_EQ(first.SaveDefault(Path("merge.tbl").c_str()), 1);
+    second.AddComponent("I");
+    ASSERT_EQ(second.SaveDefault(Path("merge.tbl").c_str()), 1);
+    EXPECT_NE(second.GetComponent("h"), nullptr);
+    EXPECT_NE(second.GetComponent("G"), nullptr);
 }
 
 class DefaultMergeTest : public CTestEnv {

@@ -7,7 +7,11 @@
 
 #include <QFile>
 
+#include <array>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,6 +131,98 @@ TEST_F(DroskTreeTest, NodeContentAndStaleHandles) {
     for (unsigned long long h : {again.root, again.a, again.a1, again.a2, again.b, again.b1, again.b1x})
         EXPECT_TRUE(seen.insert(h).second);
     EXPECT_EQ(DescribeTree(tree), kSampleDescription);
+}
+
+// A node keeps its three texts whatever their lengths and the order they
+// are set in, also when one is set from another of the same node.
+TEST_F(DroskTreeTest, NodeTextsWhateverTheirLengthsAndOrder) {
+    const std::string longText(70, 'L');
+    const std::vector<std::array<std::string, 3>> texts = {
+        {"Drawing 12345", "Drawing-12345.xml", "P_CENT"},
+        {"", "", ""},
+        {longText, "k.xml", ""},
+        {"n", longText + "2", "e"},
+        {"Drawing 12345 of a longer name", "Drawing-12345.xml", "P_CENTRIFUGAL"},
+    };
+    const std::array<int, 3> orders[] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
+    for (const auto& before : texts) {
+        for (const auto& after : texts) {
+            for (const auto& order : orders) {
+                CDroskTreeNode node;
+                node.SetNodeType(DroskNodeFile);
+                for (const auto* values : {&before, &after}) {
+                    for (const int which : order) {
+                        const char* text = (*values)[static_cast<size_t>(which)].c_str();
+                        if (which == 0)
+                            node.SetDisplayName(text);
+                        else if (which == 1)
+                            node.SetKey(text);
+                        else
+                            node.SetEquipCode(text);
+                    }
+                }
+                EXPECT_EQ(node.GetDisplayName(), after[0]);
+                EXPECT_EQ(node.GetKey(), after[1]);
+                EXPECT_EQ(node.GetEquipCode(), after[2]);
+                EXPECT_EQ(node.GetNodeType(), DroskNodeFile);
+                CDroskTreeNode copy(node);
+                CDroskTreeNode moved(std::move(node));
+                node = copy;
+                node = std::move(moved);
+                copy = copy;
+                for (const CDroskTreeNode* n : {&node, &copy}) {
+                    EXPECT_EQ(n->GetDisplayName(), after[0]);
+                    EXPECT_EQ(n->GetKey(), after[1]);
+                    EXPECT_EQ(n->GetEquipCode(), after[2]);
+                }
+                // From its own texts.
+                node.SetKey(node.GetDisplayName());
+                node.SetEquipCode(node.GetKey() + (after[0].empty() ? 0 : 1));
+                EXPECT_EQ(node.GetKey(), after[0]);
+                EXPECT_EQ(node.GetEquipCode(), after[0].empty() ? "" : after[0].substr(1));
+                node.SetDisplayName(nullptr);
+                EXPECT_STREQ(node.GetDisplayName(), "");
+                EXPECT_EQ(node.GetKey(), after[0]);
+            }
+        }
+    }
+}
+
+// Trees far larger than a few nodes keep their order and handles.
+TEST_F(DroskTreeTest, LargeTreesKeepOrderAndHandles) {
+    CDroskTree tree;
+    const unsigned long long root = tree.Insert(MakeNode(DroskNodeCategory, "Lib"), 0, 0);
+    std::vector<unsigned long long> categories;
+    std::vector<unsigned long long> files;
+    for (int c = 0; c < 30; ++c)
+        categories.push_back(
+            tree.Insert(MakeNode(DroskNodeCategory, ("C" + std::to_string(c)).c_str()), root, 0));
+    for (int f = 0; f < 3000; ++f) {
+        const std::string key = "file " + std::to_string(f) + ".xml";
+        files.push_back(tree.Insert(MakeNode(DroskNodeFile, key.c_str(), key.c_str(), "P_X"),
+                                    categories[static_cast<size_t>(f % 30)], 0));
+    }
+    for (int f = 0; f < 3000; f += 7)
+        ASSERT_EQ(tree.Delete(files[static_cast<size_t>(f)]), 1);
+    int count = 0;
+    for (size_t c = 0; c < categories.size(); ++c) {
+        int expected = static_cast<int>(c);
+        for (unsigned long long h = tree.GetFirstChild(categories[c]); h; h = tree.GetNextSibling(h)) {
+            while (expected % 7 == 0)
+                expected += 30;
+            EXPECT_EQ(h, files[static_cast<size_t>(expected)]);
+            EXPECT_EQ(tree.GetParent(h), categories[c]);
+            EXPECT_EQ(std::string(tree.GetNodeItem(h).GetKey()), "file " + std::to_string(expected) + ".xml");
+            expected += 30;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 3000 - 429);
+    const std::string path = Path("large.tbl");
+    ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+    CDroskTree loaded;
+    ASSERT_EQ(loaded.CreateTree(path.c_str()), 1);
+    EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
 }
 
 TEST_F(DroskTreeTest, DeletingTheRootLeavesNoRoot) {

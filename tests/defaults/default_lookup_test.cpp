@@ -3,6 +3,8 @@
 
 #include <halvo/halvo.h>
 
+#include <QFile>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,6 +151,42 @@ TEST_F(DefaultLookup, HasDefaultCountsUserEntriesOnlyWhereTheMergeDoes) {
         EXPECT_EQ(HalvoHasDefaultPID(user.c_str(), sys.c_str(), c.component), c.result) << c.component;
     EXPECT_EQ(HalvoHasDefaultPID(user.c_str(), sys.c_str(), nullptr), 0);
     EXPECT_EQ(HalvoHasDefaultPID(user.c_str(), nullptr, "Y"), 0);
+}
+
+// Look-ups keep what they read, yet a change of any level's table is seen by
+// the next call: also a rewrite in place that keeps the file's size and puts
+// its modification time back, and a save made right after a look-up.
+TEST_F(DefaultLookup, SeesAChangeOfAnyLevelOnTheNextCall) {
+    struct Case {
+        const char* level;
+        const char* value;
+        QByteArray from, to;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"proj", "B", "projb.pid", "projc.pid", Folder("proj") + "\\projb.pid",
+         Folder("proj") + "\\projc.pid"},
+        {"user", "A", "*ua.pid", "*ub.pid", Folder("user") + "\\ua.pid", Folder("user") + "\\ub.pid"},
+        {"sys", "Z", "pany.pid", "pall.pid", Folder("sys") + "\\pany.pid", Folder("sys") + "\\pall.pid"},
+    };
+    char file[260];
+    for (const Case& c : cases) {
+        for (const char* level : {"proj", "user", "sys"})
+            WaitUntilSettled(Path(std::string(level) + "/PNIDCROS.tbl"));
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(Lookup("P", c.value, file, sizeof file), 1);
+            EXPECT_EQ(std::string(file), c.before) << c.level;
+        }
+        RewriteKeepingSizeAndTime(std::string(c.level) + "/PNIDCROS.tbl", c.from, c.to);
+        ASSERT_EQ(Lookup("P", c.value, file, sizeof file), 1);
+        EXPECT_EQ(std::string(file), c.after) << c.level;
+    }
+    WriteDefaultTable(Path("user/PNIDCROS.tbl"), {{"P", {{"*saved.pid", ClassIs("A")}}}});
+    ASSERT_EQ(Lookup("P", "A", file, sizeof file), 1);
+    EXPECT_EQ(std::string(file), Folder("user") + "\\saved.pid");
+    QFile::remove(QString::fromStdString(Path("proj/PNIDCROS.tbl")));
+    ASSERT_EQ(Lookup("P", "B", file, sizeof file), 1);
+    EXPECT_EQ(std::string(file), Folder("sys") + "\\pb.pid");
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-#include "common/scripted_modal.h"
 #include "common/selection_driver.h"
-#include "common/test_env.h"
+#include "host_fixture.h"
 #include "host_window.h"
 
 #include <halvo/component.h>
@@ -22,30 +21,7 @@
 
 namespace {
 
-class HostWindowTest : public CTestEnv {
-protected:
-    void SetUp() override {
-        CTestEnv::SetUp();
-        m_oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(Path("data"))));
-        const std::pair<const char*, const char*> dirs[] = {{"PIDDrawingsSysDir", "sys/Drawings"},
-                                                            {"PIDDrawingsDir", "user/Drawings"},
-                                                            {"VolModsSysDir", "sys/VolMods"},
-                                                            {"VolModsDir", "user/VolMods"},
-                                                            {"ClipboardDir", "clipboard"}};
-        for (const auto& d : dirs) {
-            MakeFolder(d.second);
-            SetSetting("Suite.ini", "InstallDirs", d.first, Path(d.second));
-        }
-    }
-    void TearDown() override {
-        qputenv("XDG_DATA_HOME", m_oldData);
-        CTestEnv::TearDown();
-    }
-
-    CScriptedModal m_modal;
-    QByteArray m_oldData;
-};
+class HostWindowTest : public CHostTest {};
 
 } // namespace
 

@@ -53,7 +53,7 @@ TEST_F(SelDlgTest, OkIsEnabledOnAFileOnlyAndTheResultIsTheFolderAndTheKey) {
             EXPECT_FALSE(OkEnabled(dialog));
             tree->setCurrentItem(Find(tree, "P&ID Library/Exchangers/Hex"));
             EXPECT_EQ(Text(dialog, CPIDSelDlg::IDC_SELECTED_FILE),
-                      QString::fromStdString(SysFolder() + "\\Hex.xml"));
+                      QString::fromStdString(SysFolder() + "/Hex.xml"));
             EXPECT_TRUE(OkEnabled(dialog));
             checked = true;
             return ChooseSelectionFile(dialog, "Shared.xml");

@@ -167,7 +167,7 @@ TEST_F(SelSearchTest, KeyboardAloneFindsAndChoosesAFile) {
                       QTest::keyClick(Search(dialog), Qt::Key_Return);
                       EXPECT_TRUE(dialog->isVisible());
                       EXPECT_EQ(Label(dialog, CPIDSelDlg::IDC_SELECTED_FILE),
-                                QString::fromStdString(UserFolder() + "\\Tank.xml"));
+                                QString::fromStdString(UserFolder() + "/Tank.xml"));
                       QTest::keyClick(Search(dialog), Qt::Key_Return);
                       return Result(dialog);
                   }),

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QFile>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 
 #include <functional>
 
@@ -176,21 +174,6 @@ std::vector<std::string> CTreeTest::EditorArguments() const {
         if (!line.isEmpty())
             lines.push_back(line.toStdString());
     return lines;
-}
-
-int FillAndConfirm(QDialog* dialog, const std::map<int, QString>& fields) {
-    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-        const auto it = fields.find(edit->property("controlId").toInt());
-        if (it != fields.end())
-            edit->setText(it->second);
-    }
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->property("controlId").toInt() == 1) {
-            button->click();
-            break;
-        }
-    }
-    return dialog->result();
 }
 
 void CTreeTest::ConfirmNextDialog(std::map<int, QString> fields) {

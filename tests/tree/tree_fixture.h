@@ -69,6 +69,3 @@ protected:
     std::unique_ptr<CMenuRecorder> m_modal;
     std::unique_ptr<CHalvoCtrl> m_tree;
 };
-
-// Sets the edits of a dialog by control id and presses its OK button (id 1).
-int FillAndConfirm(QDialog* dialog, const std::map<int, QString>& fields);

@@ -1,11 +1,12 @@
-#include "tree/flat_hash.h"
-#include "tree/text_arena.h"
+#include "component/flat_hash.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 // Hashes drawn from a handful of values crowd the ids into long runs that
 // wrap around the end of the table, where removing one must not hide the rest.
@@ -43,20 +44,32 @@ TEST(FlatHash, CrowdedRunsSurviveRemovalsInAnyOrder) {
     }
 }
 
-TEST(TextArena, KeepsEveryTextWhereItWasPut) {
-    CTextArena arena;
-    std::vector<std::pair<std::string_view, std::string>> kept;
-    for (int round = 0; round < 2; ++round) {
-        kept.clear();
-        arena.Clear();
-        for (int i = 0; i < 20000; ++i) {
-            // Some texts are larger than a block of the arena.
-            const std::string text = i % 5000 == 17 ? std::string(100000, char('a' + i % 26))
-                                                    : "Drawing-" + std::to_string(i) + ".xml";
-            kept.emplace_back(arena.Add(text), text);
+// Finding and filing in one walk gives the first id of a name, or files the
+// new id, however crowded the table and however it grows meanwhile.
+TEST(FlatHash, FindOrInsertFilesEachNameOnce) {
+    for (const uint32_t spread : {3u, 1000u}) {
+        CFlatHash table;
+        std::map<std::string, uint32_t> first;
+        std::vector<std::string> names;
+        std::mt19937 random(spread);
+        for (uint32_t id = 0; id < 3000; ++id) {
+            names.push_back("name" + std::to_string(random() % 1200));
+            const std::string& name = names.back();
+            const uint32_t hash = static_cast<uint32_t>(std::hash<std::string>()(name) % spread);
+            const uint32_t found =
+                table.FindOrInsert(hash, id, [&](uint32_t other) { return names[other] == name; });
+            const auto known = first.find(name);
+            if (known == first.end()) {
+                EXPECT_EQ(found, CFlatHash::kNone);
+                first[name] = id;
+            } else {
+                EXPECT_EQ(found, known->second);
+            }
         }
-        kept.emplace_back(arena.Add(""), "");
-        for (const auto& [view, text] : kept)
-            ASSERT_EQ(view, text);
+        EXPECT_EQ(table.GetCount(), first.size());
+        for (const auto& [name, id] : first) {
+            const uint32_t hash = static_cast<uint32_t>(std::hash<std::string>()(name) % spread);
+            EXPECT_EQ(table.Find(hash, [&](uint32_t other) { return names[other] == name; }), id);
+        }
     }
 }

@@ -1,0 +1,160 @@
+// User commands through the control as the user runs them: a right click on
+// the item, the command chosen from its context menu, the dialog filled and
+// confirmed (through the modal seam), the file renamed on disk and the tree
+// saved. Rename of a file, new category and remove of a category, at 1,000,
+// 20,000 and 100,000 files. Every iteration runs each command at all three
+// sizes one after the other, in turning order, so that a busy machine slows
+// them alike; the growth ratios (20k / 1k, 100k / 20k) are taken per
+// iteration. Between iterations (not timed) each library is put back as it
+// was.
+#include <halvo/tree.h>
+
+#include "bench_support.h"
+#include "common/scripted_modal.h"
+#include "platform/file_system.h"
+#include "tree/tree_menu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
+
+// One library in a control, put back as it was before each round.
+struct CSubject {
+    CBenchLibrary& library;
+    QByteArray pristine;
+    CHalvoCtrl tree;
+
+    explicit CSubject(int files) : library(Library(files)) {
+        QFile file(QString::fromStdString(library.treeFile));
+        file.open(QIODevice::ReadOnly);
+        pristine = file.readAll();
+        tree.resize(400, 700);
+        tree.show();
+    }
+
+    void Restore() {
+        CFileSystem::WriteFileAtomic(library.treeFile.c_str(), pristine);
+        const std::string renamed = library.folder + "/Renamed-13.xml";
+        if (QFile::exists(QString::fromStdString(renamed)))
+            QFile::rename(QString::fromStdString(renamed),
+                          QString::fromStdString(library.folder + "/" + CBenchLibrary::FileKey(13)));
+        tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
+        QApplication::processEvents();
+    }
+
+    QTreeWidgetItem* Category(int c) const { return tree.topLevelItem(0)->child(c); }
+    QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) const {
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == text)
+                return parent->child(i);
+        return nullptr;
+    }
+};
+
+// A right click on the item and the command chosen from its menu; the
+// dialog it opens, if any, is filled with the fields and confirmed. False
+// when the menu did not offer the command.
+bool RunCommand(CSubject& subject, CScriptedModal& user, QTreeWidgetItem* item, int command,
+                const std::map<int, QString>& fields = {}) {
+    CHalvoCtrl& tree = subject.tree;
+    tree.scrollToItem(item);
+    const QRect rect = tree.visualItemRect(item);
+    user.menuChoices = {command};
+    user.dialogScripts.clear();
+    if (!fields.empty())
+        user.dialogScripts.push_back([fields](QDialog* dialog) { return FillAndConfirm(dialog, fields); });
+    const std::size_t menus = user.menus.size();
+    long result = 0;
+    tree.OnRclickAt(rect.center(), tree.viewport()->mapToGlobal(rect.center()), &result);
+    const bool offered = user.menus.size() == menus + 1 && user.menus.back().enabled.size() > 0;
+    // The menus seen are not kept: a long run would only grow.
+    user.menus.clear();
+    return offered && user.dialogScripts.empty();
+}
+
+double Seconds(const std::function<bool()>& body, bool* ok) {
+    const auto start = std::chrono::steady_clock::now();
+    *ok = body() && *ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CBenchEnvironment environment(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
+    const int sizes[3] = {1000, 20000, 100000};
+    std::vector<std::unique_ptr<CSubject>> subjects;
+    for (const int files : sizes)
+        subjects.push_back(std::make_unique<CSubject>(files));
+    CScriptedModal user;
+
+    const char* const names[3] = {"rename of a file", "new category", "remove of a category"};
+    // seconds[command][size]: every round's time.
+    std::vector<double> seconds[3][3];
+    bool ok = true;
+    for (int round = 0; round < rounds && ok; ++round) {
+        for (auto& subject : subjects)
+            subject->Restore();
+        for (int step = 0; step < 3; ++step) {
+            const int s = round % 2 == 0 ? step : 2 - step;
+            CSubject& subject = *subjects[static_cast<std::size_t>(s)];
+            // File 13 is shown under categories 1 and 2.
+            QTreeWidgetItem* file = subject.Child(subject.Category(1), QStringLiteral("Drawing-13"));
+            const std::map<int, QString> rename = {
+                {kName, "Renamed-13"}, {kDescription, "Renamed drawing"}, {kSymbol, "P"}, {kType, "CENT"}};
+            seconds[0][s].push_back(Seconds(
+                [&] { return file && RunCommand(subject, user, file, ID_TREE_RENAME, rename); }, &ok));
+            const std::map<int, QString> category = {{kName, "Added " + QString::number(round)}};
+            seconds[1][s].push_back(Seconds(
+                [&] {
+                    return RunCommand(subject, user, subject.tree.topLevelItem(0), ID_TREE_NEW_CATEGORY,
+                                      category);
+                },
+                &ok));
+            const int categories = subject.tree.topLevelItem(0)->childCount();
+            seconds[2][s].push_back(
+                Seconds([&] { return RunCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
+            ok = ok && subject.tree.topLevelItem(0)->childCount() == categories - 1;
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "a command was not offered or did not run\n");
+        return 1;
+    }
+    // What the commands did, checked once: the renamed file is on disk.
+    if (!QFile::exists(QString::fromStdString(subjects[0]->library.folder + "/Renamed-13.xml"))) {
+        std::fprintf(stderr, "the rename did not rename the file\n");
+        return 1;
+    }
+
+    std::printf(
+        "User commands through the control (%d rounds, %d dialogs, %zu boxes); per command, the median\n"
+        "time at each size and the per-round growth ratios, median (10th and 90th percentile) [goal]:\n",
+        rounds, user.dialogsRun, user.boxes.size());
+    for (int c = 0; c < 3; ++c) {
+        std::vector<double> mid, top;
+        for (std::size_t r = 0; r < seconds[c][0].size(); ++r) {
+            mid.push_back(seconds[c][1][r] / seconds[c][0][r]);
+            top.push_back(seconds[c][2][r] / seconds[c][1][r]);
+        }
+        std::printf("  %-22s 1k %.2f ms, 20k %.2f ms, 100k %.2f ms\n", names[c],
+                    1e3 * Percentile(seconds[c][0], 0.5), 1e3 * Percentile(seconds[c][1], 0.5),
+                    1e3 * Percentile(seconds[c][2], 0.5));
+        std::printf("    20k / 1k    %s  [<= 3]\n", Spread(mid).c_str());
+        std::printf("    100k / 20k  %s  [<= 3]\n", Spread(top).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,298 @@
+#include "preview/pid_painter.h"
+
+#include "preview/pid_geometry.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Curves stray at most this far from the true shape, in target units.
+constexpr double kTolerance = 0.25;
+// A line weight the file does not give, in millimetres.
+constexpr double kDefaultWeightMm = 0.25;
+
+double Luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct CFontEntry {
+    QFont m_font;
+    double m_ascent = 0;
+    double m_capHeight = 0;
+    double m_lineSpacing = 0;
+};
+
+// The state of one Paint call.
+class CPaintRun {
+public:
+    CPaintRun(const CPidDrawing& drawing, QPainter& painter, const QRectF& target, double minWidth)
+        : m_d(drawing), m_p(painter), m_minWidth(minWidth) {
+        const QRectF sheet = drawing.Sheet();
+        m_toTarget = CPidPainter::SheetToTarget(sheet, target);
+        m_sheetRect = m_toTarget.mapRect(sheet);
+        m_pixelsPerUnit = std::fabs(m_toTarget.m11());
+        m_pixelsPerMm = m_pixelsPerUnit / drawing.MillimetresPerUnit();
+        m_sheetColor = drawing.m_sheetColor.isValid() ? drawing.m_sheetColor : QColor(Qt::white);
+        m_sheetColor.setAlpha(255);
+        // Strokes may stand a little over the sheet's edge; nothing farther
+        // reaches the painter.
+        m_guard = m_sheetRect.adjusted(-16, -16, 16, 16);
+        const QPaintDevice* device = painter.device();
+        m_dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+    }
+
+    void Run() {
+        m_p.save();
+        m_p.setRenderHint(QPainter::Antialiasing, true);
+        m_p.setRenderHint(QPainter::TextAntialiasing, true);
+        m_p.fillRect(m_sheetRect, m_sheetColor);
+        m_p.setClipRect(m_sheetRect, Qt::IntersectClip);
+        for (const CPidDrawing::COp& op : m_d.m_ops) {
+            if (!op.m_item) {
+                const CPidPrimitive& primitive = m_d.m_primitives[op.m_index];
+                Draw(primitive, m_d.m_presentations[primitive.m_presentation], m_toTarget);
+                continue;
+            }
+            const CPidItem& item = m_d.m_items[op.m_index];
+            const CPidSymbol* symbol = item.m_hasPosition ? m_d.SymbolOf(item) : nullptr;
+            if (!symbol)
+                continue;
+            const QTransform place = item.m_placement.Matrix() * m_toTarget;
+            for (std::uint32_t i = 0; i < symbol->m_primitiveCount; ++i) {
+                const CPidPrimitive& primitive = m_d.m_primitives[symbol->m_firstPrimitive + i];
+                const std::uint32_t presentation = primitive.m_ownPresentation || !item.m_hasPresentation
+                                                       ? primitive.m_presentation
+                                                       : item.m_presentation;
+                Draw(primitive, m_d.m_presentations[presentation], place);
+            }
+        }
+        m_p.restore();
+    }
+
+private:
+    QPen Pen(const CPidPresentation& p) const {
+        const double weight =
+            p.m_lineWeight >= 0 ? p.m_lineWeight * m_pixelsPerUnit : kDefaultWeightMm * m_pixelsPerMm;
+        const double width = std::max(weight, m_minWidth);
+        QPen pen(CPidPainter::StrokeColor(p.m_color, m_sheetColor), width, Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        if (p.m_lineType != CPidPresentation::Solid) {
+            // Dashes sized on the sheet, in units of the pen's width.
+            const double dash = std::max(3.0 * m_pixelsPerMm, 4.0) / width;
+            const double gap = std::max(1.5 * m_pixelsPerMm, 2.5) / width;
+            const double dot = std::max(0.3 * m_pixelsPerMm, 1.0) / width;
+            QVector<qreal> pattern;
+            switch (p.m_lineType) {
+            case CPidPresentation::Dotted:
+                pattern = {dot, gap};
+                break;
+            case CPidPresentation::DashDot:
+                pattern = {dash, gap, dot, gap};
+                break;
+            case CPidPresentation::DashDotDot:
+                pattern = {dash, gap, dot, gap, dot, gap};
+                break;
+            default:
+                pattern = {dash, gap};
+                break;
+            }
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern(pattern);
+        }
+        return pen;
+    }
+
+    void StrokeRun(const QPointF* points, int count) {
+        CPidGeometry::ClipRun(points, count, m_guard, m_scratch,
+                              [this](const QPointF* run, int n) { m_p.drawPolyline(run, n); });
+    }
+
+    // A fill keeps its colour even where it matches the sheet: a white disc
+    // in a valve masks the lines behind it. Its edge is part of it.
+    void FillPolygon(QPen pen, const QColor& fill) {
+        CPidGeometry::ClipPolygon(m_mapped.data(), static_cast<int>(m_mapped.size()), m_guard, m_clipped);
+        if (m_clipped.size() < 3)
+            return;
+        pen.setColor(fill);
+        pen.setStyle(Qt::SolidLine);
+        m_p.setPen(pen);
+        m_p.setBrush(fill);
+        m_p.drawPolygon(m_clipped.data(), static_cast<int>(m_clipped.size()));
+        m_p.setBrush(Qt::NoBrush);
+    }
+
+    void Draw(const CPidPrimitive& primitive, const CPidPresentation& presentation, const QTransform& t) {
+        if (primitive.m_kind == CPidPrimitive::Text) {
+            DrawText(primitive, presentation, t);
+            return;
+        }
+        m_mapped.clear();
+        switch (primitive.m_kind) {
+        case CPidPrimitive::Polyline:
+        case CPidPrimitive::Polygon:
+            for (std::uint32_t i = 0; i < primitive.m_pointCount; ++i)
+                m_mapped.push_back(t.map(m_d.m_points[primitive.m_firstPoint + i]));
+            break;
+        case CPidPrimitive::Circle:
+        case CPidPrimitive::Arc:
+            if (primitive.m_radius <= 0)
+                return;
+            CPidGeometry::FlattenArc(primitive.m_radius, primitive.m_startAngle, primitive.m_sweepAngle,
+                                     primitive.m_frame.Matrix(), t, kTolerance, m_mapped);
+            break;
+        default:
+            break;
+        }
+        if (m_mapped.size() < 2)
+            return;
+        const QPen pen = Pen(presentation);
+        const bool closed =
+            primitive.m_kind == CPidPrimitive::Polygon || primitive.m_kind == CPidPrimitive::Circle;
+        if (closed && primitive.m_filled && m_mapped.size() >= 3) {
+            FillPolygon(pen, presentation.m_color);
+            return;
+        }
+        if (closed && m_mapped.front() != m_mapped.back())
+            m_mapped.push_back(m_mapped.front());
+        m_p.setPen(pen);
+        StrokeRun(m_mapped.data(), static_cast<int>(m_mapped.size()));
+    }
+
+    // One family for every text: the CAD fonts files name are seldom
+    // installed, and a file naming thousands of them must not cost thousands
+    // of font look-ups.
+    const CFontEntry& Font(double pixels) {
+        // Sizes within 2 % share a font, so that a drawing has a few hundred
+        // at most.
+        const int step = static_cast<int>(std::lround(std::log(pixels) / std::log(1.02)));
+        auto it = m_fonts.find(step);
+        if (it != m_fonts.end())
+            return it->second;
+        CFontEntry entry;
+        entry.m_font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+        entry.m_font.setPointSizeF(std::pow(1.02, step) * 72.0 / m_dpi);
+        entry.m_font.setHintingPreference(QFont::PreferNoHinting);
+        entry.m_font.setStretch(86);
+        const QFontMetricsF metrics(entry.m_font, m_p.device());
+        entry.m_ascent = metrics.ascent();
+        entry.m_capHeight = metrics.capHeight() > 0 ? metrics.capHeight() : metrics.ascent() * 0.7;
+        entry.m_lineSpacing = metrics.lineSpacing();
+        return m_fonts.emplace(step, std::move(entry)).first->second;
+    }
+
+    void DrawText(const CPidPrimitive& text, const CPidPresentation& presentation, const QTransform& t) {
+        if (text.m_text.trimmed().isEmpty() || text.m_height <= 0)
+            return;
+        double angle = text.m_textAngle * kPi / 180;
+        if (!text.m_hasTextAngle)
+            angle = std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
+        const QPointF anchorLocal = text.m_frame.m_location;
+        const QPointF anchor = t.map(anchorLocal);
+        const QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
+        const QPointF up = t.map(anchorLocal + QPointF(-std::sin(angle), std::cos(angle))) - anchor;
+        const double pixels = text.m_height * std::hypot(up.x(), up.y());
+        // Too small to see, or absurdly large.
+        if (!(pixels >= 1.0) || pixels > 4 * std::max(m_sheetRect.width(), m_sheetRect.height()))
+            return;
+        const double reach = pixels * (text.m_text.size() + 2);
+        if (!m_guard.adjusted(-reach, -reach, reach, reach).contains(anchor))
+            return;
+        const CFontEntry& font = Font(pixels);
+        const QStringList lines = text.m_text.split(QLatin1Char('\n'));
+        const QFontMetricsF metrics(font.m_font, m_p.device());
+        const double block = font.m_lineSpacing * (lines.size() - 1);
+        double baseline = 0; // of the first line, below the anchor
+        switch (text.m_vertical) {
+        case CPidPrimitive::Top:
+            baseline = font.m_ascent;
+            break;
+        case CPidPrimitive::Middle:
+            baseline = font.m_capHeight / 2 - block / 2;
+            break;
+        case CPidPrimitive::Bottom:
+            baseline = -block;
+            break;
+        }
+        m_p.save();
+        m_p.translate(anchor);
+        m_p.rotate(std::atan2(along.y(), along.x()) * 180 / kPi);
+        m_p.setFont(font.m_font);
+        m_p.setPen(CPidPainter::StrokeColor(presentation.m_color, m_sheetColor));
+        for (const QString& line : lines) {
+            double x = 0;
+            if (text.m_horizontal != CPidPrimitive::Left) {
+                const double width = metrics.horizontalAdvance(line);
+                x = text.m_horizontal == CPidPrimitive::Center ? -width / 2 : -width;
+            }
+            m_p.drawText(QPointF(x, baseline), line);
+            baseline += font.m_lineSpacing;
+        }
+        m_p.restore();
+    }
+
+    const CPidDrawing& m_d;
+    QPainter& m_p;
+    double m_minWidth;
+    QTransform m_toTarget;
+    QRectF m_sheetRect;
+    QRectF m_guard;
+    QColor m_sheetColor;
+    double m_pixelsPerUnit = 1;
+    double m_pixelsPerMm = 1;
+    int m_dpi = 96;
+    std::vector<QPointF> m_mapped;
+    std::vector<QPointF> m_clipped;
+    std::vector<QPointF> m_scratch;
+    std::map<int, CFontEntry> m_fonts;
+};
+
+} // namespace
+
+QTransform CPidPainter::SheetToTarget(const QRectF& sheet, const QRectF& target) {
+    if (sheet.width() <= 0 || sheet.height() <= 0)
+        return QTransform();
+    const double scale = std::min(target.width() / sheet.width(), target.height() / sheet.height());
+    const double width = sheet.width() * scale, height = sheet.height() * scale;
+    const double left = target.left() + (target.width() - width) / 2;
+    const double top = target.top() + (target.height() - height) / 2;
+    // x' = left + (x - minX) * s;  y' = top + (maxY - y) * s
+    return QTransform(scale, 0, 0, -scale, left - sheet.left() * scale, top + sheet.bottom() * scale);
+}
+
+QColor CPidPainter::StrokeColor(const QColor& stroke, const QColor& sheet) {
+    if (Contrast(stroke, sheet) >= 1.6)
+        return stroke;
+    const bool lightSheet = Luminance(sheet) > 0.4;
+    if (stroke.hsvSaturationF() < 0.25)
+        return lightSheet ? QColor(Qt::black) : QColor(Qt::white);
+    if (lightSheet) {
+        // The same hue, darker: lime becomes green, aqua teal, yellow olive.
+        return QColor::fromRgbF(stroke.redF() * 0.5f, stroke.greenF() * 0.5f, stroke.blueF() * 0.5f);
+    }
+    return QColor::fromRgbF(0.5f + stroke.redF() * 0.5f, 0.5f + stroke.greenF() * 0.5f,
+                            0.5f + stroke.blueF() * 0.5f);
+}
+
+void CPidPainter::Paint(const CPidDrawing& drawing, QPainter& painter, const QRectF& target) const {
+    if (!painter.isActive() || target.width() <= 0 || target.height() <= 0)
+        return;
+    CPaintRun run(drawing, painter, target, m_minLineWidth);
+    run.Run();
+}

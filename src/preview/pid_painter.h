@@ -1,0 +1,27 @@
+// Paints a CPidDrawing with a QPainter: the sheet fitted into a target
+// rectangle (aspect kept, centred, Y flipped for the screen), then every
+// primitive and placed symbol in document order.
+#pragma once
+
+#include "preview/pid_drawing.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QTransform>
+
+class QPainter;
+
+class CPidPainter {
+public:
+    // Thinnest stroke, in target units (device pixels for an image).
+    double m_minLineWidth = 0.75;
+
+    void Paint(const CPidDrawing& drawing, QPainter& painter, const QRectF& target) const;
+
+    // Sheet coordinates (Y up) into the largest rectangle of the sheet's
+    // aspect centred in target (Y down).
+    static QTransform SheetToTarget(const QRectF& sheet, const QRectF& target);
+    // A stroke colour chosen for a black CAD screen (white, lime, aqua...)
+    // made to show on the sheet; others are kept.
+    static QColor StrokeColor(const QColor& stroke, const QColor& sheet);
+};

@@ -1,0 +1,119 @@
+// The properties pane shows the selected drawing's preview and details, a
+// volumetric model's details only, and nothing for a category.
+#include "host_fixture.h"
+#include "host_window.h"
+#include "preview/preview_cache.h"
+#include "preview/preview_widget.h"
+#include "properties_preview.h"
+
+#include <halvo/document.h>
+
+#include <QFile>
+#include <QTextBrowser>
+
+namespace {
+
+void Insert(CDroskTree& tree, unsigned long long parent, int type, const char* name, const char* key,
+            const char* equip, unsigned long long* handle = nullptr) {
+    CDroskTreeNode node;
+    node.SetNodeType(static_cast<enumDroskNodeType>(type));
+    node.SetDisplayName(name);
+    node.SetKey(key);
+    node.SetEquipCode(equip);
+    const unsigned long long h = tree.Insert(node, parent, 0);
+    if (handle)
+        *handle = h;
+}
+
+QTreeWidgetItem* Find(QTreeWidgetItem* item, const QString& text) {
+    if (!item)
+        return nullptr;
+    if (item->text(0) == text)
+        return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem* found = Find(item->child(i), text))
+            return found;
+    return nullptr;
+}
+
+class PropertiesPreviewTest : public CHostTest {
+protected:
+    void SetUp() override {
+        CHostTest::SetUp();
+        CPreviewCache::Shared().Clear();
+        for (const auto& [file, key] :
+             {std::pair<const char*, const char*>{"user/Drawings/MASTER.tbl", "pump.xml"},
+              {"user/VolMods/VMASTER.tbl", "pump.nbs"}}) {
+            CDroskTree tree;
+            unsigned long long root = 0, pumps = 0;
+            Insert(tree, 0, DroskNodeCategory, "User", "", "", &root);
+            Insert(tree, root, DroskNodeCategory, "Pumps", "", "", &pumps);
+            Insert(tree, pumps, DroskNodeFile, "Feed pump", key, "PMP_CENT");
+            ASSERT_TRUE(tree.SaveTree(Path(file).c_str()));
+        }
+        WriteText("user/Drawings/pump.xml",
+                  "<PlantModel><PlantInformation Units=\"mm\"/><Drawing><Extent><Min X=\"0\" Y=\"0\"/>"
+                  "<Max X=\"420\" Y=\"297\"/></Extent></Drawing><Equipment ComponentName=\"P\"><Position>"
+                  "<Location X=\"210\" Y=\"150\"/></Position></Equipment><ShapeCatalogue><Equipment "
+                  "ComponentName=\"P\"><Circle Radius=\"40\"><Position><Location X=\"0\" Y=\"0\"/></Position>"
+                  "</Circle></Equipment></ShapeCatalogue></PlantModel>");
+        WriteText("user/VolMods/pump.nbs", "[Model]\nDescription=Feed pump\n");
+    }
+    void TearDown() override {
+        CPreviewCache::Shared().Clear();
+        CHostTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDetails) {
+    CHostMainWnd window;
+    window.resize(1200, 800);
+    window.show();
+    CPropertiesPreview* pane = window.PropertiesPreview();
+    ASSERT_NE(pane, nullptr);
+    CPreviewWidget* preview = pane->Preview();
+
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    CHalvoCtrl& tree = frame->GetPane(0)->GetTreeCtrl();
+    QTreeWidgetItem* file = Find(tree.GetRootItem(), QStringLiteral("pump"));
+    ASSERT_NE(file, nullptr);
+    tree.setCurrentItem(file);
+    EXPECT_EQ(preview->File(), QString::fromStdString(Path("user/Drawings/pump.xml")));
+    preview->WaitForRender();
+    ASSERT_FALSE(preview->Image().isNull()) << preview->Message().toStdString();
+    EXPECT_TRUE(preview->isVisibleTo(&window));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("<b>pump.xml</b>")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol PMP, type CENT")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet 420 \u00d7 297 mm, 1 symbol")))
+        << pane->Details().toStdString();
+    // The page the tree wrote is there too.
+    EXPECT_EQ(window.Properties()->toPlainText().trimmed(), QStringLiteral("Feed pump"));
+
+    // A category: no picture, no details.
+    tree.setCurrentItem(file->parent());
+    EXPECT_TRUE(preview->File().isEmpty());
+    EXPECT_EQ(preview->Message(), QStringLiteral("Select a drawing to see its preview."));
+    EXPECT_TRUE(pane->Details().isEmpty());
+
+    CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
+    ASSERT_NE(models, nullptr);
+    CHalvoCtrl& vm = models->GetPane(0)->GetTreeCtrl();
+    QTreeWidgetItem* model = Find(vm.GetRootItem(), QStringLiteral("pump"));
+    ASSERT_NE(model, nullptr);
+    vm.setCurrentItem(model);
+    EXPECT_FALSE(preview->isVisibleTo(&window));
+    EXPECT_TRUE(preview->File().isEmpty());
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("<b>pump.nbs</b>")));
+    EXPECT_FALSE(pane->Details().contains(QStringLiteral("Sheet")));
+    vm.setCurrentItem(model->parent());
+    EXPECT_FALSE(preview->isVisibleTo(&window));
+    EXPECT_TRUE(pane->Details().isEmpty());
+
+    // Back to the drawing: drawn before, so shown at once.
+    tree.setCurrentItem(file);
+    EXPECT_TRUE(preview->isVisibleTo(&window));
+    EXPECT_FALSE(preview->Image().isNull());
+}
