@@ -208,8 +208,14 @@ bool CTreeStepApplier::DoFile(CFileChange& file, bool undo) {
     const char* path = file.path.c_str();
     switch (file.kind) {
     case CFileChangeKind::Created:
-        return undo ? CFileSystem::MoveToTrash(path, &file.trashed)
-                    : CFileSystem::RestoreFromTrash(file.trashed, path);
+        if (undo)
+            return CFileSystem::MoveToTrash(path, &file.trashed);
+        if (!CFileSystem::RestoreFromTrash(file.trashed, path))
+            return false;
+        // Back from the trash as the step left it; the move itself counts as
+        // a change of the file's status.
+        file.stamp = CFileStamp::Of(path);
+        return true;
     case CFileChangeKind::Trashed:
         return undo ? CFileSystem::RestoreFromTrash(file.trashed, path)
                     : CFileSystem::MoveToTrash(path, &file.trashed);
