@@ -1,5 +1,7 @@
 #include "host_window.h"
+#include "edit_menu.h"
 #include "host_files.h"
+#include "host_session.h"
 #include "properties_preview.h"
 
 #include "platform/modal_seam.h"
@@ -81,8 +83,11 @@ CHostMainWnd::CHostMainWnd()
     m_propertiesPath->setWordWrap(true);
     m_propertiesPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    layout->addWidget(m_properties, 1);
+    // The page the trees write holds the item's name; the details above say more.
+    m_properties->setMaximumHeight(m_properties->fontMetrics().height() * 6);
+    layout->addWidget(m_properties);
     layout->addWidget(m_propertiesPath);
+    layout->addStretch(1);
     // The selected drawing's picture and details, above its page.
     m_preview = new CPropertiesPreview(pane);
     m_preview->Watch(m_mdiArea);
@@ -92,7 +97,12 @@ CHostMainWnd::CHostMainWnd()
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
     BuildMenus();
+    m_session = new CHostSession(this, m_mdiArea, m_template.get());
     statusBar()->showMessage(QStringLiteral("Ready"));
+}
+
+bool CHostMainWnd::RestoreSession() {
+    return m_session->Restore();
 }
 
 CHostMainWnd::~CHostMainWnd() {
@@ -120,6 +130,9 @@ void CHostMainWnd::BuildMenus() {
     close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+
+    m_editMenu = new CEditMenu(menuBar(), m_mdiArea);
+    connect(m_editMenu, &CEditMenu::Done, this, [this](const QString& text) { statusBar()->showMessage(text); });
 
     // The module's tools: choosing library files for a component.
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -247,6 +260,8 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
 }
 
 void CHostMainWnd::closeEvent(QCloseEvent* event) {
+    // What is open now is what the next start opens again.
+    m_session->Save();
     m_template->CloseAllDocuments();
     event->accept();
 }

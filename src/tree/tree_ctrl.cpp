@@ -84,6 +84,17 @@ void CHalvoCtrl::paintEvent(QPaintEvent* event) {
     QTreeWidget::paintEvent(event);
 }
 
+void CHalvoCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (hasFocus()) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    // The whole row, branch area included, in the colour of a pane without the keys.
+    QStyleOptionViewItem unfocused = option;
+    UseInactiveSelection(unfocused);
+    QTreeWidget::drawRow(painter, unfocused, index);
+}
+
 void CHalvoCtrl::Init() {
     if (m_bInitialized)
         return;

@@ -13,14 +13,19 @@ QColor InactiveSelectionColor(const QPalette& palette) {
                   mix(highlight.blue(), base.blue()));
 }
 
+void UseInactiveSelection(QStyleOptionViewItem& option) {
+    const QColor selection = InactiveSelectionColor(option.palette);
+    const QColor text = option.palette.color(QPalette::Active, QPalette::Text);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        option.palette.setColor(group, QPalette::Highlight, selection);
+        option.palette.setColor(group, QPalette::HighlightedText, text);
+    }
+}
+
 void CTreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (!m_tree->hasFocus()) {
-        option->state &= ~QStyle::State_Active;
-        option->palette.setColor(QPalette::Inactive, QPalette::Highlight, InactiveSelectionColor(option->palette));
-        option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                                 option->palette.color(QPalette::Active, QPalette::Text));
-    }
+    if (!m_tree->hasFocus())
+        UseInactiveSelection(*option);
     if (!m_cut)
         return;
     for (QTreeWidgetItem* at = m_tree->itemFromIndex(index); at; at = at->parent()) {

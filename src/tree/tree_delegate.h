@@ -28,3 +28,6 @@ private:
 // The selection colour of a tree without the focus: the highlight mixed
 // into the base, light enough to tell from the focused pane's.
 QColor InactiveSelectionColor(const QPalette& palette);
+// Gives the option that colour (for the row and the item alike) and the
+// plain text colour on it.
+void UseInactiveSelection(QStyleOptionViewItem& option);

@@ -85,18 +85,18 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     preview->WaitForRender();
     ASSERT_FALSE(preview->Image().isNull()) << preview->Message().toStdString();
     EXPECT_TRUE(preview->isVisibleTo(&window));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("<b>pump.xml</b>")));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol PMP, type CENT")));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet 420 \u00d7 297 mm, 1 symbol")))
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("File: pump.xml")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol: PMP\nType: CENT")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 symbol")))
         << pane->Details().toStdString();
     // The page the tree wrote is there too.
     EXPECT_EQ(window.Properties()->toPlainText().trimmed(), QStringLiteral("Feed pump"));
 
-    // A category: no picture, no details.
+    // A category: no picture; its details count its files.
     tree.setCurrentItem(file->parent());
     EXPECT_TRUE(preview->File().isEmpty());
     EXPECT_EQ(preview->Message(), QStringLiteral("Select a drawing to see its preview."));
-    EXPECT_TRUE(pane->Details().isEmpty());
+    EXPECT_EQ(pane->Details(), QStringLiteral("Pumps\nLevel: User library\nFiles: 1 file"));
 
     CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
     ASSERT_NE(models, nullptr);
@@ -106,11 +106,11 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     vm.setCurrentItem(model);
     EXPECT_FALSE(preview->isVisibleTo(&window));
     EXPECT_TRUE(preview->File().isEmpty());
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("<b>pump.nbs</b>")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("File: pump.nbs")));
     EXPECT_FALSE(pane->Details().contains(QStringLiteral("Sheet")));
     vm.setCurrentItem(model->parent());
     EXPECT_FALSE(preview->isVisibleTo(&window));
-    EXPECT_TRUE(pane->Details().isEmpty());
+    EXPECT_FALSE(pane->Details().contains(QStringLiteral("File:")));
 
     // Back to the drawing: drawn before, so shown at once.
     tree.setCurrentItem(file);

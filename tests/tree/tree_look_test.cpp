@@ -69,10 +69,11 @@ TEST_F(TreeLook, OnlyTheTreeWithTheFocusShowsItsSelectionActive) {
     const QStyleOptionViewItem focused = probeA.Option(*a, a->currentItem());
     const QStyleOptionViewItem other = probeB.Option(*b, b->currentItem());
     if (a->hasFocus()) {
-        EXPECT_TRUE(focused.state & QStyle::State_Active);
+        EXPECT_EQ(focused.palette.color(QPalette::Active, QPalette::Highlight),
+                  a->palette().color(QPalette::Active, QPalette::Highlight));
     }
-    EXPECT_FALSE(other.state & QStyle::State_Active);
-    EXPECT_EQ(other.palette.color(QPalette::Inactive, QPalette::Highlight), InactiveSelectionColor(b->palette()));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        EXPECT_EQ(other.palette.color(group, QPalette::Highlight), InactiveSelectionColor(b->palette()));
     EXPECT_NE(InactiveSelectionColor(b->palette()), b->palette().color(QPalette::Active, QPalette::Highlight));
 }
 
