@@ -1,8 +1,8 @@
 // How a library tree draws its items beyond the style's defaults: an item
 // cut and not yet pasted (with everything under it) is drawn faded, and a
-// tree without the keyboard focus draws its selection in the inactive
-// colour, so that of two panes side by side the one that takes the keys is
-// the one whose selection stands out.
+// tree without the keyboard focus draws its selected row in the inactive
+// colour (CHalvoCtrl::drawRow), so that of two panes side by side the one
+// that takes the keys is the one whose selection stands out.
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -7,6 +7,7 @@ namespace {
 void Snapshot(const CHalvoCtrl& control, QTreeWidgetItem* item, int depth, CStepSubtree& out) {
     CStepNode node;
     node.depth = depth;
+    node.expanded = item->isExpanded();
     if (const CDroskTreeNode* content = control.GetLibraryTree().FindNodeItem(control.GetNode(item)))
         node.node = *content;
     out.push_back(std::move(node));

@@ -19,12 +19,14 @@
 struct CStepNode {
     int depth = 0;
     CDroskTreeNode node;
+    // Open in the view: what comes back comes back as the user had it.
+    bool expanded = false;
 };
 using CStepSubtree = std::vector<CStepNode>;
 
 // The nodes of the item and all below it.
 CStepSubtree SnapshotSubtree(const CHalvoCtrl& control, QTreeWidgetItem* item);
-// The item shows exactly these nodes, all the way down.
+// The item shows exactly these nodes, all the way down (opened or not).
 bool IsSameSubtree(const CHalvoCtrl& control, QTreeWidgetItem* item, const CStepSubtree& subtree);
 // Type, display name, key and equipment code are the same texts.
 bool IsSameNode(const CDroskTreeNode& a, const CDroskTreeNode& b);

@@ -280,15 +280,21 @@ bool CTreeStepApplier::PutIn(const CItemPath& parent, int index, const CStepSubt
         return false;
     }
     std::vector<QTreeWidgetItem*> chain;
+    std::vector<QTreeWidgetItem*> made;
     for (const CStepNode& node : nodes) {
         const int depth = std::min<int>(node.depth, static_cast<int>(chain.size()));
         chain.resize(static_cast<std::size_t>(depth));
         QTreeWidgetItem* under = chain.empty() ? holder : chain.back();
         const int at = chain.empty() ? std::clamp(index, 0, holder->childCount()) : under->childCount();
-        chain.push_back(m_c->InsertItemAt(node.node, under, at));
+        chain.push_back(under ? m_c->InsertItemAt(node.node, under, at) : nullptr);
+        made.push_back(chain.back());
         Touch(node.node);
     }
-    Focus(chain.front());
+    // Opened as they were once all is in: an item opens only with children.
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (nodes[i].expanded && made[i])
+            made[i]->setExpanded(true);
+    Focus(made.front());
     return true;
 }
 

@@ -59,22 +59,17 @@ TEST_F(TreeLook, ACutItemAndAllUnderItAreFadedUntilPasted) {
     EXPECT_EQ(a->GetCutItem(), Find(*a, {"Drawings", "A"}));
 }
 
-TEST_F(TreeLook, OnlyTheTreeWithTheFocusShowsItsSelectionActive) {
-    a->setCurrentItem(Find(*a, {"Drawings", "A"}));
+TEST_F(TreeLook, ATreeWithoutTheFocusDrawsItsSelectedRowInTheInactiveColour) {
     b->setCurrentItem(Find(*b, {"Other", "X"}));
-    a->activateWindow();
     a->setFocus();
-    CProbe probeA(a.get());
-    CProbe probeB(b.get());
-    const QStyleOptionViewItem focused = probeA.Option(*a, a->currentItem());
-    const QStyleOptionViewItem other = probeB.Option(*b, b->currentItem());
-    if (a->hasFocus()) {
-        EXPECT_EQ(focused.palette.color(QPalette::Active, QPalette::Highlight),
-                  a->palette().color(QPalette::Active, QPalette::Highlight));
-    }
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        EXPECT_EQ(other.palette.color(group, QPalette::Highlight), InactiveSelectionColor(b->palette()));
-    EXPECT_NE(InactiveSelectionColor(b->palette()), b->palette().color(QPalette::Active, QPalette::Highlight));
+    ASSERT_FALSE(b->hasFocus());
+    const QRect row = b->visualItemRect(b->currentItem());
+    const QImage image = b->viewport()->grab().toImage();
+    const QColor inactive = InactiveSelectionColor(b->palette());
+    EXPECT_NE(inactive, b->palette().color(QPalette::Active, QPalette::Highlight));
+    // Behind the text and in the branch area to its left alike.
+    EXPECT_EQ(image.pixelColor(row.right() - 2, row.center().y()), inactive);
+    EXPECT_EQ(image.pixelColor(2, row.center().y()), inactive);
 }
 
 TEST_F(TreeLook, ADropTargetIsHighlightedOnlyWhereADropWouldGo) {

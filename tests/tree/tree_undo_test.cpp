@@ -193,6 +193,14 @@ TEST_F(TreeUndo, DeletedFileComesBackFromTheTrashWhereItWas) {
     EXPECT_EQ(m_tree->currentItem()->text(0), "Valve");
 }
 
+TEST_F(TreeUndo, ARemovedCategoryComesBackOpenAsItWas) {
+    Item("PID Library/Valves/Sub")->setExpanded(false);
+    ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Valves")), 1);
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_TRUE(Item("PID Library/Valves")->isExpanded());
+    EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves"));
+}
+
 TEST_F(TreeUndo, UndoingAPasteMovesItsCopiesToTheTrash) {
     m_tree->DoCopy(Item("PID Library/Pumps/Pump"), 0);
     ASSERT_EQ(m_tree->DoPaste(Item("PID Library/Valves")), 1);
