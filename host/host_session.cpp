@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
-#include <QSplitter>
 
 #include <algorithm>
 
@@ -149,8 +148,7 @@ void CHostSession::Save() {
         settings.setValue(QStringLiteral("Path"), QFile::decodeName(QByteArray::fromStdString(doc->GetPathName())));
         settings.setValue(QStringLiteral("Maximized"), frame->isMaximized());
         settings.setValue(QStringLiteral("Geometry"), frame->isMaximized() ? QRect() : frame->geometry());
-        const QList<int> sizes = frame->GetSplitter() ? frame->GetSplitter()->sizes() : QList<int>();
-        settings.setValue(QStringLiteral("LeftPane"), sizes.value(0));
+        settings.setValue(QStringLiteral("LeftPane"), frame->GetLeftPaneWidth());
         if (window == m_area->activeSubWindow())
             active = n;
         ++n;
@@ -204,12 +202,8 @@ bool CHostSession::Restore() {
             frame->showNormal();
             frame->setGeometry(w.geometry);
         }
-        if (frame->GetSplitter() && w.leftPane > 0) {
-            QSplitter* splitter = frame->GetSplitter();
-            const QList<int> sizes = splitter->sizes();
-            const int total = sizes.value(0) + sizes.value(1);
-            splitter->setSizes({w.leftPane, std::max(0, total - w.leftPane)});
-        }
+        if (w.leftPane > 0)
+            frame->SetLeftPaneWidth(w.leftPane);
     }
     bool any = false;
     for (CPIDChildFrm* frame : opened)

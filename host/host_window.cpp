@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -43,6 +45,24 @@ void DropCloseKeys(QMdiSubWindow* window) {
         if (!action->shortcuts().isEmpty())
             action->setShortcuts({});
 }
+
+// Scrolls the properties pane up and down only: the pane is as wide as its
+// content needs, as it would be without scrolling.
+class CVerticalScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override { return Widen(QScrollArea::minimumSizeHint(), true); }
+    QSize sizeHint() const override { return Widen(QScrollArea::sizeHint(), false); }
+
+private:
+    QSize Widen(QSize size, bool minimum) const {
+        if (const QWidget* content = widget()) {
+            const int width = minimum ? content->minimumSizeHint().width() : content->sizeHint().width();
+            size.setWidth(width + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        }
+        return size;
+    }
+};
 
 void Fill(char (&field)[260], int (*location)(char*, int)) {
     std::memset(field, 0, sizeof field);
@@ -92,7 +112,14 @@ CHostMainWnd::CHostMainWnd()
     m_preview = new CPropertiesPreview(pane);
     m_preview->Watch(m_mdiArea);
     layout->insertWidget(0, m_preview);
-    dock->setWidget(pane);
+    // A window too small for all of it scrolls the pane instead of squeezing it.
+    auto* scroll = new CVerticalScrollArea(dock);
+    scroll->setObjectName(QStringLiteral("PropertiesScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(pane);
+    dock->setWidget(scroll);
     dock->setMinimumWidth(260);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 

@@ -54,6 +54,11 @@ public:
     // The view of splitter column 0 or 1.
     class CPIDView* GetPane(int column) const;
 
+    // The left pane's width as the user chose it, which it has whenever the
+    // window leaves room for it (and which a small window does not change).
+    int GetLeftPaneWidth() const;
+    void SetLeftPaneWidth(int width);
+
     // The window's undo stack: the edits made in either pane, each a step.
     QUndoStack* GetUndoStack() const { return m_pUndoStack; }
     // Undoes or redoes the next step; 1 when it was made, 0 when there was

@@ -39,6 +39,15 @@ CPIDView* CPIDChildFrm::GetPane(int column) const {
     return qobject_cast<CPIDView*>(m_wndSplitter->widget(column));
 }
 
+int CPIDChildFrm::GetLeftPaneWidth() const {
+    return m_wndSplitter ? static_cast<CPaneSplitter*>(m_wndSplitter)->WantedLeftWidth() : 0;
+}
+
+void CPIDChildFrm::SetLeftPaneWidth(int width) {
+    if (m_wndSplitter)
+        static_cast<CPaneSplitter*>(m_wndSplitter)->SetWantedLeftWidth(width);
+}
+
 int CPIDChildFrm::Undo() {
     return UndoTreeStep(m_pUndoStack);
 }
@@ -86,7 +95,7 @@ void CPIDChildFrm::ActivateFrame(int nCmdShow) {
     int left = 0;
     if (m_wndSplitter && SavesWindowStates() &&
         ZaRegGetProductInfoNumeric(ZA_HKEY_CURRENT_USER, kFrameKey, "LeftPane", &left))
-        static_cast<CPaneSplitter*>(m_wndSplitter)->SetWantedLeftWidth(std::max(0, left));
+        SetLeftPaneWidth(std::max(0, left));
     m_bFirstActivate = 0;
 }
 
@@ -95,7 +104,6 @@ int CPIDChildFrm::DestroyWindow() {
     // default width must not replace the saved one.
     // The width the user gave the left pane, not what a small window left of it.
     if (m_wndSplitter && !m_bFirstActivate && !IsDestroyed() && SavesWindowStates())
-        ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, kFrameKey, "LeftPane",
-                                   static_cast<CPaneSplitter*>(m_wndSplitter)->WantedLeftWidth());
+        ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, kFrameKey, "LeftPane", GetLeftPaneWidth());
     return CMDIChildWnd::DestroyWindow();
 }

@@ -226,6 +226,10 @@ TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
         Find(user.GetRootItem(), QStringLiteral("Sub"))->setExpanded(true);
         user.setCurrentItem(Find(user.GetRootItem(), QStringLiteral("lost")));
         drawings->GetSplitter()->setSizes({333, 600});
+        // Made small, the left pane gives way but keeps the width it was given.
+        drawings->showNormal();
+        drawings->setGeometry(0, 0, 420, 400);
+        ASSERT_LT(drawings->GetSplitter()->sizes().value(0), 333);
         window.OpenLibrary(HALVO_LIBRARY_PID);
         window.close();
     }
@@ -241,6 +245,9 @@ TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
     EXPECT_FALSE(Find(user.GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
     EXPECT_TRUE(Find(user.GetRootItem(), QStringLiteral("Sub"))->isExpanded());
     EXPECT_EQ(user.currentItem(), Find(user.GetRootItem(), QStringLiteral("lost")));
+    EXPECT_EQ(active->geometry(), QRect(0, 0, 420, 400));
+    EXPECT_EQ(active->GetLeftPaneWidth(), 333);
+    active->resize(1000, 600);
     EXPECT_EQ(active->GetSplitter()->sizes().value(0), 333);
     CPIDChildFrm* models = nullptr;
     for (QMdiSubWindow* w : area->subWindowList())
