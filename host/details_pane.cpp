@@ -81,8 +81,9 @@ void CDetailsPane::Show(const CItemDetails& d) {
         return;
     SetRow(Level, d.level);
     if (d.kind == CItemDetails::Category) {
-        SetRow(Files, d.filesFolder ? Count(d.fileCount, "file in the library folder", "files in the library folder")
-                                    : Count(d.fileCount, "file", "files"));
+        SetRow(Files, d.filesFolder
+                          ? Count(d.fileCount, "file in the library folder", "files in the library folder")
+                          : Count(d.fileCount, "file", "files"));
         SetRow(Path, d.nativePath);
         return;
     }

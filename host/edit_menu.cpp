@@ -64,7 +64,8 @@ CEditMenu::CEditMenu(QMenuBar* bar, QMdiArea* area) : QObject(bar), m_area(area)
         if (row.id == ID_EDIT_UNDO) {
             action->setShortcuts({CHalvoCtrl::GetCommandKey(ID_EDIT_UNDO)});
         } else if (row.id == ID_EDIT_REDO) {
-            action->setShortcuts({CHalvoCtrl::GetCommandKey(ID_EDIT_REDO), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+            action->setShortcuts(
+                {CHalvoCtrl::GetCommandKey(ID_EDIT_REDO), QKeySequence(Qt::CTRL | Qt::Key_Y)});
         } else {
             // The tree takes these keys itself (the Delete key asks first
             // about a category that holds items); the menu only shows them.
@@ -132,10 +133,10 @@ void CEditMenu::Update() {
     const struct {
         int id;
         int (CHalvoCtrl::*rule)(QTreeWidgetItem*);
-    } rules[] = {{ID_TREE_CUT, &CHalvoCtrl::CanCut},         {ID_TREE_COPY, &CHalvoCtrl::CanCopy},
-                 {ID_TREE_PASTE, &CHalvoCtrl::CanPaste},     {ID_TREE_DUPLICATE, &CHalvoCtrl::CanDuplicate},
-                 {ID_TREE_RENAME, &CHalvoCtrl::CanRename},   {ID_TREE_DELETE, &CHalvoCtrl::CanDelete},
-                 {ID_TREE_REMOVE, &CHalvoCtrl::CanRemove},   {ID_TREE_PROPERTIES, &CHalvoCtrl::CanProperties}};
+    } rules[] = {{ID_TREE_CUT, &CHalvoCtrl::CanCut},       {ID_TREE_COPY, &CHalvoCtrl::CanCopy},
+                 {ID_TREE_PASTE, &CHalvoCtrl::CanPaste},   {ID_TREE_DUPLICATE, &CHalvoCtrl::CanDuplicate},
+                 {ID_TREE_RENAME, &CHalvoCtrl::CanRename}, {ID_TREE_DELETE, &CHalvoCtrl::CanDelete},
+                 {ID_TREE_REMOVE, &CHalvoCtrl::CanRemove}, {ID_TREE_PROPERTIES, &CHalvoCtrl::CanProperties}};
     // Every command but Refresh works on the selected item.
     for (const auto& r : rules)
         m_actions.at(r.id)->setEnabled(tree && item && (tree->*r.rule)(item));
@@ -151,9 +152,8 @@ void CEditMenu::Run(int id) {
         const QString step = id == ID_EDIT_UNDO ? stack->undoText() : stack->redoText();
         const int made = id == ID_EDIT_UNDO ? frame->Undo() : frame->Redo();
         if (made)
-            emit Done(QStringLiteral("%1: %2").arg(id == ID_EDIT_UNDO ? QStringLiteral("Undone")
-                                                                        : QStringLiteral("Redone"),
-                                                   step));
+            emit Done(QStringLiteral("%1: %2").arg(
+                id == ID_EDIT_UNDO ? QStringLiteral("Undone") : QStringLiteral("Redone"), step));
         Update();
         return;
     }

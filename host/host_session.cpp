@@ -96,8 +96,9 @@ void CHostSession::RememberTrees(CPIDChildFrm* frame) {
         const QString file = TreeKey(*tree);
         if (file.isEmpty() || tree->topLevelItemCount() == 0)
             continue;
-        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const CTreeEntry& e) { return e.file == file; }),
-                   kept.end());
+        kept.erase(
+            std::remove_if(kept.begin(), kept.end(), [&](const CTreeEntry& e) { return e.file == file; }),
+            kept.end());
         kept.insert(kept.begin(), CTreeEntry{file, tree->SaveViewState()});
     }
     if (kept.size() > static_cast<std::size_t>(kTreesKept))
@@ -145,7 +146,8 @@ void CHostSession::Save() {
         if (!doc || doc->GetPathName().empty() || frame->IsDestroyed())
             continue;
         settings.setArrayIndex(n);
-        settings.setValue(QStringLiteral("Path"), QFile::decodeName(QByteArray::fromStdString(doc->GetPathName())));
+        settings.setValue(QStringLiteral("Path"),
+                          QFile::decodeName(QByteArray::fromStdString(doc->GetPathName())));
         settings.setValue(QStringLiteral("Maximized"), frame->isMaximized());
         settings.setValue(QStringLiteral("Geometry"), frame->isMaximized() ? QRect() : frame->geometry());
         settings.setValue(QStringLiteral("LeftPane"), frame->GetLeftPaneWidth());

@@ -159,7 +159,8 @@ void CHostMainWnd::BuildMenus() {
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
 
     m_editMenu = new CEditMenu(menuBar(), m_mdiArea);
-    connect(m_editMenu, &CEditMenu::Done, this, [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_editMenu, &CEditMenu::Done, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
 
     // The module's tools: choosing library files for a component.
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));

@@ -15,8 +15,8 @@ class QTreeWidgetItem;
 struct CItemDetails {
     enum Kind { None, File, Category };
     Kind kind = None;
-    QString title;      // a file's description, a category's name
-    QString fileName;   // the file's name in the library folder
+    QString title;    // a file's description, a category's name
+    QString fileName; // the file's name in the library folder
     QString symbol;
     QString type;
     QString equipCode;

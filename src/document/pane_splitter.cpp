@@ -46,8 +46,8 @@ void CPaneSplitter::Fit() {
     const int total = width() - handleWidth();
     if (total <= 0)
         return;
-    const QList<int> fitted = FitPaneWidths(total, m_wantedLeft, widget(0)->minimumWidth(),
-                                            widget(1)->minimumWidth());
+    const QList<int> fitted =
+        FitPaneWidths(total, m_wantedLeft, widget(0)->minimumWidth(), widget(1)->minimumWidth());
     if (fitted != sizes())
         setSizes(fitted);
     m_fittedLeft = sizes().value(0);

@@ -587,7 +587,8 @@ bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
     const QFileInfo inTrash(trashed);
     QDir trash = inTrash.dir();
     if (trash.cdUp())
-        QFile::remove(trash.filePath(QStringLiteral("info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
+        QFile::remove(
+            trash.filePath(QStringLiteral("info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
     return true;
 }
 

@@ -77,7 +77,7 @@ void CHalvoCtrl::ReleaseClipboard() {
 QTreeWidgetItem* CHalvoCtrl::GetCutItem() const {
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
     return source && source->block.m_nOperation == HALVO_CLIP_CUT && source->control == this ? source->item
-                                                                                              : nullptr;
+                                                                                             : nullptr;
 }
 
 bool CHalvoCtrl::HandleClipboardKey(QKeyEvent* event) {
@@ -180,7 +180,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
 
     const int code = source->block.m_nOperation;
     const QString stepText = (code == HALVO_CLIP_CUT ? QStringLiteral("Move '%1' to '%2'")
-                                                      : QStringLiteral("Paste '%1' into '%2'"))
+                                                     : QStringLiteral("Paste '%1' into '%2'"))
                                  .arg(source->item->text(0), target->text(0));
     int mode = code == HALVO_CLIP_COPY ? 2 : code;
     // A cut from another library folder copies the files: nodes alone would

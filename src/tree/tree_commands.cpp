@@ -325,8 +325,9 @@ void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     // Undo and redo of the window's edits (a host's Edit menu may take the keys first).
     const bool undoKey = event->key() == Qt::Key_Z && modifiers == Qt::ControlModifier;
-    const bool redoKey = (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
-                         (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+    const bool redoKey =
+        (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
     if (undoKey || redoKey) {
         event->accept();
         if (undoKey)

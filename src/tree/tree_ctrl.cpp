@@ -7,8 +7,8 @@
 #include "platform/file_system.h"
 #include "tree/folder_index.h"
 #include "tree/key_index.h"
-#include "tree/tree_file_links.h"
 #include "tree/tree_delegate.h"
+#include "tree/tree_file_links.h"
 #include "tree/tree_images.h"
 #include "tree/tree_item.h"
 #include "tree/tree_record.h"
@@ -84,7 +84,8 @@ void CHalvoCtrl::paintEvent(QPaintEvent* event) {
     QTreeWidget::paintEvent(event);
 }
 
-void CHalvoCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CHalvoCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
     if (hasFocus()) {
         QTreeWidget::drawRow(painter, option, index);
         return;
@@ -246,8 +247,7 @@ QTreeWidgetItem* CHalvoCtrl::InsertItemAt(const CDroskTreeNode& content, QTreeWi
     index = std::clamp(index, 0, parent->childCount());
     // The model keeps the view's order: the node goes right after the node
     // of the item before it, or in front.
-    const unsigned long long after =
-        index == 0 ? DROSK_TREE_INSERT_FIRST : GetNode(parent->child(index - 1));
+    const unsigned long long after = index == 0 ? DROSK_TREE_INSERT_FIRST : GetNode(parent->child(index - 1));
     const unsigned long long node = m_libraryTree.Insert(content, GetNode(parent), after);
     if (!node)
         return nullptr;

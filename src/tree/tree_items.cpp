@@ -262,8 +262,9 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     Save();
     UpdatePropWnd(currentItem());
     const std::string oldTitle = GetFileTitleFromPath(oldKey.c_str());
-    record.Commit(oldKey == newKey ? QStringLiteral("Change %1").arg(Named(oldTitle))
-                                   : QStringLiteral("Rename %1 to %2").arg(Named(oldTitle), Named(dialog.m_strName)));
+    record.Commit(oldKey == newKey
+                      ? QStringLiteral("Change %1").arg(Named(oldTitle))
+                      : QStringLiteral("Rename %1 to %2").arg(Named(oldTitle), Named(dialog.m_strName)));
     return 1;
 }
 

@@ -343,7 +343,8 @@ void CTreeStepApplier::Focus(QTreeWidgetItem* item) {
 
 // ---------------------------------------------------------------- the step
 
-CTreeUndoStep::CTreeUndoStep(const QString& text, std::vector<CStepGroup> groups) : m_groups(std::move(groups)) {
+CTreeUndoStep::CTreeUndoStep(const QString& text, std::vector<CStepGroup> groups)
+    : m_groups(std::move(groups)) {
     setText(text);
 }
 
@@ -384,10 +385,11 @@ CStepOutcome CTreeUndoStep::Apply(bool undo) {
             CTreeStepApplier(*order[i], !undo).Run(&ignored);
         }
         if (outcome == CStepOutcome::Refused) {
-            const QString text = undo ? QStringLiteral("\"%1\" cannot be undone: %2.\n\nNothing was changed, and "
-                                                       "the step is taken off the undo list.")
-                                      : QStringLiteral("\"%1\" cannot be redone: %2.\n\nNothing was changed, and "
-                                                       "the step is taken off the redo list.");
+            const QString text =
+                undo ? QStringLiteral("\"%1\" cannot be undone: %2.\n\nNothing was changed, and "
+                                      "the step is taken off the undo list.")
+                     : QStringLiteral("\"%1\" cannot be redone: %2.\n\nNothing was changed, and "
+                                      "the step is taken off the redo list.");
             ZaMessageBox(owner ? owner : QApplication::activeWindow(), text.arg(this->text(), why),
                          QStringLiteral("Warning"), QMessageBox::Warning);
         }

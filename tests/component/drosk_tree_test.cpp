@@ -76,13 +76,13 @@ TEST_F(DroskTreeTest, WalkParentsAndTopLevel) {
     EXPECT_EQ(tree.GetNextSibling(s.a2), last);
 
     // In front of the first child, and as the only child of an empty category.
-    const unsigned long long front = tree.Insert(MakeNode(DroskNodeFile, "front", "front.xml"), s.a,
-                                                 DROSK_TREE_INSERT_FIRST);
+    const unsigned long long front =
+        tree.Insert(MakeNode(DroskNodeFile, "front", "front.xml"), s.a, DROSK_TREE_INSERT_FIRST);
     EXPECT_EQ(tree.GetFirstChild(s.a), front);
     EXPECT_EQ(tree.GetNextSibling(front), s.a1);
     const unsigned long long empty = tree.Insert(MakeNode(DroskNodeCategory, "E", "E"), s.root, 0);
-    const unsigned long long only = tree.Insert(MakeNode(DroskNodeFile, "only", "only.xml"), empty,
-                                                DROSK_TREE_INSERT_FIRST);
+    const unsigned long long only =
+        tree.Insert(MakeNode(DroskNodeFile, "only", "only.xml"), empty, DROSK_TREE_INSERT_FIRST);
     EXPECT_EQ(tree.GetFirstChild(empty), only);
     EXPECT_EQ(tree.GetNextSibling(only), 0u);
     const unsigned long long after = tree.Insert(MakeNode(DroskNodeFile, "next", "next.xml"), empty, 0);

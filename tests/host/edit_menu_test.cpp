@@ -58,16 +58,33 @@ protected:
         CHostTest::SetUp();
         CDroskTree user;
         Insert(user, 0,
-               {DroskNodeCategory, "User", "", "",
-                {{DroskNodeCategory, "Pumps", "", "", {{DroskNodeFile, "Feed pump", "pump.xml", "PMP_CENT", {}}}},
-                 {DroskNodeCategory, "Valves & fittings", "", "",
+               {DroskNodeCategory,
+                "User",
+                "",
+                "",
+                {{DroskNodeCategory,
+                  "Pumps",
+                  "",
+                  "",
+                  {{DroskNodeFile, "Feed pump", "pump.xml", "PMP_CENT", {}}}},
+                 {DroskNodeCategory,
+                  "Valves & fittings",
+                  "",
+                  "",
                   {{DroskNodeFile, "Feed pump", "pump.xml", "PMP_CENT", {}},
                    {DroskNodeCategory, "Sub", "", "", {{DroskNodeFile, "Lost", "lost.xml", "L_X", {}}}}}}}});
         ASSERT_TRUE(user.SaveTree(Path("user/Drawings/MASTER.tbl").c_str()));
         CDroskTree system;
         Insert(system, 0,
-               {DroskNodeCategory, "System", "", "",
-                {{DroskNodeCategory, "Standard", "", "", {{DroskNodeFile, "Standard pump", "std.xml", "P_STD", {}}}}}});
+               {DroskNodeCategory,
+                "System",
+                "",
+                "",
+                {{DroskNodeCategory,
+                  "Standard",
+                  "",
+                  "",
+                  {{DroskNodeFile, "Standard pump", "std.xml", "P_STD", {}}}}}});
         ASSERT_TRUE(system.SaveTree(Path("sys/Drawings/MASTER.tbl").c_str()));
         WriteText("user/Drawings/pump.xml", "a pump drawing");
         WriteText("sys/Drawings/std.xml", "a standard drawing");
@@ -119,24 +136,45 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
     };
     Select(Tree(frame, 0), "pump");
     ASSERT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 0));
-    expect("a file of the user library",
-           {{ID_EDIT_UNDO, false}, {ID_EDIT_REDO, false}, {ID_TREE_CUT, true}, {ID_TREE_COPY, true},
-            {ID_TREE_PASTE, false}, {ID_TREE_DUPLICATE, true}, {ID_TREE_RENAME, true}, {ID_TREE_DELETE, false},
-            {ID_TREE_REMOVE, true}, {ID_TREE_REFRESH, true}, {ID_TREE_PROPERTIES, true}});
+    expect("a file of the user library", {{ID_EDIT_UNDO, false},
+                                          {ID_EDIT_REDO, false},
+                                          {ID_TREE_CUT, true},
+                                          {ID_TREE_COPY, true},
+                                          {ID_TREE_PASTE, false},
+                                          {ID_TREE_DUPLICATE, true},
+                                          {ID_TREE_RENAME, true},
+                                          {ID_TREE_DELETE, false},
+                                          {ID_TREE_REMOVE, true},
+                                          {ID_TREE_REFRESH, true},
+                                          {ID_TREE_PROPERTIES, true}});
     Select(Tree(frame, 0), "Pumps");
     Tree(frame, 0).DoCopy(Find(Tree(frame, 0).GetRootItem(), QStringLiteral("pump")), 0);
-    expect("a category, with a file on the clipboard",
-           {{ID_EDIT_UNDO, false}, {ID_EDIT_REDO, false}, {ID_TREE_CUT, true}, {ID_TREE_COPY, true},
-            {ID_TREE_PASTE, true}, {ID_TREE_DUPLICATE, false}, {ID_TREE_RENAME, true}, {ID_TREE_DELETE, false},
-            {ID_TREE_REMOVE, true}, {ID_TREE_REFRESH, true}, {ID_TREE_PROPERTIES, false}});
+    expect("a category, with a file on the clipboard", {{ID_EDIT_UNDO, false},
+                                                        {ID_EDIT_REDO, false},
+                                                        {ID_TREE_CUT, true},
+                                                        {ID_TREE_COPY, true},
+                                                        {ID_TREE_PASTE, true},
+                                                        {ID_TREE_DUPLICATE, false},
+                                                        {ID_TREE_RENAME, true},
+                                                        {ID_TREE_DELETE, false},
+                                                        {ID_TREE_REMOVE, true},
+                                                        {ID_TREE_REFRESH, true},
+                                                        {ID_TREE_PROPERTIES, false}});
 
     // The read-only system library: only what does not change it.
     Select(Tree(frame, 1), "std");
     ASSERT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 1));
-    expect("a file of the system library",
-           {{ID_EDIT_UNDO, false}, {ID_EDIT_REDO, false}, {ID_TREE_CUT, false}, {ID_TREE_COPY, true},
-            {ID_TREE_PASTE, false}, {ID_TREE_DUPLICATE, false}, {ID_TREE_RENAME, false}, {ID_TREE_DELETE, false},
-            {ID_TREE_REMOVE, false}, {ID_TREE_REFRESH, true}, {ID_TREE_PROPERTIES, true}});
+    expect("a file of the system library", {{ID_EDIT_UNDO, false},
+                                            {ID_EDIT_REDO, false},
+                                            {ID_TREE_CUT, false},
+                                            {ID_TREE_COPY, true},
+                                            {ID_TREE_PASTE, false},
+                                            {ID_TREE_DUPLICATE, false},
+                                            {ID_TREE_RENAME, false},
+                                            {ID_TREE_DELETE, false},
+                                            {ID_TREE_REMOVE, false},
+                                            {ID_TREE_REFRESH, true},
+                                            {ID_TREE_PROPERTIES, true}});
     // The focus elsewhere (the properties pane): the pane that had it last.
     window.PropertiesPreview()->setFocus();
     EXPECT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 1));
@@ -187,14 +225,15 @@ TEST_F(HostEditTest, OnlyUndoAndRedoTakeKeysInTheWindowTheOthersShowTheTreesKeys
     CHostMainWnd window;
     Show(window);
     CEditMenu* menu = window.EditMenu();
-    EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
     EXPECT_EQ(menu->Action(ID_EDIT_REDO)->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-    const std::map<int, QString> keys = {{ID_TREE_CUT, "Ctrl+X"},       {ID_TREE_COPY, "Ctrl+C"},
-                                         {ID_TREE_PASTE, "Ctrl+V"},     {ID_TREE_DUPLICATE, "Ctrl+D"},
-                                         {ID_TREE_RENAME, "F2"},        {ID_TREE_DELETE, "Shift+Del"},
-                                         {ID_TREE_REMOVE, "Del"},       {ID_TREE_REFRESH, "F5"},
-                                         {ID_TREE_PROPERTIES, "Alt+Return"}};
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    const std::map<int, QString> keys = {
+        {ID_TREE_CUT, "Ctrl+X"},       {ID_TREE_COPY, "Ctrl+C"}, {ID_TREE_PASTE, "Ctrl+V"},
+        {ID_TREE_DUPLICATE, "Ctrl+D"}, {ID_TREE_RENAME, "F2"},   {ID_TREE_DELETE, "Shift+Del"},
+        {ID_TREE_REMOVE, "Del"},       {ID_TREE_REFRESH, "F5"},  {ID_TREE_PROPERTIES, "Alt+Return"}};
     for (const auto& [id, key] : keys) {
         EXPECT_EQ(menu->Action(id)->shortcut().toString(), key) << id;
         EXPECT_EQ(menu->Action(id)->shortcutContext(), Qt::WidgetShortcut) << id;

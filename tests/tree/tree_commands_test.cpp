@@ -90,11 +90,17 @@ TEST_F(TreeCommands, MenusShowTheKeysOfTheirCommands) {
             EXPECT_EQ(a->shortcutContext(), Qt::WidgetShortcut);
         }
     }
-    const std::map<int, QString> expected = {
-        {ID_TREE_MODIFY, "Return"}, {ID_TREE_IMPORT, ""},       {ID_TREE_DUPLICATE, "Ctrl+D"},
-        {ID_TREE_DELETE, "Shift+Del"}, {ID_TREE_CUT, "Ctrl+X"}, {ID_TREE_COPY, "Ctrl+C"},
-        {ID_TREE_PASTE, "Ctrl+V"},  {ID_TREE_REMOVE, "Del"},    {ID_TREE_RENAME, "F2"},
-        {ID_TREE_REFRESH, "F5"},    {ID_TREE_PROPERTIES, "Alt+Return"}};
+    const std::map<int, QString> expected = {{ID_TREE_MODIFY, "Return"},
+                                             {ID_TREE_IMPORT, ""},
+                                             {ID_TREE_DUPLICATE, "Ctrl+D"},
+                                             {ID_TREE_DELETE, "Shift+Del"},
+                                             {ID_TREE_CUT, "Ctrl+X"},
+                                             {ID_TREE_COPY, "Ctrl+C"},
+                                             {ID_TREE_PASTE, "Ctrl+V"},
+                                             {ID_TREE_REMOVE, "Del"},
+                                             {ID_TREE_RENAME, "F2"},
+                                             {ID_TREE_REFRESH, "F5"},
+                                             {ID_TREE_PROPERTIES, "Alt+Return"}};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(CHalvoCtrl::GetCommandKey(ID_EDIT_UNDO).toString(), "Ctrl+Z");
     EXPECT_EQ(CHalvoCtrl::GetCommandKey(ID_EDIT_REDO).toString(), "Ctrl+Shift+Z");

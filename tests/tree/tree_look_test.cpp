@@ -89,7 +89,8 @@ TEST_F(TreeLook, ADropTargetIsHighlightedOnlyWhereADropWouldGo) {
 
     // A read-only tree highlights nothing.
     std::unique_ptr<CHalvoCtrl> locked = MakeControl("libB", 1);
-    EXPECT_EQ(locked->OnDragOver(data.get(), 0, locked->visualItemRect(Find(*locked, {"Other", "X"})).center()),
-              DROPEFFECT_NONE);
+    EXPECT_EQ(
+        locked->OnDragOver(data.get(), 0, locked->visualItemRect(Find(*locked, {"Other", "X"})).center()),
+        DROPEFFECT_NONE);
     EXPECT_EQ(GetDropHighlight(locked.get()), nullptr);
 }

@@ -109,7 +109,8 @@ TEST_F(TreeUndo, EveryKindOfStepIsUndoneAndRedoneOnDiskAndInTheTree) {
         {"Remove 'Pumps'",
          // The first child: it goes back in front of its siblings.
          [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Pumps")); }},
-        {"Remove 'Valve'", [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Valves/Valve")); }},
+        {"Remove 'Valve'",
+         [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Valves/Valve")); }},
         {"Delete 'Valve.xml'",
          [](TreeUndo& t, CHalvoCtrl& tree) {
              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
@@ -139,7 +140,8 @@ TEST_F(TreeUndo, EveryKindOfStepIsUndoneAndRedoneOnDiskAndInTheTree) {
          }},
         {"New File 'Pump3'",
          [](TreeUndo& t, CHalvoCtrl& tree) {
-             t.ConfirmNextDialog({{kName, "Pump3"}, {kDescription, "Third pump"}, {kSymbol, "P"}, {kType, "CENT"}});
+             t.ConfirmNextDialog(
+                 {{kName, "Pump3"}, {kDescription, "Third pump"}, {kSymbol, "P"}, {kType, "CENT"}});
              tree.DoNewFile(t.Item("PID Library/Pumps"));
          }},
     };
@@ -310,7 +312,8 @@ TEST_F(TreeUndo, AStepWhoseFilesChangedMeanwhileIsRefused) {
                                             [](const CRecordedBox& b) { return b.caption == "Question"; }),
                              m_modal->boxes.end());
         ASSERT_EQ(m_modal->boxes.size(), 1u);
-        EXPECT_TRUE(m_modal->boxes[0].text.contains(QString::fromUtf8(c.why))) << m_modal->boxes[0].text.toStdString();
+        EXPECT_TRUE(m_modal->boxes[0].text.contains(QString::fromUtf8(c.why)))
+            << m_modal->boxes[0].text.toStdString();
         EXPECT_EQ(SavedTree(), saved);
         EXPECT_EQ(QDir(QString::fromStdString(Path("lib"))).entryList(QDir::Files), files);
         EXPECT_EQ(m_stack.count(), 0) << "a refused step leaves the list";
