@@ -82,6 +82,18 @@ void MergeRenames(std::vector<CFileChange>& files) {
     files = std::move(merged);
 }
 
+void AddFile(CHalvoCtrl* control, CFileChangeKind kind, const std::string& path,
+             const std::string& oldPath = std::string(), const QString& trashed = QString()) {
+    if (!CTreeRecord::IsRecording())
+        return;
+    CFileChange file;
+    file.kind = kind;
+    file.path = path;
+    file.oldPath = oldPath;
+    file.trashed = trashed;
+    GroupOf(control).files.push_back(std::move(file));
+}
+
 bool HasChanges(const CStepGroup& group) {
     return !group.items.empty() || !group.files.empty();
 }
@@ -213,41 +225,19 @@ void CTreeRecord::Changing(CHalvoCtrl* control, QTreeWidgetItem* item, const CDr
 }
 
 void CTreeRecord::FileCreated(CHalvoCtrl* control, const std::string& path) {
-    if (!IsRecording())
-        return;
-    CFileChange file;
-    file.kind = CFileChangeKind::Created;
-    file.path = path;
-    GroupOf(control).files.push_back(std::move(file));
+    AddFile(control, CFileChangeKind::Created, path);
 }
 
 void CTreeRecord::FileTrashed(CHalvoCtrl* control, const std::string& path, const QString& trashed) {
-    if (!IsRecording())
-        return;
-    CFileChange file;
-    file.kind = CFileChangeKind::Trashed;
-    file.path = path;
-    file.trashed = trashed;
-    GroupOf(control).files.push_back(std::move(file));
+    AddFile(control, CFileChangeKind::Trashed, path, std::string(), trashed);
 }
 
 void CTreeRecord::FileErased(CHalvoCtrl* control, const std::string& path) {
-    if (!IsRecording())
-        return;
-    CFileChange file;
-    file.kind = CFileChangeKind::Erased;
-    file.path = path;
-    GroupOf(control).files.push_back(std::move(file));
+    AddFile(control, CFileChangeKind::Erased, path);
 }
 
 void CTreeRecord::FileRenamed(CHalvoCtrl* control, const std::string& from, const std::string& to) {
-    if (!IsRecording())
-        return;
-    CFileChange file;
-    file.kind = CFileChangeKind::Renamed;
-    file.path = to;
-    file.oldPath = from;
-    GroupOf(control).files.push_back(std::move(file));
+    AddFile(control, CFileChangeKind::Renamed, to, from);
 }
 
 void CTreeRecord::Rebuilt(CHalvoCtrl* control) {

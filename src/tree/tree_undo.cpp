@@ -349,20 +349,19 @@ CTreeUndoStep::CTreeUndoStep(const QString& text, std::vector<CStepGroup> groups
 }
 
 void CTreeUndoStep::undo() {
-    if (m_bApplied) {
-        m_bApplied = false;
-        return;
-    }
-    if (Apply(true) != CStepOutcome::Done)
-        setObsolete(true);
+    Called(true);
 }
 
 void CTreeUndoStep::redo() {
+    Called(false);
+}
+
+void CTreeUndoStep::Called(bool undo) {
     if (m_bApplied) {
         m_bApplied = false;
         return;
     }
-    if (Apply(false) != CStepOutcome::Done)
+    if (Apply(undo) != CStepOutcome::Done)
         setObsolete(true);
 }
 

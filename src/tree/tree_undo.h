@@ -39,6 +39,8 @@ public:
     void MarkApplied() { m_bApplied = true; }
 
 private:
+    void Called(bool undo);
+
     std::vector<CStepGroup> m_groups;
     // The stack's next call of undo() or redo() finds the work done.
     bool m_bApplied = true;

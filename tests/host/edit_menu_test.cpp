@@ -41,17 +41,6 @@ void Insert(CDroskTree& tree, unsigned long long parent, const CNode& spec) {
         Insert(tree, handle, child);
 }
 
-QTreeWidgetItem* Find(QTreeWidgetItem* item, const QString& text) {
-    if (!item)
-        return nullptr;
-    if (item->text(0) == text)
-        return item;
-    for (int i = 0; i < item->childCount(); ++i)
-        if (QTreeWidgetItem* found = Find(item->child(i), text))
-            return found;
-    return nullptr;
-}
-
 class HostEditTest : public CHostTest {
 protected:
     void SetUp() override {
@@ -99,7 +88,7 @@ protected:
     static CHalvoCtrl& Tree(CPIDChildFrm* frame, int column) { return frame->GetPane(column)->GetTreeCtrl(); }
     static void Select(CHalvoCtrl& tree, const char* text) {
         tree.setFocus();
-        QTreeWidgetItem* item = Find(tree.GetRootItem(), QString::fromUtf8(text));
+        QTreeWidgetItem* item = FindItemByText(tree.GetRootItem(), QString::fromUtf8(text));
         ASSERT_NE(item, nullptr) << text;
         tree.setCurrentItem(item);
     }
@@ -148,7 +137,7 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
                                           {ID_TREE_REFRESH, true},
                                           {ID_TREE_PROPERTIES, true}});
     Select(Tree(frame, 0), "Pumps");
-    Tree(frame, 0).DoCopy(Find(Tree(frame, 0).GetRootItem(), QStringLiteral("pump")), 0);
+    Tree(frame, 0).DoCopy(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("pump")), 0);
     expect("a category, with a file on the clipboard", {{ID_EDIT_UNDO, false},
                                                         {ID_EDIT_REDO, false},
                                                         {ID_TREE_CUT, true},
@@ -195,7 +184,7 @@ TEST_F(HostEditTest, UndoAndRedoInTheMenuSayWhatTheyWouldDo) {
     Select(Tree(frame, 0), "Valves & fittings");
     Enabled(window);
     menu->Action(ID_TREE_REMOVE)->trigger();
-    EXPECT_EQ(Find(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
+    EXPECT_EQ(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
     EXPECT_TRUE(m_modal.boxes.empty()) << "the menu's Remove asks nothing, as the tree's menu";
     Enabled(window);
     EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->text(), "&Undo Remove 'Valves && fittings'");
@@ -203,12 +192,12 @@ TEST_F(HostEditTest, UndoAndRedoInTheMenuSayWhatTheyWouldDo) {
     EXPECT_EQ(menu->Action(ID_EDIT_REDO)->text(), "&Redo");
 
     menu->Action(ID_EDIT_UNDO)->trigger();
-    EXPECT_NE(Find(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
+    EXPECT_NE(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
     EXPECT_EQ(window.statusBar()->currentMessage(), "Undone: Remove 'Valves & fittings'");
     EXPECT_EQ(menu->Action(ID_EDIT_REDO)->text(), "&Redo Remove 'Valves && fittings'");
     EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->text(), "&Undo");
     menu->Action(ID_EDIT_REDO)->trigger();
-    EXPECT_EQ(Find(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
+    EXPECT_EQ(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
     EXPECT_EQ(frame->GetUndoStack()->index(), 1);
 
     // Each window has its own steps.
@@ -260,10 +249,10 @@ TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
         models->setGeometry(20, 30, 700, 420);
         modelsGeometry = models->geometry();
         CHalvoCtrl& user = Tree(drawings, 0);
-        Find(user.GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
-        Find(user.GetRootItem(), QStringLiteral("Valves & fittings"))->setExpanded(true);
-        Find(user.GetRootItem(), QStringLiteral("Sub"))->setExpanded(true);
-        user.setCurrentItem(Find(user.GetRootItem(), QStringLiteral("lost")));
+        FindItemByText(user.GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
+        FindItemByText(user.GetRootItem(), QStringLiteral("Valves & fittings"))->setExpanded(true);
+        FindItemByText(user.GetRootItem(), QStringLiteral("Sub"))->setExpanded(true);
+        user.setCurrentItem(FindItemByText(user.GetRootItem(), QStringLiteral("lost")));
         drawings->GetSplitter()->setSizes({333, 600});
         // Made small, the left pane gives way but keeps the width it was given.
         drawings->showNormal();
@@ -281,9 +270,9 @@ TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
     ASSERT_NE(active, nullptr);
     CHalvoCtrl& user = Tree(active, 0);
     EXPECT_EQ(user.GetLibraryKind(), HALVO_LIBRARY_PID) << "the window that was active is active again";
-    EXPECT_FALSE(Find(user.GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
-    EXPECT_TRUE(Find(user.GetRootItem(), QStringLiteral("Sub"))->isExpanded());
-    EXPECT_EQ(user.currentItem(), Find(user.GetRootItem(), QStringLiteral("lost")));
+    EXPECT_FALSE(FindItemByText(user.GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
+    EXPECT_TRUE(FindItemByText(user.GetRootItem(), QStringLiteral("Sub"))->isExpanded());
+    EXPECT_EQ(user.currentItem(), FindItemByText(user.GetRootItem(), QStringLiteral("lost")));
     EXPECT_EQ(active->geometry(), QRect(0, 0, 420, 400));
     EXPECT_EQ(active->GetLeftPaneWidth(), 333);
     active->resize(1000, 600);
@@ -308,16 +297,16 @@ TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
     Show(window);
     CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
     ASSERT_NE(frame, nullptr);
-    Find(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
-    Find(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->setExpanded(true);
+    FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
+    FindItemByText(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->setExpanded(true);
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(window.Template().GetDocuments().empty());
 
     frame = window.OpenLibrary(HALVO_LIBRARY_PID);
     ASSERT_NE(frame, nullptr);
-    EXPECT_FALSE(Find(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
-    EXPECT_TRUE(Find(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->isExpanded());
+    EXPECT_FALSE(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
+    EXPECT_TRUE(FindItemByText(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->isExpanded());
 }
 
 TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {

@@ -25,17 +25,6 @@ void Insert(CDroskTree& tree, unsigned long long parent, int type, const char* n
         *handle = h;
 }
 
-QTreeWidgetItem* Find(QTreeWidgetItem* item, const QString& text) {
-    if (!item)
-        return nullptr;
-    if (item->text(0) == text)
-        return item;
-    for (int i = 0; i < item->childCount(); ++i)
-        if (QTreeWidgetItem* found = Find(item->child(i), text))
-            return found;
-    return nullptr;
-}
-
 class PropertiesPreviewTest : public CHostTest {
 protected:
     void SetUp() override {
@@ -78,7 +67,7 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
     ASSERT_NE(frame, nullptr);
     CHalvoCtrl& tree = frame->GetPane(0)->GetTreeCtrl();
-    QTreeWidgetItem* file = Find(tree.GetRootItem(), QStringLiteral("pump"));
+    QTreeWidgetItem* file = FindItemByText(tree.GetRootItem(), QStringLiteral("pump"));
     ASSERT_NE(file, nullptr);
     tree.setCurrentItem(file);
     EXPECT_EQ(preview->File(), QString::fromStdString(Path("user/Drawings/pump.xml")));
@@ -101,7 +90,7 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
     ASSERT_NE(models, nullptr);
     CHalvoCtrl& vm = models->GetPane(0)->GetTreeCtrl();
-    QTreeWidgetItem* model = Find(vm.GetRootItem(), QStringLiteral("pump"));
+    QTreeWidgetItem* model = FindItemByText(vm.GetRootItem(), QStringLiteral("pump"));
     ASSERT_NE(model, nullptr);
     vm.setCurrentItem(model);
     EXPECT_FALSE(preview->isVisibleTo(&window));
