@@ -51,6 +51,10 @@ private:
     bool Removes(const CFileChange& file) const;
     bool DoFile(CFileChange& file, bool undo);
     bool ApplyItem(const CItemChange& change, QString* why);
+    // A file's new name or content on every item of its key at once, as the
+    // rename itself gave it: the number of changes taken from `at` on, 0
+    // when they are not exactly one whole key's items.
+    std::size_t RekeyFile(const std::vector<const CItemChange*>& items, std::size_t at);
     bool TakeOut(const CItemPath& parent, int index, const CStepSubtree& nodes, QString* why);
     bool PutIn(const CItemPath& parent, int index, const CStepSubtree& nodes, QString* why);
     bool Replace(const CItemPath& parent, int index, const CDroskTreeNode& from, const CDroskTreeNode& to,
@@ -118,13 +122,23 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
         return CStepOutcome::Refused;
     }
     // The items, in memory; the tree file is written only when all went.
-    const std::size_t count = m_group.items.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ApplyItem(m_group.items[m_undo ? count - 1 - i : i], why)) {
+    std::vector<const CItemChange*> items;
+    for (const CItemChange& change : m_group.items)
+        items.push_back(&change);
+    if (m_undo)
+        std::reverse(items.begin(), items.end());
+    for (std::size_t i = 0; i < items.size();) {
+        const std::size_t taken = RekeyFile(items, i);
+        if (taken) {
+            i += taken;
+            continue;
+        }
+        if (!ApplyItem(*items[i], why)) {
             giveBack();
             m_c->ReloadKeepingView({});
             return CStepOutcome::Refused;
         }
+        ++i;
     }
     if (!move(after)) {
         giveBack();
@@ -241,6 +255,40 @@ bool CTreeStepApplier::ApplyItem(const CItemChange& change, QString* why) {
                       : Replace(change.parent, change.index, change.before, change.after, why);
     }
     return false;
+}
+
+std::size_t CTreeStepApplier::RekeyFile(const std::vector<const CItemChange*>& items, std::size_t at) {
+    const auto from = [&](const CItemChange* c) -> const CDroskTreeNode& { return m_undo ? c->after : c->before; };
+    const auto to = [&](const CItemChange* c) -> const CDroskTreeNode& { return m_undo ? c->before : c->after; };
+    const CItemChange* first = items[at];
+    if (first->kind != CItemChangeKind::Changed || from(first).GetNodeType() != DroskNodeFile ||
+        to(first).GetNodeType() != DroskNodeFile)
+        return 0;
+    // The run of changes from one content to one other.
+    std::size_t end = at;
+    while (end < items.size() && items[end]->kind == CItemChangeKind::Changed &&
+           IsSameNode(from(items[end]), from(first)) && IsSameNode(to(items[end]), to(first)))
+        ++end;
+    CKeyEntry* entry = m_c->FindKeyNode(from(first).GetKey());
+    if (!entry || entry->items.size() != end - at)
+        return 0;
+    for (std::size_t i = at; i < end; ++i) {
+        CItemPath path = items[i]->parent;
+        path.push_back(StepOfNode(from(items[i]), items[i]->index));
+        QTreeWidgetItem* item = FindItemByPath(*m_c, path);
+        const CDroskTreeNode* now = item ? m_c->GetLibraryTree().FindNodeItem(m_c->GetNode(item)) : nullptr;
+        bool inEntry = false;
+        for (QTreeWidgetItem* shown : entry->items)
+            inEntry = inEntry || shown == item;
+        if (!now || !IsSameNode(*now, from(first)) || !inEntry)
+            return 0;
+    }
+    // UpdateKey brings every item of the key in line itself.
+    CDroskTreeNode content = to(first);
+    QTreeWidgetItem* current = m_c->currentItem();
+    m_c->UpdateKey(from(first).GetKey(), &content);
+    Focus(current);
+    return end - at;
 }
 
 bool CTreeStepApplier::TakeOut(const CItemPath& parent, int index, const CStepSubtree& nodes, QString* why) {
