@@ -68,12 +68,12 @@ int main(int argc, char** argv) {
             seconds[1][s].push_back(Seconds(
                 [&] {
                     return RunMenuCommand(subject, user, subject.tree.topLevelItem(0), ID_TREE_NEW_CATEGORY,
-                                      category);
+                                          category);
                 },
                 &ok));
             const int categories = subject.tree.topLevelItem(0)->childCount();
-            seconds[2][s].push_back(
-                Seconds([&] { return RunMenuCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
+            seconds[2][s].push_back(Seconds(
+                [&] { return RunMenuCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
             ok = ok && subject.tree.topLevelItem(0)->childCount() == categories - 1;
         }
     }

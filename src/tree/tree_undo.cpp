@@ -258,8 +258,12 @@ bool CTreeStepApplier::ApplyItem(const CItemChange& change, QString* why) {
 }
 
 std::size_t CTreeStepApplier::RekeyFile(const std::vector<const CItemChange*>& items, std::size_t at) {
-    const auto from = [&](const CItemChange* c) -> const CDroskTreeNode& { return m_undo ? c->after : c->before; };
-    const auto to = [&](const CItemChange* c) -> const CDroskTreeNode& { return m_undo ? c->before : c->after; };
+    const auto from = [&](const CItemChange* c) -> const CDroskTreeNode& {
+        return m_undo ? c->after : c->before;
+    };
+    const auto to = [&](const CItemChange* c) -> const CDroskTreeNode& {
+        return m_undo ? c->before : c->after;
+    };
     const CItemChange* first = items[at];
     if (first->kind != CItemChangeKind::Changed || from(first).GetNodeType() != DroskNodeFile ||
         to(first).GetNodeType() != DroskNodeFile)
