@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         QTimer::singleShot(0, &window, [&window, file, kind] {
+            // Active, so that the pane with the focus shows it as the user sees it.
+            window.activateWindow();
+            QApplication::processEvents();
             CPIDChildFrm* frame = window.OpenLibrary(kind);
             ShowLibrary(frame);
             QApplication::processEvents();
