@@ -3,6 +3,7 @@
 // items or files changed meanwhile.
 #include "tree/tree_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -366,6 +367,31 @@ TEST_F(TreeUndo, AMoveBetweenLibrariesIsUndoneInBoth) {
     ASSERT_EQ(m_modal->boxes.size(), 1u);
     EXPECT_TRUE(m_modal->boxes[0].text.contains("the library window it was made in is closed"));
     EXPECT_EQ(State(*target, "lib2"), targetAfter);
+}
+
+TEST_F(TreeUndo, AMoveBetweenTwoWindowsOfOneLibraryIsUndoneInBoth) {
+    std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+    QUndoStack otherStack;
+    other->SetUndoStack(&otherStack);
+    m_tree->Save();
+    const std::vector<std::string> before = SavedTree();
+
+    m_tree->DoCut(Item("PID Library/Pumps/Pump"));
+    ASSERT_EQ(other->DoPaste(ItemOf(*other, "PID Library/Valves/Sub")), 1);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> after = SavedTree();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(otherStack.undoText(), "Move 'Pump' to 'Sub'");
+
+    ASSERT_EQ(other->Undo(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SavedTree(), before);
+    EXPECT_NE(Item("PID Library/Pumps/Pump"), nullptr) << "the window it came from shows it back";
+    EXPECT_EQ(ItemOf(*other, "PID Library/Valves/Sub/Pump"), nullptr);
+    ASSERT_EQ(other->Redo(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SavedTree(), after);
+    EXPECT_TRUE(m_modal->boxes.empty());
 }
 
 TEST_F(TreeUndo, NothingIsKeptWithoutAStackNorForRefusedOrCancelledEdits) {
