@@ -1,7 +1,9 @@
 // halvo: the module's default look-up and editing functions for scripts and
-// library administrators. Every command calls one exported function.
+// library administrators. Every look-up calls one exported function; the
+// edits call the table edits those are built on, which tell how they ended.
 #include "arguments.h"
 #include "defaults/default_locations.h"
+#include "defaults/default_table_edit.h"
 #include "preview_command.h"
 
 #include <halvo/component.h>
@@ -216,6 +218,15 @@ int Conditions(const CCliArguments& args) {
     return ExitOk;
 }
 
+// The message of an edit that did not end with the table changed.
+int EditFailed(const CCliArguments& args, EDefaultEdit outcome, const char* table,
+               const std::string& nothing) {
+    if (outcome == EDefaultEdit::NotSaved)
+        return Fail("cannot save the project table " + Shown(args, table) +
+                    " (the folder may be read-only or full, or another editor holds its lock)");
+    return Fail(nothing);
+}
+
 int SetDefault(const CCliArguments& args) {
     if (args.m_words.size() < 2)
         return Usage("set-default needs COMPONENT and FILE");
@@ -223,13 +234,17 @@ int SetDefault(const CCliArguments& args) {
     std::string error;
     if (!TakePairs(args, 2, names, values, error))
         return Usage(error);
+    if (!HasProject())
+        return Fail("there is no current project");
     const std::string& component = args.m_words[0];
     const std::string& file = args.m_words[1];
-    const int result = args.m_vm ? HalvoSetDefaultVM(component.c_str(), names, values, file.c_str())
-                                 : HalvoSetDefaultPID(component.c_str(), names, values, file.c_str());
-    if (!result)
-        return Fail(HasProject() ? "no entry of '" + component + "' applies to these parameters"
-                                 : std::string("there is no current project"));
+    const CDefaultLocations at(args.m_vm);
+    const EDefaultEdit outcome =
+        SetDefaultEntry(at.m_szProjectDefaultFile, at.m_szUserDefaultFile, at.m_szSystemDefaultFile,
+                        component.c_str(), names, values, file.c_str());
+    if (outcome != EDefaultEdit::Done)
+        return EditFailed(args, outcome, at.m_szProjectDefaultFile,
+                          "no entry of '" + component + "' applies to these parameters");
     if (args.m_json)
         PrintJson({{"component", Q(component)}, {"file", Q(file)}, {"set", true}});
     return ExitOk;
@@ -245,12 +260,14 @@ int RemoveDefault(const CCliArguments& args) {
     if (!HasProject())
         return Fail("there is no current project");
     const std::string& component = args.m_words[0];
-    const int before = ProjectEntries(component);
-    if (before < 0)
+    if (ProjectEntries(component) < 0)
         return Fail("the project has no entries for '" + component + "'");
-    HalvoRemoveDefaultPID(component.c_str(), names, values);
-    if (ProjectEntries(component) == before)
-        return Fail("no project entry of '" + component + "' applies to these parameters");
+    const CDefaultLocations at(false);
+    const EDefaultEdit outcome =
+        RemoveDefaultEntry(at.m_szProjectDefaultFile, component.c_str(), names, values);
+    if (outcome != EDefaultEdit::Done)
+        return EditFailed(args, outcome, at.m_szProjectDefaultFile,
+                          "no project entry of '" + component + "' applies to these parameters");
     if (args.m_json)
         PrintJson({{"component", Q(args.m_words[0])}, {"done", true}});
     return ExitOk;
@@ -263,14 +280,17 @@ int RemoveDefaultFile(const CCliArguments& args) {
     if (!HasProject())
         return Fail("there is no current project");
     const std::string& component = args.m_words[0];
-    const int before = ProjectEntries(component);
-    if (before < 0)
+    if (ProjectEntries(component) < 0)
         return Fail("the project has no entries for '" + component + "'");
     const char* file = args.m_all ? nullptr : args.m_words[1].c_str();
-    HalvoRemoveDefaultPIDByFile(component.c_str(), file);
-    if (ProjectEntries(component) == before)
-        return Fail(args.m_all ? "the project has no entries for '" + component + "'"
-                               : "no project entry of '" + component + "' names '" + args.m_words[1] + "'");
+    const CDefaultLocations at(false);
+    const EDefaultEdit outcome =
+        RemoveDefaultEntriesByFile(at.m_szProjectDefaultFile, component.c_str(), file);
+    if (outcome != EDefaultEdit::Done)
+        return EditFailed(args, outcome, at.m_szProjectDefaultFile,
+                          args.m_all
+                              ? "the project has no entries for '" + component + "'"
+                              : "no project entry of '" + component + "' names '" + args.m_words[1] + "'");
     if (args.m_json)
         PrintJson({{"component", Q(args.m_words[0])},
                    {"file", file ? QJsonValue(Q(file)) : QJsonValue()},

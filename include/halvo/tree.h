@@ -255,6 +255,14 @@ private:
     void ReleaseClipboard();
     // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+D; true when the key was taken.
     bool HandleClipboardKey(QKeyEvent* event);
+    // Takes the item out and saves at once in a change of its own; false
+    // when the change could not be made or the tree file not be saved.
+    bool RemoveAndSave(QTreeWidgetItem* item);
+    // Takes back what a failed paste added: its items and the files it copied.
+    void TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
+                       const std::vector<std::string>& copiedFiles);
+    // The one message of a failed paste; text has %1 for the folder.
+    void ReportPasteFailure(const QString& text, const std::string& folder);
 
     // A detached item for a node, entered in the key index (listed: it goes
     // into the all-files folder; onDisk: the key is a name the folder listing
@@ -328,7 +336,7 @@ private:
     // Tells the user that an item the command was for is no longer there.
     void ReportGone(const CTrackedItem& tracked);
     // Saves now and tells the other controls of the same file.
-    void SaveNow();
+    bool SaveNow();
     // Asks for a look at the tree file once the control is idle.
     void ScheduleSync();
     void SyncNow();

@@ -260,7 +260,8 @@ std::shared_ptr<const CDroskComponent> CDefaultTableCache::Impl::Read(CStampedFi
     // What was read with a stamp that cannot tell it from a later version is
     // not kept: the next call reads again.
     bool keep = complete && !table->stamp.IsRacy(CFileStamp::NowNs());
-    switch (ScanDefaultFile(table->bytes.get(), size, name, found.get(), keep ? &collector : nullptr)) {
+    switch (ScanDefaultFile(table->bytes.get(), size, name, found.get(), keep ? &collector : nullptr,
+                            &table->stamp)) {
     case EComponentScan::Found:
         answer = found;
         break;

@@ -3,8 +3,12 @@
 #include "component/ascii_text.h"
 #include "component/json_text.h"
 
+#include "platform/file_system.h"
+
 #include <climits>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -113,58 +117,180 @@ bool ParseComponentLine(std::string_view line, CDroskComponent* component) {
     return ParseLine(line, component);
 }
 
-EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
-                               CComponentLineSink* lines) {
-    const std::string_view text(data, size);
+namespace {
+
+// The component lines of a file framed as the writer frames it: the header
+// line, then "]}" on a line of its own (with or without a final line end).
+// False when the frame differs.
+bool FramedBody(std::string_view text, std::string_view* body) {
     const std::string header = halvo_json::HeaderLine(kDefaultFormat, "components") + "[\n";
     if (text.substr(0, header.size()) != header)
-        return EComponentScan::NoLayout;
-    // The end: "]}" on a line of its own, with or without a final line end.
-    std::string_view body = text.substr(header.size());
-    if (body.size() >= 1 && body.back() == '\n')
-        body.remove_suffix(1);
-    if (body == "]}")
-        return EComponentScan::Absent;
-    if (body.size() < 3 || body.substr(body.size() - 3) != "\n]}")
-        return EComponentScan::NoLayout;
-    body.remove_suffix(3);
+        return false;
+    *body = text.substr(header.size());
+    if (body->size() >= 1 && body->back() == '\n')
+        body->remove_suffix(1);
+    if (*body == "]}") {
+        *body = std::string_view();
+        return true;
+    }
+    if (body->size() < 3 || body->substr(body->size() - 3) != "\n]}")
+        return false;
+    body->remove_suffix(3);
+    return true;
+}
 
-    std::string_view found;
-    std::string_view line;
-    size_t pos = 0;
-    while (pos <= body.size()) {
+// Calls take(line) for each line of a non-empty body, without the "," that
+// ends every line but the last; false when a line does not end so or when
+// take returns false.
+template <typename Take> bool ForEachLine(std::string_view body, Take take) {
+    for (size_t pos = 0;;) {
         const void* nl = std::memchr(body.data() + pos, '\n', body.size() - pos);
         const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - body.data()) : body.size();
-        line = body.substr(pos, end - pos);
-        const bool last = !nl;
-        // Every line but the last ends with "},", the last with "}".
-        if (last ? (line.empty() || line.back() != '}')
-                 : (line.size() < 2 || line.substr(line.size() - 2) != "},"))
-            return EComponentScan::NoLayout;
-        if (!last)
+        std::string_view line = body.substr(pos, end - pos);
+        if (nl) {
+            if (line.size() < 2 || line.substr(line.size() - 2) != "},")
+                return false;
             line.remove_suffix(1);
-        std::string_view raw;
-        if (!RawName(line, &raw))
-            return EComponentScan::NoLayout;
-        if (lines)
-            lines->Add(CComponentLineRef{raw, static_cast<size_t>(line.data() - data), line.size()});
-        if (found.empty()) {
-            if (raw.find('\\') == std::string_view::npos) {
-                if (halvo_text::EqualsNoCase(raw, name))
-                    found = line;
-            } else {
-                // A name with escapes is compared as JSON reads it.
-                CDroskComponent probe;
-                if (!ParseLine(line, &probe))
-                    return EComponentScan::Broken;
-                if (halvo_text::EqualsNoCase(probe.GetName(), name))
-                    found = line;
-            }
+        } else if (line.empty() || line.back() != '}') {
+            return false;
         }
-        if (last)
-            break;
+        if (!take(line))
+            return false;
+        if (!nl)
+            return true;
         pos = end + 1;
     }
+}
+
+// Whether the line is one JSON object that closes at its last byte, whose
+// first member is "name" and no other member is (or could be, escaped).
+// Strings are followed with their escapes; brackets count outside them.
+bool IsOneNamedObject(std::string_view line) {
+    if (line.substr(0, kLinePrefix.size()) != kLinePrefix)
+        return false;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int depth = 0;
+    bool keyNext = false;
+    int names = 0;
+    while (p < end) {
+        const char c = *p;
+        if (c == '"') {
+            const char* const start = p + 1;
+            const char* q = start;
+            for (;;) {
+                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+                if (!q)
+                    return false;
+                const char* b = q;
+                while (b > start && b[-1] == '\\')
+                    --b;
+                if ((q - b) % 2 == 0)
+                    break;
+                ++q;
+            }
+            if (depth == 1 && keyNext) {
+                const std::string_view key(start, static_cast<size_t>(q - start));
+                if ((key == "name" || key.find('\\') != std::string_view::npos) && ++names > 1)
+                    return false;
+                keyNext = false;
+            }
+            p = q + 1;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+            keyNext = c == '{' && depth == 1;
+        } else if (c == '}' || c == ']') {
+            if (--depth <= 0)
+                return depth == 0 && p + 1 == end;
+        } else if (c == ',' && depth == 1) {
+            keyNext = true;
+        }
+        ++p;
+    }
+    return false;
+}
+
+// File versions proven to have the layout, by device and inode.
+std::mutex g_provenMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, CFileStamp> g_proven;
+constexpr size_t kMaxProven = 256;
+
+bool Trusted(const CFileStamp* stamp, size_t size) {
+    return stamp && stamp->exists && !stamp->racy && stamp->size == static_cast<long long>(size);
+}
+
+bool IsProvenVersion(const CFileStamp* stamp, size_t size) {
+    if (!Trusted(stamp, size))
+        return false;
+    std::lock_guard<std::mutex> lock(g_provenMutex);
+    const auto found = g_proven.find({stamp->device, stamp->inode});
+    return found != g_proven.end() && found->second.SameAs(*stamp);
+}
+
+void RememberProvenVersion(const CFileStamp* stamp, size_t size) {
+    if (!Trusted(stamp, size))
+        return;
+    std::lock_guard<std::mutex> lock(g_provenMutex);
+    if (g_proven.size() >= kMaxProven)
+        g_proven.clear();
+    g_proven[{stamp->device, stamp->inode}] = *stamp;
+}
+
+} // namespace
+
+bool HasComponentLineLayout(const char* data, size_t size) {
+    std::string_view body;
+    if (!FramedBody(std::string_view(data, size), &body))
+        return false;
+    if (!body.empty() && !ForEachLine(body, IsOneNamedObject))
+        return false;
+    CComponentList whole;
+    return LoadDefaultFile(data, size, &whole);
+}
+
+EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
+                               CComponentLineSink* lines, const CFileStamp* stamp) {
+    std::string_view body;
+    if (!FramedBody(std::string_view(data, size), &body))
+        return EComponentScan::NoLayout;
+    if (body.empty())
+        return EComponentScan::Absent;
+    if (!IsProvenVersion(stamp, size)) {
+        if (!HasComponentLineLayout(data, size))
+            return EComponentScan::NoLayout;
+        RememberProvenVersion(stamp, size);
+    }
+
+    std::string_view found;
+    bool broken = false;
+    ForEachLine(body, [&](std::string_view line) {
+        std::string_view raw;
+        if (!RawName(line, &raw))
+            return false;
+        if (lines)
+            lines->Add(CComponentLineRef{raw, static_cast<size_t>(line.data() - data), line.size()});
+        if (!found.empty())
+            return true;
+        if (raw.find('\\') == std::string_view::npos) {
+            if (halvo_text::EqualsNoCase(raw, name))
+                found = line;
+        } else {
+            // A name with escapes is compared as JSON reads it.
+            CDroskComponent probe;
+            if (!ParseLine(line, &probe)) {
+                broken = true;
+                return false;
+            }
+            if (halvo_text::EqualsNoCase(probe.GetName(), name))
+                found = line;
+        }
+        // With a sink every line is wanted; without one the scan ends here.
+        return found.empty() || lines != nullptr;
+    });
+    if (broken)
+        return EComponentScan::Broken;
     if (found.empty())
         return EComponentScan::Absent;
     return ParseLine(found, result) ? EComponentScan::Found : EComponentScan::Broken;

@@ -26,6 +26,8 @@ enum class EComponentScan {
     NoLayout, // not laid out as this writer writes; parse it whole instead
 };
 
+struct CFileStamp;
+
 // A component line of a file laid out as written: the name as stored
 // (escapes kept) and the line's place in the file.
 struct CComponentLineRef {
@@ -42,10 +44,20 @@ public:
 };
 
 // Finds one component (name ignoring case) by its line, parsing only that
-// line. lines, when given, receives every component line; it has had them
-// all when the result is Found or Absent.
+// line, with exactly the answer the whole parse gives: the line scan is
+// taken only for a file proven to hold one component per line, named once
+// at its start, and to parse whole (else NoLayout). The proof costs a whole
+// parse; it is remembered for the file's version when stamp tells one (one
+// that is not racy). lines, when given, receives every component line; it
+// has had them all when the result is Found or Absent, and then names
+// exactly the components of the file.
 EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
-                               CComponentLineSink* lines = nullptr);
+                               CComponentLineSink* lines = nullptr, const CFileStamp* stamp = nullptr);
+
+// Whether the bytes parse whole and hold one component per line as the
+// writer lays them out (no component sharing a line, none spread over
+// several, each named once at its start).
+bool HasComponentLineLayout(const char* data, size_t size);
 
 // Parses one component line as the scan parses the line it finds.
 bool ParseComponentLine(std::string_view line, CDroskComponent* component);

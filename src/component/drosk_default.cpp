@@ -42,8 +42,13 @@ struct CDroskDefault::Impl {
 
     static std::vector<CComponentLine> LinesOf(const CComponentList& list) {
         std::vector<CComponentLine> lines(list.size());
+        // Names that differ only in case ("E", "e") are still two components:
+        // the n-th of a name is keyed as such, so a merge keeps them all.
+        std::unordered_map<std::string, int> seen;
         for (size_t i = 0; i < list.size(); ++i) {
             lines[i].key = LowerCopy(list[i]->GetName());
+            if (const int n = seen[lines[i].key]++)
+                lines[i].key += '\0' + std::to_string(n);
             AppendComponentLine(*list[i], &lines[i].line);
         }
         return lines;
@@ -71,7 +76,8 @@ struct CDroskDefault::Impl {
 int CDroskDefault::Impl::Open(const char* path, const char* onlyComponent) {
     Reset();
     bool ok = false;
-    const QByteArray bytes = CFileSystem::ReadFile(path, &ok);
+    CFileStamp stamp;
+    const QByteArray bytes = CFileSystem::ReadFile(path, &ok, &stamp);
     if (!ok || bytes.isEmpty())
         return 0;
     basePath = CFileSystem::NativePath(path);
@@ -81,7 +87,7 @@ int CDroskDefault::Impl::Open(const char* path, const char* onlyComponent) {
     int result = 0;
     if (onlyComponent) {
         auto component = std::make_unique<CDroskComponent>();
-        switch (ScanDefaultFile(data, size, onlyComponent, component.get())) {
+        switch (ScanDefaultFile(data, size, onlyComponent, component.get(), nullptr, &stamp)) {
         case EComponentScan::Found:
             components.push_back(std::move(component));
             partial = true;

@@ -47,6 +47,12 @@ bool IsBlank(const QByteArray& bytes);
 // as Latin-1, so the file always stays readable.
 void AppendString(std::string& out, std::string_view text);
 
+// Whether the bytes are well-formed UTF-8, as a JSON text must be.
+bool IsUtf8(std::string_view text);
+// Bytes as lower-case hexadecimal digits, and back (false for anything else).
+std::string ToHex(std::string_view bytes);
+bool FromHex(std::string_view hex, std::string* bytes);
+
 // The first line of every file: {"format":"<format>","version":1,"<key>":
 std::string HeaderLine(std::string_view format, std::string_view key);
 

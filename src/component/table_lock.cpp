@@ -1,5 +1,7 @@
 #include "component/table_lock.h"
 
+#include "platform/file_system.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,9 +36,17 @@ int LockFile(const QByteArray& path) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        // Never through a link (which could make the lock a file outside the
+        // library) and never waiting on a pipe or device put in its place.
+        const int fd = ::open(path.constData(),
+                              O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
         if (fd < 0)
             return -1;
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
         int rc = 0;
         do {
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -46,7 +56,7 @@ int LockFile(const QByteArray& path) {
             // on it: the lock counts only on the file that is there now.
             struct stat held;
             struct stat named;
-            if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+            if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino)
                 return fd;
             ::close(fd);
@@ -80,9 +90,9 @@ bool CTableLock::Acquire() {
     if (m_tablePath.isEmpty())
         return false;
     const QString folder = QFileInfo(m_tablePath).absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+    if (::access(CFileSystem::EncodeNative(folder).constData(), W_OK | X_OK) != 0)
         return false;
-    m_lockPath = QFile::encodeName(LockPathOf(m_tablePath));
+    m_lockPath = CFileSystem::EncodeNative(LockPathOf(m_tablePath));
 
     std::lock_guard<std::mutex> guard(g_heldMutex);
     CHeldLock& held = g_held[m_lockPath];

@@ -22,6 +22,8 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
     CDroskTreeNode& node = store->At(index).node;
     simdjson::dom::array children;
     bool hasChildren = false;
+    std::string_view keyBytes;
+    bool hasKeyBytes = false;
     for (auto field : object) {
         const std::string_view key = field.key;
         const char* text = nullptr;
@@ -40,12 +42,19 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
                 node.SetKey(text);
             else
                 node.SetEquipCode(text);
+        } else if (key == "keyBytes") {
+            hasKeyBytes = field.value.get_string().get(keyBytes) == simdjson::SUCCESS;
         } else if (key == "children") {
             if (field.value.get_array().get(children) != simdjson::SUCCESS)
                 return false;
             hasChildren = true;
         }
     }
+    // A key whose bytes are no UTF-8 is kept exactly beside its readable form.
+    std::string bytes;
+    if (hasKeyBytes && halvo_json::FromHex(keyBytes, &bytes) && !bytes.empty() &&
+        bytes.find('\0') == std::string::npos && !halvo_json::IsUtf8(bytes))
+        node.SetKey(bytes.c_str());
     if (hasChildren) {
         for (simdjson::dom::element child : children) {
             if (!LoadNode(child, index, depth + 1, store))
@@ -62,6 +71,13 @@ void AppendNodeFields(const CDroskTreeNode& node, std::string* out) {
     halvo_json::AppendString(*out, node.GetDisplayName());
     *out += ",\"key\":";
     halvo_json::AppendString(*out, node.GetKey());
+    // A file name of bytes that are no UTF-8: the text above shows it, this
+    // names it.
+    if (!halvo_json::IsUtf8(node.GetKey())) {
+        *out += ",\"keyBytes\":\"";
+        *out += halvo_json::ToHex(node.GetKey());
+        *out += '"';
+    }
     *out += ",\"equip\":";
     halvo_json::AppendString(*out, node.GetEquipCode());
 }

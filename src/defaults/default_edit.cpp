@@ -1,80 +1,20 @@
-// Setting and removing project-level default assignments. Each call holds
-// the table's lock file from reading to saving, so that editors in other
-// processes cannot lose each other's entries; look-ups never wait for it.
-#include "component/ascii_text.h"
+// The exported functions that set and remove project-level default
+// assignments; they keep their results and take the outcome of the edits.
 #include "defaults/default_locations.h"
-#include "defaults/default_merge.h"
-#include "locations/path_helpers.h"
+#include "defaults/default_table_edit.h"
 
-#include <halvo/component.h>
 #include <halvo/halvo.h>
 
 #include <string>
-#include <string_view>
 
 namespace {
 
-const char* ConditionOf(CDroskComponentItem* item) {
-    const CZaCondition* condition = item->GetCondition();
-    const char* text = condition ? condition->GetCondition() : nullptr;
-    return text ? text : "";
-}
-
-// Places a new project entry so that the project entries keep the merged order.
-void InsertInMergedOrder(CDroskComponent* project, CDroskComponent& merged, const std::string& file,
-                         const std::string& condition) {
-    CDroskComponentItem* after = DROSK_INSERT_FIRST;
-    for (int i = 0; i < merged.GetItemCount(); ++i) {
-        const char* mergedCondition = ConditionOf(merged.GetItem(i));
-        if (halvo_text::EqualsNoCase(mergedCondition, condition)) {
-            project->InsertItem(file.c_str(), condition.c_str(), after);
-            return;
-        }
-        if (CDroskComponentItem* entry = project->GetItemByCondition(mergedCondition))
-            after = entry;
-    }
-}
-
-int SetProjectDefault(const char* projectDefaultFile, const char* userDefaultFile,
-                      const char* systemDefaultFile, const char* component, CStrList& names, CStrList& values,
-                      const char* file) {
-    if (!component || !file)
-        return 0;
-    CDroskComponent merged;
-    if (!MergeDefaultComponent(&merged, projectDefaultFile, nullptr, userDefaultFile, nullptr,
-                               systemDefaultFile, nullptr, component))
-        return 0;
-    const std::string conditionText = FormatConditionText(names, values);
-    int status = 0;
-    const char* applies = merged.GetCondition(conditionText.c_str(), &status);
-    if (status != 0)
-        return 0;
-    const std::string condition = applies ? applies : "";
-
-    // Only the file name is stored; a path that names no file stores nothing.
-    const std::string name = GetFileNameFromPath(file);
-    const std::string_view trimmed = halvo_text::Trim(name);
-    if (trimmed == "." || trimmed == "..")
-        return 0;
-
-    CDroskDefault table;
-    table.OpenDefaultForEdit(projectDefaultFile);
-    if (CDroskComponent* project = table.GetComponent(component)) {
-        if (CDroskComponentItem* entry = project->GetItemByCondition(condition.c_str()))
-            entry->SetFile(name.c_str());
-        else
-            InsertInMergedOrder(project, merged, name, condition);
-    } else if (CDroskComponent* added = table.AddComponent(component)) {
-        added->InsertItem(name.c_str(), condition.c_str(), nullptr);
-    }
-    // A save that could not be made is a failure, not a set default.
-    return table.SaveDefault(projectDefaultFile) ? 1 : 0;
-}
-
 int SetProjectDefault(bool vm, const char* component, CStrList& names, CStrList& values, const char* file) {
     const CDefaultLocations at(vm);
-    return SetProjectDefault(at.m_szProjectDefaultFile, at.m_szUserDefaultFile, at.m_szSystemDefaultFile,
-                             component, names, values, file);
+    return SetDefaultEntry(at.m_szProjectDefaultFile, at.m_szUserDefaultFile, at.m_szSystemDefaultFile,
+                           component, names, values, file) == EDefaultEdit::Done
+               ? 1
+               : 0;
 }
 
 std::string ProjectPIDTable() {
@@ -88,8 +28,10 @@ std::string ProjectPIDTable() {
 int HalvoSetDefaultPID(const char* projectDefaultFile, const char* userDefaultFile,
                        const char* systemDefaultFile, const char* component, CStrList& names,
                        CStrList& values, const char* file) {
-    return SetProjectDefault(projectDefaultFile, userDefaultFile, systemDefaultFile, component, names, values,
-                             file);
+    return SetDefaultEntry(projectDefaultFile, userDefaultFile, systemDefaultFile, component, names, values,
+                           file) == EDefaultEdit::Done
+               ? 1
+               : 0;
 }
 
 int HalvoSetDefaultPID(const char* component, CStrList& names, CStrList& values, const char* file) {
@@ -99,37 +41,17 @@ int HalvoSetDefaultPID(const char* component, CStrList& names, CStrList& values,
 int HalvoSetDefaultVM(const char* projectDefaultFile, const char* userDefaultFile,
                       const char* systemDefaultFile, const char* component, CStrList& names, CStrList& values,
                       const char* file) {
-    return SetProjectDefault(projectDefaultFile, userDefaultFile, systemDefaultFile, component, names, values,
-                             file);
+    return HalvoSetDefaultPID(projectDefaultFile, userDefaultFile, systemDefaultFile, component, names,
+                              values, file);
 }
 
 int HalvoSetDefaultVM(const char* component, CStrList& names, CStrList& values, const char* file) {
     return SetProjectDefault(true, component, names, values, file);
 }
 
-namespace {
-
-// Changes one component of a table in one locked read-change-save; a table
-// without the component is left as it is.
-template <typename Change> void EditComponent(const char* defaultFile, const char* component, Change change) {
-    if (!defaultFile || !component)
-        return;
-    CDroskDefault table;
-    table.OpenDefaultForEdit(defaultFile);
-    CDroskComponent* entries = table.GetComponent(component);
-    if (!entries)
-        return;
-    change(*entries);
-    table.SaveDefault(defaultFile);
-}
-
-} // namespace
-
 void HalvoRemoveDefaultPID(const char* defaultFile, const char* component, CStrList& names,
                            CStrList& values) {
-    EditComponent(defaultFile, component, [&](CDroskComponent& entries) {
-        entries.DeleteItem(FormatConditionText(names, values).c_str());
-    });
+    RemoveDefaultEntry(defaultFile, component, names, values);
 }
 
 void HalvoRemoveDefaultPID(const char* component, CStrList& names, CStrList& values) {
@@ -137,21 +59,7 @@ void HalvoRemoveDefaultPID(const char* component, CStrList& names, CStrList& val
 }
 
 void HalvoRemoveDefaultPIDByFile(const char* defaultFile, const char* component, const char* file) {
-    EditComponent(defaultFile, component, [&](CDroskComponent& entries) {
-        if (!file) {
-            entries.DeleteAllItems();
-            return;
-        }
-        const std::string name = GetFileNameFromPath(file);
-        const std::string_view target = halvo_text::Trim(name);
-        for (int i = 0; i < entries.GetItemCount();) {
-            CDroskComponentItem* entry = entries.GetItem(i);
-            if (halvo_text::EqualsNoCase(halvo_text::Trim(halvo_text::View(entry->GetFile())), target))
-                entries.DeleteItem(entry);
-            else
-                ++i;
-        }
-    });
+    RemoveDefaultEntriesByFile(defaultFile, component, file);
 }
 
 void HalvoRemoveDefaultPIDByFile(const char* component, const char* file) {

@@ -63,10 +63,15 @@ long long CFileStamp::NowNs() {
     return static_cast<long long>(now.tv_sec) * kSecondNs + now.tv_nsec;
 }
 
+CFileStamp CFileStamp::OfStatus(const struct stat& status) {
+    return FromStat(status);
+}
+
 CFileStamp CFileStamp::Of(const char* path) {
     const QString native = CFileSystem::NativePath(path);
     struct stat st;
-    if (native.isEmpty() || ::stat(QFile::encodeName(native).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (native.isEmpty() || ::stat(CFileSystem::EncodeNative(native).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
         return CFileStamp();
     return FromStat(st);
 }
@@ -96,7 +101,7 @@ bool CStampedFile::Stat(const char* path) {
     struct statx st;
     int result = ::statx(AT_FDCWD, native.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st);
     if (result != 0 && errno == ENOENT) {
-        native = QFile::encodeName(CFileSystem::NativePath(path)).toStdString();
+        native = CFileSystem::EncodeNative(CFileSystem::NativePath(path)).toStdString();
         result = native.empty()
                      ? -1
                      : ::statx(AT_FDCWD, native.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 // Device and inode (an atomic replace gives a new one), size, and the
 // modification and status-change times to the nanosecond. The status-change
 // time moves on every write and cannot be set back by hand, so a rewrite
@@ -42,6 +44,8 @@ struct HALVO_COMPONENT_API CFileStamp {
     // The stamp of a path as the module composes it (a missing file gives
     // exists false).
     static CFileStamp Of(const char* path);
+    // The stamp of a regular file with this status.
+    static CFileStamp OfStatus(const struct stat& status);
 };
 
 // A regular file found by its composed text (resolved as the file-system

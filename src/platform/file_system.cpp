@@ -2,14 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -17,15 +17,20 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QString Slashed(const char* text) {
-    QString s = QString::fromUtf8(text ? text : "");
+    QString s = CFileSystem::DecodeNative(QByteArray(text ? text : ""));
     s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return s;
+}
+
+QByteArray Encoded(const QString& path) {
+    return CFileSystem::EncodeNative(path);
 }
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
@@ -115,7 +120,7 @@ bool Utf16Less(std::string_view a, std::string_view b) {
 
 bool Lexists(const QString& path) {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(Encoded(path).constData(), &st) == 0;
 }
 
 // Case-folded names of a folder's entries, kept while the folder's change
@@ -143,7 +148,7 @@ bool SameStamp(const CFolderNames& names, const struct stat& st) {
 // The folder's entry list, fresh; null when the folder cannot be read.
 // Called with g_folderMutex held. st receives the folder's status.
 const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
-    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QByteArray native = Encoded(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return nullptr;
     auto found = g_folders.find(folder);
@@ -164,7 +169,7 @@ const CFolderNames* FolderNames(const QString& folder, struct stat& st) {
     while (const struct dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = CFileSystem::DecodeNative(QByteArray(entry->d_name));
         // Of names that differ only in case, the first in listing order
         // stands for them all, whatever order the folder gives them in.
         const auto [at, added] = names.byFolded.emplace(name.toCaseFolded(), name);
@@ -198,7 +203,7 @@ QString MatchInFolder(const QString& folder, const QString& name, bool* folderOk
 // valid when it was fresh just before the change, instead of listing again.
 void NoteAdded(const QString& folder, const QString& name, const struct stat& before) {
     struct stat after;
-    if (::stat(QFile::encodeName(folder).constData(), &after) != 0)
+    if (::stat(Encoded(folder).constData(), &after) != 0)
         return;
     std::lock_guard<std::mutex> lock(g_folderMutex);
     auto found = g_folders.find(folder);
@@ -287,13 +292,6 @@ QString Cleaned(const char* text, bool* trailing) {
     return path;
 }
 
-// A hidden name beside the target for the copy in progress.
-QByteArray TemporaryName(const QString& folder, const QString& base) {
-    static std::atomic<unsigned> counter{0};
-    return QFile::encodeName(folder + QStringLiteral("/.") + base) + '.' + QByteArray::number(::getpid()) +
-           '.' + QByteArray::number(counter.fetch_add(1)) + ".tmp";
-}
-
 // Copies the rest of in to out, in the kernel where it can. size is what
 // in held when opened: once that much is copied the end is not asked for
 // again (0: size unknown, read to the end).
@@ -334,7 +332,95 @@ bool CopyBytes(int in, int out, off_t size) {
     }
 }
 
-// Gives the finished temporary its name in one step. Without replace an
+bool WriteAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t w = ::write(fd, data + done, size - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Gives the unnamed file behind fd the name target; false with errno set.
+bool LinkUnnamed(int fd, const QByteArray& target) {
+    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A finished new version waits under one of a few hidden names beside its
+// target for the instant between getting a name and taking the target's.
+// Its writer holds the kernel's lock on it all the while, so a temporary
+// whose lock is free was left by a writer that is gone.
+constexpr int kTempSlots = 8;
+
+QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
+    return Encoded(folder + QStringLiteral("/.") + base + QLatin1Char('.') + QString::number(slot) +
+                   QStringLiteral(".tmp"));
+}
+
+// Removes the temporary at name when its writer is gone; false while a
+// writer still holds it (or it is no temporary of ours).
+bool RemoveIfStale(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat held;
+    bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) {
+        // Only the very file whose lock was taken goes.
+        struct stat named;
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            stale = ::unlink(name.constData()) == 0 || errno == ENOENT;
+    }
+    ::close(fd);
+    return stale;
+}
+
+// Clears what dead writers left in the slots of base.
+void RemoveStaleTemps(const QString& folder, const QString& base) {
+    for (int slot = 0; slot < kTempSlots; ++slot) {
+        const QByteArray name = TempSlotName(folder, base, slot);
+        struct stat st;
+        if (::lstat(name.constData(), &st) == 0)
+            RemoveIfStale(name);
+    }
+}
+
+// Gives a finished unnamed file (its lock held) a free slot name.
+bool LinkIntoSlot(int fd, const QString& folder, const QString& base, QByteArray* name) {
+    for (int slot = 0; slot < kTempSlots; ++slot) {
+        *name = TempSlotName(folder, base, slot);
+        if (LinkUnnamed(fd, *name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Creates a named temporary in a free slot and takes its lock, for file
+// systems without unnamed files; -1 when no slot is free.
+int CreateInSlot(const QString& folder, const QString& base, mode_t mode, QByteArray* name) {
+    for (int slot = 0; slot < kTempSlots; ++slot) {
+        *name = TempSlotName(folder, base, slot);
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Puts the temporary in the target's place in one step. Without replace an
 // existing file is never replaced, not even one that appeared meanwhile.
 bool PutInPlace(const QByteArray& temp, const QByteArray& target, bool replace) {
     if (replace)
@@ -349,7 +435,179 @@ bool PutInPlace(const QByteArray& temp, const QByteArray& target, bool replace) 
     return linked;
 }
 
+// Errors of naming an unnamed file that a named temporary avoids.
+bool CannotNameUnnamed(int error) {
+    return error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == EOPNOTSUPP;
+}
+
+// What a new version of a file is made of and how it takes its name.
+struct CNewVersion {
+    QString folder;     // native, where the target lies
+    QString base;       // the target's name in it
+    QByteArray target;  // native full name
+    mode_t mode = 0666; // applied exactly when exactMode
+    bool exactMode = false;
+    bool replace = true; // an existing target is replaced (else the write fails)
+    bool sync = false;   // flushed to the disk before it gets its name
+    // Writes the contents to fd from the start; false on failure.
+    std::function<bool(int fd)> fill;
+};
+
+// Writes the contents and gives them the target's name only once they are
+// complete, so a crash at any moment leaves the old file or the new one. The
+// contents are written to an unnamed file where the file system has them
+// and named directly (a new file) or through a slot (a replacement); a
+// killed writer leaves at most a whole temporary in a slot, which the next
+// writer of the same file removes.
+bool WriteNewVersion(const CNewVersion& v) {
+    const QByteArray folderName = Encoded(v.folder);
+    // A new copy under a free name has no earlier writer to clean up after.
+    if (v.replace)
+        RemoveStaleTemps(v.folder, v.base);
+    const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, v.mode);
+    if (unnamed >= 0) {
+        if ((v.exactMode && ::fchmod(unnamed, v.mode) != 0) || !v.fill(unnamed) ||
+            (v.sync && ::fdatasync(unnamed) != 0)) {
+            ::close(unnamed);
+            return false;
+        }
+        // A new file is named directly (which fails on a name taken, also
+        // meanwhile); an existing one is replaced through a slot.
+        if (LinkUnnamed(unnamed, v.target)) {
+            ::close(unnamed);
+            return true;
+        }
+        const bool tryNamed = errno != EEXIST && CannotNameUnnamed(errno);
+        if (!tryNamed && (errno != EEXIST || !v.replace)) {
+            ::close(unnamed);
+            return false;
+        }
+        if (!tryNamed) {
+            // Locked before it gets a name: its slot is never taken for stale.
+            ::flock(unnamed, LOCK_EX | LOCK_NB);
+            QByteArray temp;
+            if (LinkIntoSlot(unnamed, v.folder, v.base, &temp)) {
+                const bool put = PutInPlace(temp, v.target, v.replace);
+                if (!put)
+                    ::unlink(temp.constData());
+                ::close(unnamed);
+                return put;
+            }
+            if (!CannotNameUnnamed(errno)) {
+                ::close(unnamed);
+                return false;
+            }
+        }
+        ::close(unnamed);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return false;
+    }
+    // No unnamed files here, or no way to name them (no /proc): the contents
+    // are written under a slot name instead.
+    QByteArray temp;
+    const int out = CreateInSlot(v.folder, v.base, v.mode, &temp);
+    if (out < 0)
+        return false;
+    bool ok =
+        (!v.exactMode || ::fchmod(out, v.mode) == 0) && v.fill(out) && (!v.sync || ::fdatasync(out) == 0);
+    ok = ok && PutInPlace(temp, v.target, v.replace);
+    if (!ok)
+        ::unlink(temp.constData());
+    ::close(out);
+    return ok;
+}
+
+// The file a save replaces: a symbolic link is followed to its target, so
+// that the link stays. Empty when the link leads nowhere or the file there
+// is no regular file. exists tells whether there is a file to replace.
+QString ReplacedFile(const QString& path, bool* exists, struct stat* st) {
+    *exists = false;
+    const QByteArray name = Encoded(path);
+    if (::lstat(name.constData(), st) != 0)
+        return path;
+    if (S_ISLNK(st->st_mode)) {
+        char* real = ::realpath(name.constData(), nullptr);
+        if (!real)
+            return QString();
+        const QString target = CFileSystem::DecodeNative(QByteArray(real));
+        std::free(real);
+        if (::lstat(Encoded(target).constData(), st) != 0)
+            return QString();
+        *exists = true;
+        return S_ISREG(st->st_mode) ? target : QString();
+    }
+    *exists = true;
+    return S_ISREG(st->st_mode) ? path : QString();
+}
+
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Opens a regular file for reading without waiting: a pipe or a device in
+// its place is refused instead of blocking the caller.
+int OpenRegularForReading(const QByteArray& name, struct stat* st) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+QString CFileSystem::DecodeNative(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    if (IsValidUtf8(data, size))
+        return QString::fromUtf8(bytes);
+    // Valid runs decode as UTF-8; each other byte becomes the lone surrogate
+    // U+DC80..U+DCFF, which no UTF-8 text holds, so that it encodes back.
+    QString out;
+    out.reserve(static_cast<qsizetype>(size));
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t run = i;
+        while (run < size) {
+            const unsigned char c = static_cast<unsigned char>(data[run]);
+            std::size_t n = c < 0x80                 ? 1
+                            : c >= 0xC2 && c <= 0xDF ? 2
+                            : c >= 0xE0 && c <= 0xEF ? 3
+                            : c >= 0xF0 && c <= 0xF4 ? 4
+                                                     : 0;
+            if (n == 0 || run + n > size || !IsValidUtf8(data + run, n))
+                break;
+            run += n;
+        }
+        out += QString::fromUtf8(data + i, static_cast<qsizetype>(run - i));
+        if (run < size)
+            out += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(data[run++])));
+        i = run;
+    }
+    return out;
+}
+
+QByteArray CFileSystem::EncodeNative(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool escaped = i < text.size() && text[i].unicode() >= 0xDC80 && text[i].unicode() <= 0xDCFF &&
+                             (i == 0 || !text[i - 1].isHighSurrogate());
+        if (i < text.size() && !escaped)
+            continue;
+        out += QStringView(text).mid(from, i - from).toUtf8();
+        if (escaped)
+            out += static_cast<char>(text[i].unicode() - 0xDC00);
+        from = i + 1;
+    }
+    return out;
+}
 
 QString CFileSystem::NativePath(const char* text) {
     bool trailing = false;
@@ -383,24 +641,34 @@ bool CFileSystem::HasParentReference(const char* text) {
     }
 }
 
+namespace {
+
+// The status of what the text names, a link followed; false when nothing is there.
+bool StatOf(const char* path, struct stat* st) {
+    const QString p = CFileSystem::NativePath(path);
+    return !p.isEmpty() && ::stat(Encoded(p).constData(), st) == 0;
+}
+
+} // namespace
+
 bool CFileSystem::Exists(const char* path) {
-    const QString p = NativePath(path);
-    return !p.isEmpty() && QFileInfo::exists(p);
+    struct stat st;
+    return StatOf(path, &st);
 }
 
 bool CFileSystem::IsFile(const char* path) {
-    const QString p = NativePath(path);
-    return !p.isEmpty() && QFileInfo(p).isFile();
+    struct stat st;
+    return StatOf(path, &st) && S_ISREG(st.st_mode);
 }
 
 bool CFileSystem::IsFolder(const char* path) {
-    const QString p = NativePath(path);
-    return !p.isEmpty() && QFileInfo(p).isDir();
+    struct stat st;
+    return StatOf(path, &st) && S_ISDIR(st.st_mode);
 }
 
 bool CFileSystem::IsReadWritable(const char* path) {
     const QString p = NativePath(path);
-    return !p.isEmpty() && ::access(QFile::encodeName(p).constData(), R_OK | W_OK) == 0;
+    return !p.isEmpty() && ::access(Encoded(p).constData(), R_OK | W_OK) == 0;
 }
 
 bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) {
@@ -417,81 +685,49 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
         ResolveInListedFolder(Cleaned(to, &trailing), &dstExists, &folderBefore, &folderKnown);
     if (dst.isEmpty() || trailing || (dstExists && failIfExists))
         return false;
-    const QByteArray dstName = QFile::encodeName(dst);
     // The name as given is opened first; only a missing one is looked up
     // ignoring case.
-    int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat srcStat;
+    int in = OpenRegularForReading(Encoded(src), &srcStat);
     if (in < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const QString resolved = Resolve(src);
         if (resolved != src)
-            in = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_CLOEXEC);
+            in = OpenRegularForReading(Encoded(resolved), &srcStat);
     }
     if (in < 0)
         return false;
-    struct stat srcStat;
-    if (::fstat(in, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    if (dstExists) {
-        struct stat dstStat;
-        if (::stat(dstName.constData(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
-            dstStat.st_ino == srcStat.st_ino) {
+    // A replaced copy that is a link keeps the link; its target is replaced.
+    QString target = dst;
+    if (!failIfExists) {
+        bool targetExists = false;
+        struct stat targetStat;
+        target = ReplacedFile(dst, &targetExists, &targetStat);
+        if (target.isEmpty() ||
+            (targetExists && targetStat.st_dev == srcStat.st_dev && targetStat.st_ino == srcStat.st_ino)) {
             ::close(in);
-            return true;
+            // A file copied onto itself is there already.
+            return !target.isEmpty();
         }
     }
     QString base;
-    QString folder = ParentOf(dst, &base);
+    QString folder = ParentOf(target, &base);
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    if (!folderKnown && ::stat(QFile::encodeName(folder).constData(), &folderBefore) != 0) {
+    if (!folderKnown && ::stat(Encoded(folder).constData(), &folderBefore) != 0) {
         ::close(in);
         return false;
     }
 
-    // The copy gets its name only once it is complete: the target appears
-    // whole or not at all. Without replacing, an unnamed file is written and
-    // linked in (which fails on a taken name, even one that appeared
-    // meanwhile); otherwise a hidden temporary is renamed over the target.
-    const mode_t mode = srcStat.st_mode & 0777;
-    bool ok = false;
-    bool done = false;
-    if (failIfExists) {
-        const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (out >= 0) {
-            ok = CopyBytes(in, out, srcStat.st_size);
-            if (ok) {
-                const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(out);
-                ok = ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, dstName.constData(),
-                              AT_SYMLINK_FOLLOW) == 0;
-                done = ok || errno == EEXIST;
-            } else {
-                done = true;
-            }
-            ::close(out);
-            if (!done && ::lseek(in, 0, SEEK_SET) != 0)
-                done = true;
-        }
-    }
-    if (!done) {
-        QByteArray temp;
-        int out = -1;
-        for (int attempt = 0; out < 0 && attempt < 8; ++attempt) {
-            temp = TemporaryName(folder, base);
-            out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (out < 0 && errno != EEXIST)
-                break;
-        }
-        if (out >= 0) {
-            ok = CopyBytes(in, out, srcStat.st_size);
-            ok = (::close(out) == 0) && ok;
-            if (ok)
-                ok = PutInPlace(temp, dstName, !failIfExists);
-            if (!ok)
-                ::unlink(temp.constData());
-        }
-    }
+    CNewVersion copy;
+    copy.folder = folder;
+    copy.base = base;
+    copy.target = Encoded(target);
+    copy.mode = srcStat.st_mode & 0777;
+    copy.replace = !failIfExists;
+    copy.fill = [in, &srcStat](int out) {
+        return ::lseek(in, 0, SEEK_SET) == 0 && CopyBytes(in, out, srcStat.st_size);
+    };
+    const bool ok = WriteNewVersion(copy);
     ::close(in);
     if (!ok)
         return false;
@@ -505,7 +741,7 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
     const QString src = NativePath(from);
     bool trailing = false;
     const QString target = Cleaned(to, &trailing);
-    if (src.isEmpty() || target.isEmpty() || trailing || !QFileInfo::exists(src))
+    if (src.isEmpty() || target.isEmpty() || trailing || ::access(Encoded(src).constData(), F_OK) != 0)
         return false;
     // The new name is taken as given, in its folder as found: a rename that
     // changes only the letter case gives the file those letters.
@@ -520,11 +756,11 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
         return true;
     struct stat srcStat;
     struct stat dstStat;
-    if (::lstat(QFile::encodeName(dst).constData(), &dstStat) == 0 &&
-        (::lstat(QFile::encodeName(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
+    if (::lstat(Encoded(dst).constData(), &dstStat) == 0 &&
+        (::lstat(Encoded(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
          srcStat.st_ino != dstStat.st_ino))
         return false;
-    return ::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
+    return ::rename(Encoded(src).constData(), Encoded(dst).constData()) == 0;
 }
 
 namespace {
@@ -534,20 +770,23 @@ QString RemovableFile(const char* path) {
     if (CFileSystem::HasParentReference(path))
         return QString();
     const QString p = CFileSystem::NativePath(path);
-    return !p.isEmpty() && QFileInfo(p).isFile() ? p : QString();
+    struct stat st;
+    return !p.isEmpty() && ::stat(Encoded(p).constData(), &st) == 0 && S_ISREG(st.st_mode) ? p : QString();
 }
 
 } // namespace
 
 bool CFileSystem::RemoveFile(const char* path) {
     const QString p = RemovableFile(path);
-    return !p.isEmpty() && QFile::remove(p);
+    return !p.isEmpty() && ::unlink(Encoded(p).constData()) == 0;
 }
 
 bool CFileSystem::MoveToTrash(const char* path, QString* trashed) {
     const QString p = RemovableFile(path);
+    // The trash takes names as texts: a name whose bytes are no UTF-8 would
+    // reach it as another name (maybe another file's), so it takes none.
     QString inTrash;
-    if (p.isEmpty() || !QFile::moveToTrash(p, &inTrash))
+    if (p.isEmpty() || Encoded(p) != p.toUtf8() || !QFile::moveToTrash(p, &inTrash))
         return false;
     if (trashed)
         *trashed = inTrash;
@@ -573,8 +812,8 @@ bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
     if (Exists(path))
         return false;
     // A link in place of the rename never replaces a file that came meanwhile.
-    const QByteArray from = QFile::encodeName(trashed);
-    const QByteArray to = QFile::encodeName(dst);
+    const QByteArray from = Encoded(trashed);
+    const QByteArray to = Encoded(dst);
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
     } else if (errno == EXDEV || errno == EPERM || errno == ENOTSUP) {
@@ -595,7 +834,7 @@ bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
     std::vector<CFolderEntry> result;
     const QString p = NativePath(folder);
-    DIR* dir = p.isEmpty() ? nullptr : ::opendir(QFile::encodeName(p).constData());
+    DIR* dir = p.isEmpty() ? nullptr : ::opendir(Encoded(p).constData());
     if (ok)
         *ok = dir != nullptr;
     if (!dir)
@@ -624,11 +863,9 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
         }
         const std::size_t length = std::strlen(name);
         const std::size_t offset = buffer.size();
-        // A name that is no valid UTF-8 reads as the rest of the module sees it.
-        if (IsValidUtf8(name, length))
-            buffer.append(name, length);
-        else
-            buffer += QFile::decodeName(QByteArray(name, static_cast<int>(length))).toStdString();
+        // The name's bytes as they are on disk, UTF-8 or not: a name is
+        // acted on by its own bytes (and shown with replacement characters).
+        buffer.append(name, length);
         raws.push_back(CRaw{offset, buffer.size() - offset, isFolder});
     }
     ::closedir(dir);
@@ -643,53 +880,46 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
     return result;
 }
 
-QByteArray CFileSystem::ReadFile(const char* path, bool* ok) {
-    QFile f(NativePath(path));
-    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return QByteArray();
-    }
-    QByteArray bytes = f.readAll();
+QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) {
     if (ok)
-        *ok = f.error() == QFileDevice::NoError;
+        *ok = false;
+    if (stamp)
+        *stamp = CFileStamp();
+    const QString p = NativePath(path);
+    if (p.isEmpty())
+        return QByteArray();
+    struct stat before;
+    const int fd = OpenRegularForReading(Encoded(p), &before);
+    if (fd < 0)
+        return QByteArray();
+    // One byte more than the size, so that the end shows on the first pass.
+    QByteArray bytes(static_cast<qsizetype>(before.st_size) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    bool good = true;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            good = n == 0;
+            break;
+        }
+        have += n;
+    }
+    bytes.resize(have);
+    struct stat after;
+    const bool unchanged = ::fstat(fd, &after) == 0 && SameVersion(before, after);
+    ::close(fd);
+    if (!good)
+        return QByteArray();
+    if (ok)
+        *ok = true;
+    if (stamp && unchanged && bytes.size() == after.st_size)
+        *stamp = CFileStamp::OfStatus(after);
     return bytes;
 }
-
-namespace {
-
-// Replacement through a named temporary, for file systems without unnamed
-// files (or without /proc to name them by).
-bool WriteThroughSaveFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += w;
-    }
-    return true;
-}
-
-// Gives the unnamed file behind fd the name target; false with errno set.
-bool LinkUnnamed(int fd, const QByteArray& target) {
-    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-} // namespace
 
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     if (HasParentReference(path))
@@ -697,48 +927,23 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes) {
     const QString p = NativePath(path);
     if (p.isEmpty() || p.endsWith(QLatin1Char('/')))
         return false;
-    QString base;
-    QString folder = ParentOf(p, &base);
-    if (folder.isEmpty())
-        folder = QStringLiteral(".");
-    const QByteArray target = QFile::encodeName(p);
+    bool replacing = false;
     struct stat old;
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode))
+    const QString file = ReplacedFile(p, &replacing, &old);
+    if (file.isEmpty())
         return false;
-
-    // The new contents are written to an unnamed file and synced before they
-    // get a name, so a crash at any moment leaves the old file or the new
-    // one, and no half-written temporary behind.
-    const int out = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (out < 0)
-        return WriteThroughSaveFile(p, bytes);
-    if ((replacing && ::fchmod(out, old.st_mode & 07777) != 0) || !WriteAll(out, bytes) ||
-        ::fdatasync(out) != 0) {
-        ::close(out);
-        return false;
-    }
-    // A new file is named directly; an existing one (or one created
-    // meanwhile) is replaced by renaming a hidden name over it.
-    if (!replacing && LinkUnnamed(out, target)) {
-        ::close(out);
-        return true;
-    }
-    QByteArray temp;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 8 && error == EEXIST; ++attempt) {
-        temp = TemporaryName(folder, base);
-        error = LinkUnnamed(out, temp) ? 0 : errno;
-    }
-    ::close(out);
-    if (error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == ENOTSUP)
-        return WriteThroughSaveFile(p, bytes);
-    if (error != 0)
-        return false;
-    if (::rename(temp.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(temp.constData());
-    return false;
+    CNewVersion save;
+    save.folder = ParentOf(file, &save.base);
+    if (save.folder.isEmpty())
+        save.folder = QStringLiteral(".");
+    save.target = Encoded(file);
+    save.mode = replacing ? (old.st_mode & 07777) : 0666;
+    save.exactMode = replacing;
+    save.sync = true;
+    save.fill = [&bytes](int out) {
+        return WriteAll(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    return WriteNewVersion(save);
 }
 
 std::string CFileSystem::TempFolder() {

@@ -7,6 +7,8 @@
 
 #include <halvo/export.h>
 
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +16,7 @@
 #include <vector>
 
 struct CFolderEntry {
-    std::string name;   // as stored on disk
+    std::string name; // as stored on disk
     bool isFolder = false;
 };
 
@@ -24,6 +26,12 @@ public:
     // case against their folder's entries. An empty text stays empty.
     static QString NativePath(const char* text);
     static QString NativePath(const std::string& text) { return NativePath(text.c_str()); }
+
+    // Names as the disk keeps them, any bytes, and as texts: UTF-8 decodes
+    // as usual, every other byte becomes a lone surrogate (U+DC80..U+DCFF)
+    // that encodes back to it, so a name is never taken for another.
+    static QString DecodeNative(const QByteArray& bytes);
+    static QByteArray EncodeNative(const QString& text);
 
     // A key is a plain file name: not empty, not "." or "..", no '/' or '\'.
     static bool IsSafeKey(const char* key);
@@ -45,8 +53,9 @@ public:
     static bool RenameFile(const char* from, const char* to);
     static bool RemoveFile(const char* path);
     // Moves a file into the user's trash; false when there is no trash to
-    // take it (or no such file), which leaves the file where it is.
-    // trashed, when given, receives where the file now lies in the trash.
+    // take it (or no such file, or a name that is no UTF-8), which leaves
+    // the file where it is. trashed, when given, receives where the file now
+    // lies in the trash.
     static bool MoveToTrash(const char* path, QString* trashed = nullptr);
     // Puts a file the trash holds (trashed, as MoveToTrash gave it) back at
     // path and forgets its trash record; false when it is no longer in the
@@ -56,13 +65,19 @@ public:
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
     // order of their names ignoring case (names that differ only in case
-    // in the order of their letters' codes).
+    // in the order of their letters' codes), each with the bytes of its name
+    // on disk.
     static std::vector<CFolderEntry> ListFolder(const char* folder, bool* ok = nullptr);
 
-    // Reads a whole file; ok false when it cannot be read.
-    static QByteArray ReadFile(const char* path, bool* ok = nullptr);
+    // Reads a whole regular file (a link is followed); ok false when it cannot
+    // be read or is no regular file (a pipe or a device is never waited on).
+    // stamp, when given, receives the version read (exists false when the
+    // file changed while it was read).
+    static QByteArray ReadFile(const char* path, bool* ok = nullptr, CFileStamp* stamp = nullptr);
     // Replaces the file atomically (write to a temporary beside it, flush,
     // rename): a crash leaves the old or the new file, never half of one.
+    // A file that is a symbolic link keeps its link: its target is replaced.
+    // Anything else that is not a regular file is refused.
     static bool WriteFileAtomic(const char* path, const QByteArray& bytes);
 
     // The user's temporary folder, without a trailing separator.

@@ -1,5 +1,7 @@
 #include "tree/key_index.h"
 
+#include "platform/file_system.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -9,7 +11,10 @@ void CKeyIndex::FoldKeyInto(const char* key, std::string& folded) {
     for (char& c : folded) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x80) {
-            folded = QString::fromUtf8(key).toCaseFolded().toStdString();
+            // Folded as the file-system boundary folds names, so that names
+            // whose bytes are no UTF-8 stay apart.
+            folded = CFileSystem::EncodeNative(CFileSystem::DecodeNative(QByteArray(key)).toCaseFolded())
+                         .toStdString();
             return;
         }
         if (u >= 'A' && u <= 'Z')

@@ -11,7 +11,7 @@ CPasteNamer::CPasteNamer(std::string folder) : m_folder(std::move(folder)) {
 }
 
 QString CPasteNamer::Folded(const std::string& name) {
-    return QString::fromStdString(name).toCaseFolded();
+    return CFileSystem::DecodeNative(QByteArray::fromStdString(name)).toCaseFolded();
 }
 
 std::string CPasteNamer::Candidate(const std::string& key, int n) {

@@ -1,7 +1,9 @@
 // Clipboard of the library trees: cut, copy, paste and duplicate.
 #include <halvo/tree.h>
 
+#include "locations/path_helpers.h"
 #include "platform/file_system.h"
+#include "platform/modal_seam.h"
 #include "tree/clipboard_block.h"
 #include "tree/clipboard_registry.h"
 #include "tree/clipboard_source.h"
@@ -37,6 +39,13 @@ struct CPasteRun {
     int done = 0;
     bool cancelled = false;
     bool waiting = false; // the wait cursor is up
+    // A file that is there could not be copied (the folder is read-only or
+    // the disk full): the paste stops and is taken back.
+    bool copyFailed = false;
+    // What the paste added, so that a failed paste can take it back: the
+    // files it copied and the items it listed in the all-files folder.
+    std::vector<std::string> copiedFiles;
+    std::vector<QTreeWidgetItem*> listedItems;
 };
 CPasteRun* g_pasteRun = nullptr;
 
@@ -188,6 +197,16 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (mode == 1 && !IsSameLibraryFolder(source->control->GetLibraryPath(), m_strLibraryPath))
         mode = 2;
 
+    // What is pasted is checked before anything is copied. An item that may
+    // not leave its control (the root, the all-files folder and its files,
+    // items of a read-only control) is never moved, whatever made the block.
+    if (code == HALVO_CLIP_CUT && !source->control->CanRemove(source->item))
+        return 0;
+
+    // The order keeps every item in at least one tree file at every moment:
+    // the files are copied and the target's tree saved first; only then does
+    // a cut leave its source, whose tree is saved last. Whatever fails, the
+    // source stays as it was and the target gets nothing of this paste.
     m_hPastedItem = nullptr;
     CPasteRun run;
     run.owner = this;
@@ -195,26 +214,101 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     g_pasteRun = &run;
     CopyTree(target, source->item, source->control, mode);
     g_pasteRun = outer;
+    QTreeWidgetItem* const pasted = m_hPastedItem;
+    const auto takeBack = [&] {
+        TakeBackPaste(pasted, run.listedItems, run.copiedFiles);
+        m_hPastedItem = nullptr;
+    };
+    if (run.copyFailed) {
+        takeBack();
+        m_bSavePending = false;
+        ReportPasteFailure(QStringLiteral("The files could not be copied into the folder \"%1\"."),
+                           m_strLibraryPath);
+        return 0;
+    }
     target->setExpanded(true);
 
     // A cancelled paste leaves the source whole.
-    if (code == HALVO_CLIP_CUT && !run.cancelled) {
-        // Another control may show the same tree file: this change is saved
-        // first, so that the source's own change reads it.
-        if (source->control != this) {
-            Save();
+    const bool move = code == HALVO_CLIP_CUT && !run.cancelled;
+    CHalvoCtrl* const from = source->control;
+    const QString cannotSave = QStringLiteral("The library tree could not be saved in the folder \"%1\".");
+    if (move && from == this) {
+        // One tree file: the move is one save, whole or not at all.
+        RemoveItem(source->item);
+        if (!SaveNow()) {
+            takeBack();
+            m_bSavePending = false;
             change.reset();
+            DoRefresh(nullptr);
+            ReportPasteFailure(cannotSave, GetFolderFromPath(m_strTreeFile.c_str()));
+            return 0;
         }
-        source->control->DoRemove(source->item);
+        m_bSavePending = false;
+    } else {
+        if (!SaveNow()) {
+            takeBack();
+            m_bSavePending = false;
+            ReportPasteFailure(cannotSave, GetFolderFromPath(m_strTreeFile.c_str()));
+            return 0;
+        }
+        m_bSavePending = false;
+        if (move) {
+            // Another control may show the same tree file: this change is
+            // saved first, so that the source's own change reads it.
+            change.reset();
+            if (!from->RemoveAndSave(source->item)) {
+                // The source's file still holds the items: it is shown as it
+                // is, and the target gives back what it got.
+                from->DoRefresh(nullptr);
+                CTreeChange back(this);
+                takeBack();
+                if (back.IsOpen())
+                    Save();
+                ReportPasteFailure(
+                    QStringLiteral("The moved items could not be removed from the library tree in the folder "
+                                   "\"%1\"; they were left where they were."),
+                    GetFolderFromPath(from->GetTreeFile().c_str()));
+                return 0;
+            }
+        }
     }
     if (code != HALVO_CLIP_COPY) {
         ClipboardEmpty(m_pOleDataSource);
         CClipboardRegistry::Instance().RepaintControls();
     }
-    if (change)
-        Save();
     record.Commit(stepText);
     return 1;
+}
+
+void CHalvoCtrl::TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
+                               const std::vector<std::string>& copiedFiles) {
+    for (QTreeWidgetItem* item : listed)
+        RemoveItem(item);
+    RemoveItem(pasted);
+    for (const std::string& name : copiedFiles)
+        CFileSystem::RemoveFile(GetFilePath(name.c_str()).c_str());
+}
+
+bool CHalvoCtrl::RemoveAndSave(QTreeWidgetItem* item) {
+    CTrackedItem removed = Track(item);
+    CTreeChange change(this, {&removed});
+    if (!change.IsOpen())
+        return false;
+    // Gone meanwhile (another window took it away): nothing left to remove.
+    if (!removed.item)
+        return true;
+    RemoveItem(removed.item);
+    const bool saved = SaveNow();
+    m_bSavePending = false;
+    return saved;
+}
+
+void CHalvoCtrl::ReportPasteFailure(const QString& text, const std::string& folder) {
+    QString shown = CFileSystem::NativePath(folder);
+    if (shown.isEmpty())
+        shown = QString::fromStdString(folder);
+    ZaMessageBox(this, text.arg(shown) + QStringLiteral(" Nothing was pasted."), QStringLiteral("Error"),
+                 QMessageBox::Critical, QMessageBox::Ok);
 }
 
 void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, CHalvoCtrl* sourceCtrl,
@@ -271,16 +365,24 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
         // A key that is no plain file name never reaches the disk.
         if (CFileSystem::IsSafeKey(key.c_str())) {
             bool copied = false;
-            const std::string name =
-                run->namer->CopyUnderFreeName(sourceCtrl->GetFilePath(key.c_str()), key, &copied);
+            const std::string from = sourceCtrl->GetFilePath(key.c_str());
+            const std::string name = run->namer->CopyUnderFreeName(from, key, &copied);
+            // A missing file gets its node all the same (it shows as
+            // missing); one that is there but cannot be copied fails the paste.
+            if (!copied && CFileSystem::IsFile(from.c_str())) {
+                run->copyFailed = true;
+                run->cancelled = true;
+                return;
+            }
             node.SetKey(name.c_str());
             if (copied) {
                 m_folderIndex->SetJustAdded(name);
+                run->copiedFiles.push_back(name);
                 CTreeRecord::FileCreated(this, GetFilePath(name.c_str()));
             }
             if (copied && filesFolder && target != filesFolder) {
                 const unsigned long long listed = m_libraryTree.Insert(node, GetNode(filesFolder), 0);
-                InsertItem(listed, filesFolder, nullptr);
+                run->listedItems.push_back(InsertItem(listed, filesFolder, nullptr));
             }
         }
         ++run->done;

@@ -200,9 +200,11 @@ void CHalvoCtrl::ReportGone(const CTrackedItem& tracked) {
                  QStringLiteral("Warning"), QMessageBox::Warning);
 }
 
-void CHalvoCtrl::SaveNow() {
-    if (m_libraryTree.SaveTree(m_strTreeFile.c_str()))
-        CTreeFileLinks::Instance().Saved(this);
+bool CHalvoCtrl::SaveNow() {
+    if (!m_libraryTree.SaveTree(m_strTreeFile.c_str()))
+        return false;
+    CTreeFileLinks::Instance().Saved(this);
+    return true;
 }
 
 void CHalvoCtrl::Save() {

@@ -1,5 +1,7 @@
 // Runs the built halvo program on a copy of the sample library.
 #include "cli_run.h"
+#include "common/full_folder.h"
+#include "common/read_only_folder.h"
 #include "common/test_env.h"
 
 #include <QDir>
@@ -11,6 +13,13 @@
 
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -208,6 +217,77 @@ TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing) {
     const CRun set = Run({"set-default", "P", "x.xml", kAnsi[0], kAnsi[1]});
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_NE(set.err.find("no current project"), std::string::npos) << set.err;
+}
+
+// The program run without Qt (as a forked test child may), standard error
+// into a file; its exit status.
+int RunPlain(const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<std::string> words{HALVO_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, HALVO_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(HalvoCli, EditsThatCannotBeSavedOrChangeNothingFail) {
+    const std::string project = m_root.toStdString() + "/projects/Refinery";
+    const QByteArray before = ReadText("sample/projects/Refinery/PNIDCROS.tbl");
+    const std::vector<std::string> set = {"set-default", "P", "x.xml", kAnsi[0], kAnsi[1]};
+    const std::vector<std::string> remove = {"remove-default", "P", "CpEquipmentClass=Centrifugal",
+                                             "CpEquipmentType=API"};
+    const std::vector<std::string> removeFile = {"remove-default-file", "P", "refinery_feed_pump.xml"};
+    const std::vector<std::string> removeAll = {"remove-default-file", "--all", "P"};
+    {
+        CReadOnlyFolder readOnly(project);
+        if (!readOnly.IsReadOnly())
+            GTEST_SKIP() << "no read-only folder here";
+        for (const auto& args : {set, remove, removeFile, removeAll}) {
+            const CRun run = Run(args);
+            EXPECT_EQ(run.exitCode, 1) << args[0];
+            EXPECT_NE(run.err.find("cannot save the project table"), std::string::npos)
+                << args[0] << ": " << run.err;
+        }
+    }
+    EXPECT_EQ(ReadText("sample/projects/Refinery/PNIDCROS.tbl"), before);
+
+    // A full disk: the project folder is a file system of its own, filled up.
+    const std::string err = Path("err.txt");
+    for (const auto& args : {set, remove, removeFile}) {
+        const int status = RunWithFullFolder(
+            project, [&] { WriteText("sample/projects/Refinery/PNIDCROS.tbl", before); },
+            [&] {
+                const int code = RunPlain(args, err);
+                // The table is whole and as it was.
+                return ReadText("sample/projects/Refinery/PNIDCROS.tbl") == before ? code : 100 + code;
+            });
+        if (status == kNoFullFolder)
+            GTEST_SKIP() << "no full file system can be made here";
+        EXPECT_EQ(status, 1) << args[0];
+        EXPECT_NE(ReadText("err.txt").indexOf("cannot save the project table"), -1)
+            << args[0] << ": " << ReadText("err.txt").data();
+    }
+
+    // Nothing to remove is no success either, and says so.
+    ASSERT_EQ(Run(removeFile).exitCode, 0);
+    const CRun again = Run(removeFile);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("names 'refinery_feed_pump.xml'"), std::string::npos) << again.err;
+    const CRun none = Run({"remove-default", "P", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("no project entry of 'P'"), std::string::npos) << none.err;
+    EXPECT_EQ(Run({"remove-default-file", "--all", "Y"}).exitCode, 0);
+    EXPECT_EQ(Run({"remove-default-file", "--all", "Y"}).exitCode, 1);
 }
 
 } // namespace

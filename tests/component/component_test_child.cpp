@@ -6,11 +6,17 @@
 //     round the start of a process.
 //   add <table> <prefix> <count> edit|merge: adds components one save at a
 //     time; "edit" also counts its saves in the component "Counter"
+//   paste <libA> <libB> copy|cut: copies or cuts the category "Big" of the
+//     library tree of libA into the category "Target" of libB; writes
+//     "pasting" just before the paste and "pasted <result>" after it
 #include "crash_content.h"
 
 #include <halvo/component.h>
 
-#include <QCoreApplication>
+#include <halvo/tree.h>
+
+#include <QApplication>
+#include <QTreeWidgetItem>
 
 #include <cstdio>
 #include <iostream>
@@ -81,15 +87,44 @@ int Add(const std::string& table, const std::string& prefix, int count, bool edi
     return failures == 0 ? 0 : 1;
 }
 
+QTreeWidgetItem* TopCategory(const CHalvoCtrl& control, const char* name) {
+    QTreeWidgetItem* root = control.GetRootItem();
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == QLatin1String(name))
+            return root->child(i);
+    return nullptr;
+}
+
+int Paste(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::string libA = argv[2];
+    const std::string libB = argv[3];
+    const bool cut = std::string(argv[4]) == "cut";
+    CHalvoCtrl a;
+    CHalvoCtrl b;
+    a.CreateTree((libA + "/MASTER.tbl").c_str(), libA.c_str(), "", 0, nullptr, 0);
+    b.CreateTree((libB + "/MASTER.tbl").c_str(), libB.c_str(), "", 0, nullptr, 0);
+    QTreeWidgetItem* big = TopCategory(a, "Big");
+    QTreeWidgetItem* target = TopCategory(b, "Target");
+    if (!big || !target || !a.DoCopy(big, cut ? 1 : 0))
+        return 5;
+    Say("pasting");
+    Say("pasted " + std::to_string(b.DoPaste(target)));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "paste" && argc == 5)
+        return Paste(argc, argv);
+    QCoreApplication app(argc, argv);
     if (mode == "crash-server" && argc == 4)
         return CrashServer(argv[2], argv[3]);
     if (mode == "add" && argc == 6)
         return Add(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "edit");
-    std::fprintf(stderr, "usage: crash-server <tree> <table> | add <table> <prefix> <count> edit|merge\n");
+    std::fprintf(stderr, "usage: crash-server <tree> <table> | add <table> <prefix> <count> edit|merge | "
+                         "paste <libA> <libB> copy|cut\n");
     return 2;
 }

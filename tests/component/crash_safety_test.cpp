@@ -1,16 +1,21 @@
 #include "common/test_env.h"
-#include "platform/file_system.h"
 #include "crash_content.h"
+#include "platform/file_system.h"
 
 #include <halvo/component.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -92,8 +97,8 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveWholeOldOrNewFiles) {
     for (const CFolderEntry& entry : CFileSystem::ListFolder(Path("").c_str())) {
         if (entry.name.empty() || entry.name[0] == '.' || entry.isFolder)
             continue;
-        const bool known = entry.name == "MASTER.tbl" || entry.name == "PNIDCROS.tbl" ||
-                           entry.name == "PNIDCROS.lck";
+        const bool known =
+            entry.name == "MASTER.tbl" || entry.name == "PNIDCROS.tbl" || entry.name == "PNIDCROS.lck";
         EXPECT_TRUE(known) << "left behind: " << entry.name;
     }
     // The lock file of the table may stay behind a killed save; the next
@@ -132,6 +137,176 @@ TEST_F(CrashSafetyTest, ConcurrentEditorsLoseNoComponent) {
     ASSERT_EQ(counter->GetItemCount(), 1);
     EXPECT_EQ(counter->GetItem(0)->GetData(), 2 * kPerProcess);
     EXPECT_FALSE(FileExists("PNIDCROS.lck"));
+}
+
+// Libraries for the paste kills: libA's category "Big" shows 1,000 files,
+// libB has an empty category "Target".
+class PasteKillTest : public CTestEnv {
+protected:
+    static constexpr int kFiles = 1000;
+
+    static std::string FileName(int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%04d.xml", i);
+        return name;
+    }
+    static QByteArray Content(const std::string& name) {
+        QByteArray line = QByteArray::fromStdString("<drawing name=\"" + name + "\"/>\n");
+        return line.repeated(40);
+    }
+
+    void Lay() {
+        QDir(QString::fromStdString(Path("libA"))).removeRecursively();
+        QDir(QString::fromStdString(Path("libB"))).removeRecursively();
+        CDroskTree a;
+        CDroskTreeNode node;
+        node.SetNodeType(DroskNodeCategory);
+        node.SetDisplayName("Drawings");
+        const auto root = a.Insert(node, 0, 0);
+        node.SetDisplayName("Big");
+        const auto big = a.Insert(node, root, 0);
+        node.SetDisplayName("Keep");
+        a.Insert(node, root, 0);
+        node.SetNodeType(DroskNodeFile);
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = FileName(i);
+            node.SetDisplayName(name.c_str());
+            node.SetKey(name.c_str());
+            a.Insert(node, big, 0);
+            WriteText("libA/" + name, Content(name));
+        }
+        ASSERT_EQ(a.SaveTree(Path("libA/MASTER.tbl").c_str()), 1);
+        CDroskTree b;
+        node.SetNodeType(DroskNodeCategory);
+        node.SetKey("");
+        node.SetDisplayName("Other");
+        const auto rootB = b.Insert(node, 0, 0);
+        node.SetDisplayName("Target");
+        b.Insert(node, rootB, 0);
+        WriteText("libB/other.xml", "other");
+        ASSERT_EQ(b.SaveTree(Path("libB/MASTER.tbl").c_str()), 1);
+    }
+
+    // Starts the child's paste; it has begun when this returns.
+    std::unique_ptr<QProcess> StartPaste(const char* mode) {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QStringLiteral(HALVO_COMPONENT_CHILD),
+                     {QStringLiteral("paste"), QString::fromStdString(Path("libA")),
+                      QString::fromStdString(Path("libB")), QString::fromLatin1(mode)});
+        EXPECT_TRUE(child->waitForStarted(30000));
+        EXPECT_EQ(WaitForLine(*child, "pasting"), "");
+        return child;
+    }
+
+    // The number of "Big" categories in the tree file, at any depth; each
+    // must show all files.
+    int WholeBigCategories(const std::string& treeFile) {
+        CDroskTree tree;
+        if (!tree.CreateTree(treeFile.c_str())) {
+            ADD_FAILURE() << treeFile << " does not load";
+            return 0;
+        }
+        int whole = 0;
+        std::vector<unsigned long long> open{tree.GetRoot()};
+        while (!open.empty()) {
+            const auto node = open.back();
+            open.pop_back();
+            int files = 0;
+            for (auto c = tree.GetFirstChild(node); c; c = tree.GetNextSibling(c)) {
+                open.push_back(c);
+                files += tree.GetNodeItem(c).GetNodeType() == DroskNodeFile;
+            }
+            if (std::string(tree.GetNodeItem(node).GetDisplayName()) == "Big") {
+                EXPECT_EQ(files, kFiles) << "a category saved in part in " << treeFile;
+                whole += files == kFiles;
+            }
+        }
+        return whole;
+    }
+
+    // Every file of libB is whole; after one more save of its tree no hidden
+    // temporary is left in either folder.
+    void CheckFolders() {
+        static const QRegularExpression copyName(QStringLiteral("^(# \\(\\d+\\) of )?(f\\d{4}\\.xml)$"));
+        for (const CFolderEntry& entry : CFileSystem::ListFolder(Path("libB").c_str())) {
+            if (entry.name == "MASTER.tbl" || entry.name == "MASTER.lck" || entry.name == "other.xml" ||
+                entry.name[0] == '.')
+                continue;
+            const QRegularExpressionMatch m = copyName.match(QString::fromStdString(entry.name));
+            ASSERT_TRUE(m.hasMatch()) << "unexpected " << entry.name;
+            EXPECT_EQ(ReadText("libB/" + entry.name), Content(m.captured(2).toStdString()))
+                << "a partial copy: " << entry.name;
+        }
+        for (const char* lib : {"libA", "libB"}) {
+            CDroskTree tree;
+            ASSERT_EQ(tree.CreateTree(Path(std::string(lib) + "/MASTER.tbl").c_str()), 1);
+            ASSERT_EQ(tree.SaveTree(Path(std::string(lib) + "/MASTER.tbl").c_str()), 1);
+            for (const CFolderEntry& entry : CFileSystem::ListFolder(Path(lib).c_str()))
+                EXPECT_NE(entry.name[0], '.') << "left behind in " << lib << ": " << entry.name;
+        }
+    }
+
+    // Kills the child as soon as either tree file has been replaced.
+    void KillOnFirstSave(QProcess& child) {
+        const auto inode = [this](const char* lib) {
+            struct stat st;
+            return ::stat(Path(std::string(lib) + "/MASTER.tbl").c_str(), &st) == 0 ? st.st_ino : 0;
+        };
+        const ino_t a = inode("libA");
+        const ino_t b = inode("libB");
+        while (child.state() == QProcess::Running && inode("libA") == a && inode("libB") == b)
+            ::usleep(20);
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    }
+
+    // How long an undisturbed paste of the mode takes, in microseconds.
+    long long Measure(const char* mode) {
+        Lay();
+        auto child = StartPaste(mode);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitForLine(*child, "pasted "), "1");
+        const auto took = std::chrono::steady_clock::now() - start;
+        child->waitForFinished(30000);
+        return std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+    }
+};
+
+TEST_F(PasteKillTest, KilledPastesLeaveNoPartialFileNoTemporaryAndNoLostCategory) {
+    std::mt19937 random(20261224);
+    for (const char* mode : {"copy", "cut"}) {
+        SCOPED_TRACE(mode);
+        const long long duration = Measure(mode);
+        ASSERT_GT(duration, 0);
+        const int whole = WholeBigCategories(Path("libB/MASTER.tbl"));
+        EXPECT_EQ(whole, 1) << "the undisturbed paste";
+        // Kills fall anywhere in the paste, some in its last third, where the
+        // tree files are saved, and some the moment the first tree file is
+        // replaced, between the two saves.
+        const int rounds = 16;
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(round);
+            Lay();
+            auto child = StartPaste(mode);
+            if (round % 4 == 3) {
+                KillOnFirstSave(*child);
+            } else {
+                std::uniform_int_distribution<long long> delay(round % 2 ? duration * 2 / 3 : 0,
+                                                               duration * 21 / 20);
+                ::usleep(static_cast<useconds_t>(delay(random)));
+            }
+            child->kill();
+            child->waitForFinished(30000);
+
+            const int inA = WholeBigCategories(Path("libA/MASTER.tbl"));
+            const int inB = WholeBigCategories(Path("libB/MASTER.tbl"));
+            EXPECT_GE(inA + inB, 1) << "the category is lost";
+            if (std::string(mode) == "copy") {
+                EXPECT_EQ(inA, 1) << "a copy never touches its source";
+            }
+            CheckFolders();
+        }
+    }
 }
 
 } // namespace

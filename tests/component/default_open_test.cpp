@@ -51,6 +51,21 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
         {"the same name twice", header + "{\"name\":\"p\",\"parameters\":[],\"entries\":[]},\n" + line +
                                     ",\n{\"name\":\"P\",\"parameters\":[\"second\"],\"entries\":[]}\n]}\n"},
         {"name not first", header + "{\"parameters\":[],\"name\":\"R\",\"entries\":[]}\n]}\n"},
+        {"two components on one line",
+         header +
+             "{\"name\":\"Q\",\"parameters\":[],\"entries\":[]},{\"name\":\"P\",\"parameters\":[],"
+             "\"entries\":[{\"file\":\"p.xml\",\"condition\":\"\",\"data\":0}]},\n" +
+             line + "\n]}\n"},
+        // An entry of R spread over lines, beginning like a component P.
+        {"nested text like a component",
+         header + "{\"name\":\"R\",\"parameters\":[],\"entries\":[{\"file\":\"r.xml\",\"x\":[]},\n"
+                  "{\"name\":\"P\",\"file\":\"wrong.xml\",\"condition\":\"\",\"data\":0},\n"
+                  "{\"name\":\"Q\",\"file\":\"q.xml\",\"x\":[]}]}\n]}\n"},
+        {"named twice", header + "{\"name\":\"Q\",\"parameters\":[],\"name\":\"P\",\"entries\":[]}\n]}\n"},
+        {"named twice, escaped",
+         header + "{\"name\":\"Q\",\"parameters\":[],\"n\\u0061me\":\"P\",\"entries\":[]}\n]}\n"},
+        {"braces in texts",
+         header + "{\"name\":\"Q\",\"parameters\":[\"}]{\\\"\"],\"entries\":[]},\n" + line + "\n]}\n"},
         {"extra member", header + line + "\n],\"note\":1}\n"},
         {"truncated", plain.left(plain.size() - 4)},
         {"later version", QByteArray(plain).replace("\"version\":1", "\"version\":2")},
@@ -86,27 +101,23 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
         EXPECT_EQ(ReadText("PNIDCROS.tbl"), f.bytes) << f.what;
     }
 
-    // A line broken by hand: its component is found by neither open. The
-    // one-component open reads no other line, so it still finds the others,
-    // where the whole open finds nothing in a file that is not JSON.
+    // A line broken by hand breaks the file for both opens alike, whichever
+    // component is asked for.
     const QByteArray brokenR = "{\"name\":\"R\",\"parameters\":[,\"entries\":[]}";
     const QByteArray okP = "{\"name\":\"P\",\"parameters\":[],\"entries\":[]}";
-    WriteText("PNIDCROS.tbl", header + okP + ",\n" + brokenR + "\n]}\n");
-    CDroskDefault whole;
-    EXPECT_EQ(whole.OpenDefault(WinPath("PNIDCROS.tbl").c_str()), 0);
-    EXPECT_EQ(whole.GetComponentCount(), 0);
-    CDroskDefault oneR;
-    EXPECT_EQ(oneR.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "r"), 0);
-    EXPECT_EQ(oneR.GetComponent("R"), nullptr);
-    CDroskDefault oneP;
-    EXPECT_EQ(oneP.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "P"), 1);
-    EXPECT_NE(oneP.GetComponent("P"), nullptr);
-    // A broken escape in a name met before the component is found counts as
-    // the component's own line broken: nothing is found.
-    WriteText("PNIDCROS.tbl",
-              header + "{\"name\":\"\\x\",\"parameters\":[],\"entries\":[]},\n" + okP + "\n]}\n");
-    EXPECT_EQ(oneP.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), "P"), 0);
-    EXPECT_EQ(oneP.GetComponent("P"), nullptr);
+    for (const QByteArray& bytes :
+         {header + okP + ",\n" + brokenR + "\n]}\n",
+          header + "{\"name\":\"\\x\",\"parameters\":[],\"entries\":[]},\n" + okP + "\n]}\n"}) {
+        WriteText("PNIDCROS.tbl", bytes);
+        CDroskDefault whole;
+        EXPECT_EQ(whole.OpenDefault(WinPath("PNIDCROS.tbl").c_str()), 0);
+        EXPECT_EQ(whole.GetComponentCount(), 0);
+        for (const char* name : {"r", "P"}) {
+            CDroskDefault one;
+            EXPECT_EQ(one.OpenDefault(WinPath("PNIDCROS.tbl").c_str(), name), 0) << name;
+            EXPECT_EQ(one.GetComponentCount(), 0) << name;
+        }
+    }
     // The cases above include found components, not only absent ones.
     WriteText("PNIDCROS.tbl", plain);
     CDroskDefault one;
@@ -299,6 +310,39 @@ TEST_F(DefaultMergeTest, WholeComponentsDecide) {
         ASSERT_EQ(second.SaveDefault(m_path.c_str()), 1) << c.what;
         EXPECT_EQ(Summary(), c.expected) << c.what;
     }
+}
+
+TEST_F(DefaultMergeTest, NamesThatDifferOnlyInCaseStayTwoComponents) {
+    // Only a hand-made file holds both; a merging save keeps every one.
+    const QByteArray header = "{\"format\":\"halvo-defaults\",\"version\":1,\"components\":[\n";
+    const auto component = [](const char* name, const char* file) {
+        return QByteArray("{\"name\":\"") + name + "\",\"parameters\":[],\"entries\":[{\"file\":\"" + file +
+               "\",\"condition\":\"\",\"data\":0}]}";
+    };
+    WriteText("PNIDCROS.tbl", header + component("A", "A0.xml") + ",\n" + component("E", "E0.xml") + ",\n" +
+                                  component("e", "e0.xml") + "\n]}\n");
+    CDroskDefault first;
+    CDroskDefault second;
+    ASSERT_EQ(first.OpenDefault(m_path.c_str()), 1);
+    ASSERT_EQ(second.OpenDefault(m_path.c_str()), 1);
+    SetFile(first, "A", "A1.xml");
+    ASSERT_EQ(second.GetComponentCount(), 3);
+    second.GetComponentAt(2)->GetItem(0)->SetFile("e2.xml");
+    ASSERT_EQ(first.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml E:E0.xml e:e0.xml");
+    ASSERT_EQ(second.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A1.xml E:E0.xml e:e2.xml");
+
+    // The same when the first of the two changes and another editor saved meanwhile.
+    CDroskDefault third;
+    ASSERT_EQ(third.OpenDefault(m_path.c_str()), 1);
+    SetFile(third, "E", "E3.xml");
+    CDroskDefault other;
+    ASSERT_EQ(other.OpenDefault(m_path.c_str()), 1);
+    SetFile(other, "A", "A4.xml");
+    ASSERT_EQ(other.SaveDefault(m_path.c_str()), 1);
+    ASSERT_EQ(third.SaveDefault(m_path.c_str()), 1);
+    EXPECT_EQ(Summary(), "A:A4.xml E:E3.xml e:e2.xml");
 }
 
 TEST_F(DefaultMergeTest, OneComponentOpenSavesWithoutLosingTheRest) {

@@ -105,7 +105,7 @@ TEST_F(FileSystemTest, ListingIsSortedByNameAndTellsFoldersThroughLinks) {
     const std::string lib = Path("lib");
     ASSERT_EQ(::symlink((lib + "/sub").c_str(), (lib + "/ln").c_str()), 0);
     ASSERT_EQ(::symlink((lib + "/gone").c_str(), (lib + "/dead").c_str()), 0);
-    // A name that is no UTF-8 comes as the rest of the module reads it.
+    // A name that is no UTF-8 comes with its bytes, to be acted on by them.
     const int fd = ::open((lib + "/z\xFF").c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
@@ -123,7 +123,7 @@ TEST_F(FileSystemTest, ListingIsSortedByNameAndTellsFoldersThroughLinks) {
         {"dead", false},
         {"ln", true},
         {"sub", true},
-        {"z\xEF\xBF\xBD", false},
+        {"z\xFF", false},
         {"\xC3\xA9.xml", false},
         {"\xF0\x9F\x98\x80.xml", false},
         {"\xEF\xBC\xA1.xml", false},

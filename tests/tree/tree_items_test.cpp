@@ -3,6 +3,7 @@
 #include "tree/key_index.h"
 #include "tree/tree_images.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 using TreeItems = CTreeTest;
@@ -165,6 +166,31 @@ TEST_F(TreeItems, RemoveTakesTheSubtreeAndLeavesTheFiles) {
     EXPECT_EQ(SavedTree().size(), 2u);
     EXPECT_EQ(tree->DoRemove(nullptr), 0);
     EXPECT_EQ(tree->DoImport(nullptr), 1);
+}
+
+TEST_F(TreeItems, ALibraryWithoutATreeNeverSavesItsAllFilesFolderAsOne) {
+    // A tree file that is empty or missing: the control shows the all-files
+    // folder first, and no change saves that folder or its files as the tree.
+    WriteText("lib/Pump.xml", "pump");
+    WriteText("lib/Valve.xml", "valve");
+    for (const QByteArray& tree : {QByteArray(""), QByteArray("\n"), QByteArray()}) {
+        if (tree.isNull())
+            QFile::remove(QString::fromStdString(Path("lib/MASTER.tbl")));
+        else
+            WriteText("lib/MASTER.tbl", tree);
+        CHalvoCtrl* control = Load();
+        ASSERT_GE(control->topLevelItem(0)->childCount(), 2);
+        control->DoRemove(control->topLevelItem(0)->child(0));
+        control->DoNewCategory(control->topLevelItem(0));
+        CDroskTree saved;
+        if (!saved.CreateTree(Path("lib/MASTER.tbl").c_str()))
+            continue;
+        const CDroskTreeNode root = saved.GetNodeItem(saved.GetRoot());
+        EXPECT_NE(std::string(root.GetDisplayName()), "List of All P&ID Library Files");
+        for (auto child = saved.GetFirstChild(saved.GetRoot()); child; child = saved.GetNextSibling(child))
+            EXPECT_NE(saved.GetNodeItem(child).GetNodeType(), DroskNodeFile)
+                << "a listed file saved as the tree's";
+    }
 }
 
 TEST_F(TreeItems, NextAvailableFileNameSeries) {

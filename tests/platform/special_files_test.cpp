@@ -1,0 +1,212 @@
+// Pipes, links and temporaries at the file-system boundary: nothing waits on
+// a pipe, a save keeps a link, and what a killed save leaves is cleared.
+#include "common/bounded_child.h"
+#include "common/test_env.h"
+#include "platform/file_system.h"
+
+#include <halvo/component.h>
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SpecialFilesTest : public CTestEnv {
+protected:
+    void MakeFifo(const std::string& relative) const {
+        ASSERT_EQ(::mkfifo(Path(relative).c_str(), 0666), 0) << relative;
+    }
+
+    // Hidden names in the folder other than the ones given.
+    std::vector<std::string> HiddenNames(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const CFolderEntry& entry : CFileSystem::ListFolder(Path(folder).c_str()))
+            if (!entry.name.empty() && entry.name[0] == '.')
+                names.push_back(entry.name);
+        return names;
+    }
+};
+
+TEST_F(SpecialFilesTest, PipesAreRefusedAtOnce) {
+    MakeFolder("lib");
+    MakeFifo("lib/pipe.tbl");
+    WriteText("lib/real.tbl", "real");
+    const std::string pipe = Path("lib/pipe.tbl");
+    // Each runs in a child with a time limit: a wait on the pipe fails the test.
+    EXPECT_EQ(RunInBoundedChild([&] {
+                  bool ok = true;
+                  const QByteArray bytes = CFileSystem::ReadFile(pipe.c_str(), &ok);
+                  return !ok && bytes.isEmpty() ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(RunInBoundedChild([&] { return CFileSystem::WriteFileAtomic(pipe.c_str(), "x") ? 1 : 0; }), 0);
+    EXPECT_EQ(RunInBoundedChild([&] {
+                  return CFileSystem::CopyFile(pipe.c_str(), Path("lib/copy.tbl").c_str(), true) ? 1 : 0;
+              }),
+              0);
+    EXPECT_EQ(RunInBoundedChild([&] {
+                  return CFileSystem::CopyFile(Path("lib/real.tbl").c_str(), pipe.c_str(), false) ? 1 : 0;
+              }),
+              0);
+    EXPECT_FALSE(FileExists("lib/copy.tbl"));
+    struct stat st;
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SpecialFilesTest, TablesAndTreesThatArePipesLoadAsEmptyAndAreNotSaved) {
+    MakeFolder("lib");
+    MakeFifo("lib/PNIDCROS.tbl");
+    MakeFifo("lib/MASTER.tbl");
+    const std::string table = WinPath("lib\\PNIDCROS.tbl");
+    const std::string tree = WinPath("lib\\MASTER.tbl");
+    EXPECT_EQ(RunInBoundedChild([&] {
+                  CDroskDefault whole, one;
+                  const int a = whole.OpenDefault(table.c_str());
+                  const int b = one.OpenDefault(table.c_str(), "P");
+                  CDroskTree t;
+                  const int c = t.CreateTree(tree.c_str());
+                  return a == 0 && b == 0 && c == 0 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(RunInBoundedChild([&] {
+                  CDroskDefault edit;
+                  edit.OpenDefaultForEdit(table.c_str());
+                  edit.AddComponent("P")->InsertItem("p.xml", "", nullptr);
+                  CDroskTree t;
+                  CDroskTreeNode root;
+                  root.SetNodeType(DroskNodeCategory);
+                  t.Insert(root, 0, 0);
+                  return edit.SaveDefault(table.c_str()) == 0 && t.SaveTree(tree.c_str()) == 0 ? 0 : 1;
+              }),
+              0);
+}
+
+TEST_F(SpecialFilesTest, LockFilesThatArePipesOrLinksFailTheEditClearly) {
+    MakeFolder("lib");
+    MakeFolder("elsewhere");
+    const std::string table = WinPath("lib\\PNIDCROS.tbl");
+    const auto edit = [&] {
+        CDroskDefault d;
+        d.OpenDefaultForEdit(table.c_str());
+        d.AddComponent("P")->InsertItem("p.xml", "", nullptr);
+        return d.SaveDefault(table.c_str());
+    };
+
+    // A link as the lock would make the edit create a file outside the library.
+    ASSERT_EQ(::symlink(Path("elsewhere/made.lck").c_str(), Path("lib/PNIDCROS.lck").c_str()), 0);
+    EXPECT_EQ(RunInBoundedChild([&] { return edit() == 0 ? 0 : 1; }), 0);
+    EXPECT_FALSE(FileExists("elsewhere/made.lck"));
+    EXPECT_FALSE(FileExists("lib/PNIDCROS.tbl"));
+
+    ASSERT_EQ(::unlink(Path("lib/PNIDCROS.lck").c_str()), 0);
+    MakeFifo("lib/PNIDCROS.lck");
+    EXPECT_EQ(RunInBoundedChild([&] { return edit() == 0 ? 0 : 1; }), 0);
+    EXPECT_FALSE(FileExists("lib/PNIDCROS.tbl"));
+
+    // With a real lock file again the edit goes through.
+    ASSERT_EQ(::unlink(Path("lib/PNIDCROS.lck").c_str()), 0);
+    EXPECT_EQ(edit(), 1);
+    CDroskDefault check;
+    ASSERT_EQ(check.OpenDefault(table.c_str()), 1);
+    EXPECT_NE(check.GetComponent("P"), nullptr);
+}
+
+TEST_F(SpecialFilesTest, SavingALinkedFileReplacesItsTargetAndKeepsTheLink) {
+    WriteText("shared/PNIDCROS.tbl", "old");
+    MakeFolder("lib");
+    ASSERT_EQ(::symlink(Path("shared/PNIDCROS.tbl").c_str(), Path("lib/PNIDCROS.tbl").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(Path("shared/PNIDCROS.tbl").c_str(), &before), 0);
+
+    EXPECT_TRUE(CFileSystem::WriteFileAtomic(WinPath("lib\\PNIDCROS.tbl").c_str(), "new"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("lib/PNIDCROS.tbl"))).isSymLink());
+    EXPECT_EQ(ReadText("shared/PNIDCROS.tbl"), "new");
+    struct stat after;
+    ASSERT_EQ(::stat(Path("shared/PNIDCROS.tbl").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced whole, not written in place";
+    EXPECT_TRUE(HiddenNames("shared").empty());
+
+    // The same for a replacing copy.
+    WriteText("source.tbl", "copied");
+    EXPECT_TRUE(CFileSystem::CopyFile(Path("source.tbl").c_str(), Path("lib/PNIDCROS.tbl").c_str(), false));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("lib/PNIDCROS.tbl"))).isSymLink());
+    EXPECT_EQ(ReadText("shared/PNIDCROS.tbl"), "copied");
+
+    // A link that leads nowhere is not followed into a new file.
+    ASSERT_EQ(::symlink(Path("gone/x.tbl").c_str(), Path("lib/dangling.tbl").c_str()), 0);
+    EXPECT_FALSE(CFileSystem::WriteFileAtomic(Path("lib/dangling.tbl").c_str(), "x"));
+    EXPECT_FALSE(FileExists("gone"));
+}
+
+TEST_F(SpecialFilesTest, TheNextSaveClearsTemporariesOfDeadWritersOnly) {
+    WriteText("lib/MASTER.tbl", "v1");
+    // What a save killed between naming its temporary and renaming it leaves.
+    WriteText("lib/.MASTER.tbl.0.tmp", "whole copy");
+    WriteText("lib/.MASTER.tbl.3.tmp", "another");
+    // A writer still at work holds its temporary's lock.
+    WriteText("lib/.MASTER.tbl.1.tmp", "in progress");
+    const int held = ::open(Path("lib/.MASTER.tbl.1.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // Another file's temporaries are not this save's business.
+    WriteText("lib/.OTHER.tbl.0.tmp", "other");
+
+    EXPECT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v2"));
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), "v2");
+    EXPECT_FALSE(FileExists("lib/.MASTER.tbl.0.tmp"));
+    EXPECT_FALSE(FileExists("lib/.MASTER.tbl.3.tmp"));
+    EXPECT_TRUE(FileExists("lib/.MASTER.tbl.1.tmp"));
+    EXPECT_TRUE(FileExists("lib/.OTHER.tbl.0.tmp"));
+    ::close(held);
+
+    // A replacing copy clears them the same way.
+    WriteText("lib/.work.nbs.0.tmp", "stale");
+    WriteText("model.nbs", "model");
+    EXPECT_TRUE(CFileSystem::CopyFile(Path("model.nbs").c_str(), Path("lib/work.nbs").c_str(), false));
+    EXPECT_TRUE(CFileSystem::CopyFile(Path("model.nbs").c_str(), Path("lib/work.nbs").c_str(), false));
+    EXPECT_FALSE(FileExists("lib/.work.nbs.0.tmp"));
+}
+
+TEST_F(SpecialFilesTest, AKilledReplacingCopyLeavesNoPartialTemporary) {
+    // A large model, so that kills fall in the middle of the copy.
+    std::string block(1 << 20, 'm');
+    QByteArray big;
+    for (int i = 0; i < 48; ++i)
+        big += QByteArray::fromStdString(block);
+    WriteText("model.nbs", big);
+    WriteText("work/model.nbs", "old working copy");
+    const std::string from = Path("model.nbs");
+    const std::string to = Path("work/model.nbs");
+    for (int round = 0; round < 12; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;)
+                dir_copy_file(from.c_str(), to.c_str());
+        }
+        ::usleep(static_cast<useconds_t>(2000 + round * 1500));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        // The working copy is the old one or the new one, whole.
+        const QByteArray now = ReadText("work/model.nbs");
+        EXPECT_TRUE(now == big || now == "old working copy") << "round " << round << ": " << now.size();
+        // At most a whole temporary waits in a slot, never a partial one.
+        for (const std::string& name : HiddenNames("work")) {
+            EXPECT_EQ(ReadText("work/" + name).size(), big.size()) << name;
+        }
+    }
+    ASSERT_EQ(dir_copy_file(from.c_str(), to.c_str()), 1);
+    EXPECT_TRUE(HiddenNames("work").empty());
+}
+
+} // namespace
