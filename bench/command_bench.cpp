@@ -19,9 +19,7 @@
 #include <QDialog>
 #include <QFile>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,12 +28,6 @@
 namespace {
 
 constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
-
-double Seconds(const std::function<bool()>& body, bool* ok) {
-    const auto start = std::chrono::steady_clock::now();
-    *ok = body() && *ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 

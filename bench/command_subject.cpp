@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFile>
 
+#include <chrono>
+
 CCommandSubject::CCommandSubject(int files) : library(Library(files)) {
     QFile file(QString::fromStdString(library.treeFile));
     file.open(QIODevice::ReadOnly);
@@ -48,4 +50,10 @@ bool RunMenuCommand(CCommandSubject& subject, CScriptedModal& user, QTreeWidgetI
     // The menus seen are not kept: a long run would only grow.
     user.menus.clear();
     return offered && user.dialogScripts.empty();
+}
+
+double Seconds(const std::function<bool()>& body, bool* ok) {
+    const auto start = std::chrono::steady_clock::now();
+    *ok = body() && *ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

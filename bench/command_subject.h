@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 class CScriptedModal;
@@ -31,3 +32,6 @@ struct CCommandSubject {
 // False when the menu did not offer the command or its dialog did not come.
 bool RunMenuCommand(CCommandSubject& subject, CScriptedModal& user, QTreeWidgetItem* item, int command,
                     const std::map<int, QString>& fields = {});
+
+// The seconds the body takes; ok turns false when the body gives false.
+double Seconds(const std::function<bool()>& body, bool* ok);

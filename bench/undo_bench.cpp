@@ -12,10 +12,8 @@
 
 #include <QUndoStack>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -23,12 +21,6 @@ namespace {
 
 constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
 constexpr int kFiles = 100000;
-
-double Seconds(const std::function<bool()>& body, bool* ok) {
-    const auto start = std::chrono::steady_clock::now();
-    *ok = body() && *ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 
