@@ -10,6 +10,7 @@
 #include <halvo/tree.h>
 
 #include "bench_support.h"
+#include "command_subject.h"
 #include "common/scripted_modal.h"
 #include "platform/file_system.h"
 #include "tree/tree_menu.h"
@@ -18,9 +19,7 @@
 #include <QDialog>
 #include <QFile>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,75 +29,15 @@ namespace {
 
 constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
 
-// One library in a control, put back as it was before each round.
-struct CSubject {
-    CBenchLibrary& library;
-    QByteArray pristine;
-    CHalvoCtrl tree;
-
-    explicit CSubject(int files) : library(Library(files)) {
-        QFile file(QString::fromStdString(library.treeFile));
-        file.open(QIODevice::ReadOnly);
-        pristine = file.readAll();
-        tree.resize(400, 700);
-        tree.show();
-    }
-
-    void Restore() {
-        CFileSystem::WriteFileAtomic(library.treeFile.c_str(), pristine);
-        const std::string renamed = library.folder + "/Renamed-13.xml";
-        if (QFile::exists(QString::fromStdString(renamed)))
-            QFile::rename(QString::fromStdString(renamed),
-                          QString::fromStdString(library.folder + "/" + CBenchLibrary::FileKey(13)));
-        tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
-        QApplication::processEvents();
-    }
-
-    QTreeWidgetItem* Category(int c) const { return tree.topLevelItem(0)->child(c); }
-    QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) const {
-        for (int i = 0; i < parent->childCount(); ++i)
-            if (parent->child(i)->text(0) == text)
-                return parent->child(i);
-        return nullptr;
-    }
-};
-
-// A right click on the item and the command chosen from its menu; the
-// dialog it opens, if any, is filled with the fields and confirmed. False
-// when the menu did not offer the command.
-bool RunCommand(CSubject& subject, CScriptedModal& user, QTreeWidgetItem* item, int command,
-                const std::map<int, QString>& fields = {}) {
-    CHalvoCtrl& tree = subject.tree;
-    tree.scrollToItem(item);
-    const QRect rect = tree.visualItemRect(item);
-    user.menuChoices = {command};
-    user.dialogScripts.clear();
-    if (!fields.empty())
-        user.dialogScripts.push_back([fields](QDialog* dialog) { return FillAndConfirm(dialog, fields); });
-    const std::size_t menus = user.menus.size();
-    long result = 0;
-    tree.OnRclickAt(rect.center(), tree.viewport()->mapToGlobal(rect.center()), &result);
-    const bool offered = user.menus.size() == menus + 1 && user.menus.back().enabled.size() > 0;
-    // The menus seen are not kept: a long run would only grow.
-    user.menus.clear();
-    return offered && user.dialogScripts.empty();
-}
-
-double Seconds(const std::function<bool()>& body, bool* ok) {
-    const auto start = std::chrono::steady_clock::now();
-    *ok = body() && *ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     CBenchEnvironment environment(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
     const int sizes[3] = {1000, 20000, 100000};
-    std::vector<std::unique_ptr<CSubject>> subjects;
+    std::vector<std::unique_ptr<CCommandSubject>> subjects;
     for (const int files : sizes)
-        subjects.push_back(std::make_unique<CSubject>(files));
+        subjects.push_back(std::make_unique<CCommandSubject>(files));
     CScriptedModal user;
 
     const char* const names[3] = {"rename of a file", "new category", "remove of a category"};
@@ -110,23 +49,23 @@ int main(int argc, char** argv) {
             subject->Restore();
         for (int step = 0; step < 3; ++step) {
             const int s = round % 2 == 0 ? step : 2 - step;
-            CSubject& subject = *subjects[static_cast<std::size_t>(s)];
+            CCommandSubject& subject = *subjects[static_cast<std::size_t>(s)];
             // File 13 is shown under categories 1 and 2.
             QTreeWidgetItem* file = subject.Child(subject.Category(1), QStringLiteral("Drawing-13"));
             const std::map<int, QString> rename = {
                 {kName, "Renamed-13"}, {kDescription, "Renamed drawing"}, {kSymbol, "P"}, {kType, "CENT"}};
             seconds[0][s].push_back(Seconds(
-                [&] { return file && RunCommand(subject, user, file, ID_TREE_RENAME, rename); }, &ok));
+                [&] { return file && RunMenuCommand(subject, user, file, ID_TREE_RENAME, rename); }, &ok));
             const std::map<int, QString> category = {{kName, "Added " + QString::number(round)}};
             seconds[1][s].push_back(Seconds(
                 [&] {
-                    return RunCommand(subject, user, subject.tree.topLevelItem(0), ID_TREE_NEW_CATEGORY,
-                                      category);
+                    return RunMenuCommand(subject, user, subject.tree.topLevelItem(0), ID_TREE_NEW_CATEGORY,
+                                          category);
                 },
                 &ok));
             const int categories = subject.tree.topLevelItem(0)->childCount();
-            seconds[2][s].push_back(
-                Seconds([&] { return RunCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
+            seconds[2][s].push_back(Seconds(
+                [&] { return RunMenuCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
             ok = ok && subject.tree.topLevelItem(0)->childCount() == categories - 1;
         }
     }

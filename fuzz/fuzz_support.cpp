@@ -11,12 +11,37 @@
 #include <cstring>
 #include <memory>
 
+#include <cerrno>
+#include <csignal>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace halvo_fuzz {
 
 namespace {
+
+// Removes a folder with everything in it by the bytes of the names (Qt
+// cannot name every name a fuzzed key makes).
+void RemoveTree(const std::string& path) {
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string child = path + "/" + name;
+            struct stat st;
+            if (::lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                RemoveTree(child);
+            else
+                ::unlink(child.c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(path.c_str());
+}
 
 class CTurnDown : public CModalHandler {
 public:
@@ -34,20 +59,34 @@ public:
 
 CTurnDown* g_answerer = nullptr;
 
+// Scratch folders of runs that ended without removing theirs (a crash, a
+// kill): the process named in the folder's name is gone.
+void RemoveStaleScratch(const std::string& root) {
+    const QDir dir(QString::fromStdString(root));
+    for (const QString& name : dir.entryList({QStringLiteral("halvo-fuzz-*")}, QDir::Dirs)) {
+        const QStringList parts = name.split(QLatin1Char('-'));
+        bool number = false;
+        const long pid = parts.size() >= 4 ? parts[2].toLong(&number) : 0;
+        if (number && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            RemoveTree(dir.filePath(name).toStdString());
+    }
+}
+
 struct CScratch {
     std::string path;
     CScratch() {
         const char* base = std::getenv("TMPDIR");
         std::string root =
             base && *base ? base : (QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : "/tmp");
-        std::string pattern = root + "/halvo-fuzz-XXXXXX";
+        RemoveStaleScratch(root);
+        std::string pattern = root + "/halvo-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();
         }
         path = pattern;
     }
-    ~CScratch() { QDir(QString::fromStdString(path)).removeRecursively(); }
+    ~CScratch() { RemoveTree(path); }
 };
 
 } // namespace
@@ -96,8 +135,7 @@ QByteArray ReadBytes(const std::string& path, bool* ok) {
 }
 
 void ResetFolder(const std::string& folder) {
-    QDir dir(QString::fromStdString(folder));
-    dir.removeRecursively();
+    RemoveTree(folder);
     Check(QDir().mkpath(QString::fromStdString(folder)), "cannot make a scratch folder", folder);
 }
 

@@ -14,13 +14,13 @@ QString SettingsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/halvo");
 }
 
-QString HostSettingsFile() {
-    return SettingsFolder() + QStringLiteral("/host.ini");
-}
-
 const char kLastFolder[] = "Documents/LastFolder";
 
 } // namespace
+
+QString HostSettingsFile() {
+    return SettingsFolder() + QStringLiteral("/host.ini");
+}
 
 QString HostFilesFolder() {
     const QString dir = qEnvironmentVariable("HALVO_SETTINGS_DIR");

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// The host's own settings (its last session, the folder of the last
+// document browse): host.ini in the settings folder.
+QString HostSettingsFile();
+
 // The folder for the host's own documents.
 QString HostFilesFolder();
 

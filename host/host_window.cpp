@@ -1,5 +1,7 @@
 #include "host_window.h"
+#include "edit_menu.h"
 #include "host_files.h"
+#include "host_session.h"
 #include "properties_preview.h"
 
 #include "platform/modal_seam.h"
@@ -19,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -41,6 +45,24 @@ void DropCloseKeys(QMdiSubWindow* window) {
         if (!action->shortcuts().isEmpty())
             action->setShortcuts({});
 }
+
+// Scrolls the properties pane up and down only: the pane is as wide as its
+// content needs, as it would be without scrolling.
+class CVerticalScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override { return Widen(QScrollArea::minimumSizeHint(), true); }
+    QSize sizeHint() const override { return Widen(QScrollArea::sizeHint(), false); }
+
+private:
+    QSize Widen(QSize size, bool minimum) const {
+        if (const QWidget* content = widget()) {
+            const int width = minimum ? content->minimumSizeHint().width() : content->sizeHint().width();
+            size.setWidth(width + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        }
+        return size;
+    }
+};
 
 void Fill(char (&field)[260], int (*location)(char*, int)) {
     std::memset(field, 0, sizeof field);
@@ -81,18 +103,33 @@ CHostMainWnd::CHostMainWnd()
     m_propertiesPath->setWordWrap(true);
     m_propertiesPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    layout->addWidget(m_properties, 1);
+    // The page the trees write holds the item's name; the details above say more.
+    m_properties->setMaximumHeight(m_properties->fontMetrics().height() * 6);
+    layout->addWidget(m_properties);
     layout->addWidget(m_propertiesPath);
+    layout->addStretch(1);
     // The selected drawing's picture and details, above its page.
     m_preview = new CPropertiesPreview(pane);
     m_preview->Watch(m_mdiArea);
     layout->insertWidget(0, m_preview);
-    dock->setWidget(pane);
+    // A window too small for all of it scrolls the pane instead of squeezing it.
+    auto* scroll = new CVerticalScrollArea(dock);
+    scroll->setObjectName(QStringLiteral("PropertiesScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(pane);
+    dock->setWidget(scroll);
     dock->setMinimumWidth(260);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
     BuildMenus();
+    m_session = new CHostSession(this, m_mdiArea, m_template.get());
     statusBar()->showMessage(QStringLiteral("Ready"));
+}
+
+bool CHostMainWnd::RestoreSession() {
+    return m_session->Restore();
 }
 
 CHostMainWnd::~CHostMainWnd() {
@@ -120,6 +157,10 @@ void CHostMainWnd::BuildMenus() {
     close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
+
+    m_editMenu = new CEditMenu(menuBar(), m_mdiArea);
+    connect(m_editMenu, &CEditMenu::Done, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
 
     // The module's tools: choosing library files for a component.
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -247,6 +288,8 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
 }
 
 void CHostMainWnd::closeEvent(QCloseEvent* event) {
+    // What is open now is what the next start opens again.
+    m_session->Save();
     m_template->CloseAllDocuments();
     event->accept();
 }

@@ -14,6 +14,8 @@ class QMenu;
 class QTextBrowser;
 class CPIDChildFrm;
 class CPropertiesPreview;
+class CEditMenu;
+class CHostSession;
 
 class CHostMainWnd : public QMainWindow {
     Q_OBJECT
@@ -29,6 +31,11 @@ public:
     // The Tools menu, for the module's tools to add their entries to.
     QMenu* ToolsMenu() const { return m_toolsMenu; }
     CPropertiesPreview* PropertiesPreview() const { return m_preview; }
+    // The Edit menu: undo, redo and the active tree's commands.
+    CEditMenu* EditMenu() const { return m_editMenu; }
+    // Opens the documents of the last session as they were laid out; false
+    // when there were none.
+    bool RestoreSession();
 
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
@@ -53,4 +60,6 @@ private:
     QMenu* m_windowMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
     CPropertiesPreview* m_preview = nullptr;
+    CEditMenu* m_editMenu = nullptr;
+    CHostSession* m_session = nullptr;
 };

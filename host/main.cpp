@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         QTimer::singleShot(0, &window, [&window, file, kind] {
+            // Active, so that the pane with the focus shows it as the user sees it.
+            window.activateWindow();
+            QApplication::processEvents();
             CPIDChildFrm* frame = window.OpenLibrary(kind);
             ShowLibrary(frame);
             QApplication::processEvents();
@@ -113,8 +116,15 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "halvo-host: could not write %s\n", qPrintable(file));
             QApplication::exit(frame && saved ? 0 : 1);
         });
-    } else if (sample.usingSample || parser.isSet(library)) {
+    } else if (parser.isSet(library)) {
         QTimer::singleShot(0, &window, [&window, kind] { ShowLibrary(window.OpenLibrary(kind)); });
+    } else {
+        // The windows of the last session, else the sample to start with.
+        const bool sampleFirst = sample.usingSample;
+        QTimer::singleShot(0, &window, [&window, kind, sampleFirst] {
+            if (!window.RestoreSession() && sampleFirst)
+                ShowLibrary(window.OpenLibrary(kind));
+        });
     }
     return app.exec();
 }

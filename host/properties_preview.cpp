@@ -1,15 +1,13 @@
 #include "properties_preview.h"
 
+#include "details_pane.h"
+#include "item_details.h"
 #include "platform/file_system.h"
 #include "preview/preview_widget.h"
 
 #include <halvo/tree.h>
 
 #include <QApplication>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -17,10 +15,6 @@
 namespace {
 
 const char kHooked[] = "halvoPreviewHooked";
-
-QString Escaped(const std::string& text) {
-    return QString::fromStdString(text).toHtmlEscaped();
-}
 
 } // namespace
 
@@ -30,11 +24,7 @@ CPropertiesPreview::CPropertiesPreview(QWidget* parent) : QWidget(parent) {
     m_preview = new CPreviewWidget(this);
     m_preview->setObjectName(QStringLiteral("DrawingPreview"));
     m_preview->SetPlaceholder(QStringLiteral("Select a drawing to see its preview."));
-    m_details = new QLabel(this);
-    m_details->setObjectName(QStringLiteral("FileDetails"));
-    m_details->setWordWrap(true);
-    m_details->setTextFormat(Qt::RichText);
-    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details = new CDetailsPane(this);
     layout->addWidget(m_preview);
     layout->addWidget(m_details);
     connect(m_preview, &CPreviewWidget::PreviewChanged, this, &CPropertiesPreview::UpdateDetails);
@@ -69,29 +59,9 @@ void CPropertiesPreview::ShowItem(CHalvoCtrl* tree, QTreeWidgetItem* item) {
     // Volumetric models have no picture.
     const bool drawings = !tree || tree->GetLibraryKind() != HALVO_LIBRARY_VM;
     m_preview->setVisible(drawings);
-    std::string path, description, symbol, type;
-    if (!tree || !item || !tree->GetProperties(item, path, description, symbol, type)) {
-        m_fileDetails.clear();
-        m_preview->SetFile(QString());
-        UpdateDetails();
-        return;
-    }
-    const QString native = CFileSystem::NativePath(path);
-    const QFileInfo info(native);
-    QStringList lines;
-    lines << QStringLiteral("<b>%1</b>").arg(info.fileName().toHtmlEscaped());
-    if (!symbol.empty() || !type.empty())
-        lines << QStringLiteral("Symbol %1, type %2").arg(Escaped(symbol), Escaped(type));
-    if (info.isFile()) {
-        const QLocale locale;
-        lines << QStringLiteral("%1, modified %2")
-                     .arg(locale.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat),
-                          locale.toString(info.lastModified(), QLocale::ShortFormat).toHtmlEscaped());
-    } else {
-        lines << QStringLiteral("The file is missing from the library folder.");
-    }
-    m_fileDetails = lines.join(QStringLiteral("<br>"));
-    m_preview->SetFile(drawings ? native : QString());
+    const CItemDetails details = tree ? DescribeItem(*tree, item) : CItemDetails();
+    m_details->Show(details);
+    m_preview->SetFile(drawings && details.kind == CItemDetails::File ? details.nativePath : QString());
     UpdateDetails();
 }
 
@@ -100,14 +70,11 @@ QSize CPropertiesPreview::sizeHint() const {
 }
 
 QString CPropertiesPreview::Details() const {
-    return m_details->text();
+    return m_details->Text();
 }
 
 void CPropertiesPreview::UpdateDetails() {
-    QString text = m_fileDetails;
-    const QString summary = m_preview->Summary();
-    if (!text.isEmpty() && m_preview->isVisibleTo(this) && !summary.isEmpty())
-        text += QStringLiteral("<br>Sheet %1").arg(summary.toHtmlEscaped());
-    m_details->setText(text);
-    m_details->setVisible(!text.isEmpty());
+    // The sheet of the drawing shown, once the preview has read it.
+    const bool shown = m_preview->isVisibleTo(this) && !m_preview->File().isEmpty();
+    m_details->SetSheet(shown ? m_preview->Summary() : QString());
 }

@@ -1,13 +1,14 @@
-// The drawing preview of the host's properties pane: it follows the library
-// trees of the host's windows, showing the selected drawing's picture and a
-// few details of the file; a volumetric model shows its details only.
+// The drawing preview and the details of the host's properties pane: it
+// follows the library trees of the host's windows, showing the selected
+// drawing's picture above the item's details; a volumetric model and a
+// category show their details only.
 #pragma once
 
 #include <QWidget>
 
+class CDetailsPane;
 class CHalvoCtrl;
 class CPreviewWidget;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTreeWidgetItem;
@@ -19,13 +20,15 @@ public:
 
     // Follows every tree of the area's windows: their selection and focus.
     void Watch(QMdiArea* area);
-    // The item of the tree: a drawing's picture and details, a model's
-    // details, nothing for a category or the root.
+    // The item of the tree: a drawing's picture and details, a model's or
+    // a category's details.
     void ShowItem(CHalvoCtrl* tree, QTreeWidgetItem* item);
 
     CPreviewWidget* Preview() const { return m_preview; }
+    CDetailsPane* DetailsPane() const { return m_details; }
     // Wide enough for a sheet's symbols to be made out.
     QSize sizeHint() const override;
+    // The details shown, as lines of text.
     QString Details() const;
 
 private:
@@ -34,6 +37,5 @@ private:
     void UpdateDetails();
 
     CPreviewWidget* m_preview = nullptr;
-    QLabel* m_details = nullptr;
-    QString m_fileDetails; // of the file shown, before the preview's line
+    CDetailsPane* m_details = nullptr;
 };

@@ -59,6 +59,8 @@ private:
 // A tree of nodes addressed by handles (0 = none). Handles stay valid until
 // the node is deleted or the tree is emptied; they are never reused within
 // one tree object.
+#define DROSK_TREE_INSERT_FIRST (~0ULL)
+
 class HALVO_COMPONENT_API CDroskTree {
 public:
     CDroskTree();
@@ -87,7 +89,8 @@ public:
     int SetNodeItem(unsigned long long node, const CDroskTreeNode& value);
     // Adds a copy as the last child of parent (0: top level, after the root;
     // in a tree without nodes the first node so added becomes the root).
-    // `after`, when a child of that parent, places the copy right after it.
+    // `after`, when a child of that parent, places the copy right after it;
+    // DROSK_TREE_INSERT_FIRST places it before the parent's first child.
     // 0 when the parent is not a node of this tree.
     unsigned long long Insert(const CDroskTreeNode& value, unsigned long long parent,
                               unsigned long long after);

@@ -35,6 +35,7 @@ private:
 };
 
 class QSplitter;
+class QUndoStack;
 
 // A library window: one row, two columns; column 0 the user library's view,
 // column 1 the system library's.
@@ -53,9 +54,22 @@ public:
     // The view of splitter column 0 or 1.
     class CPIDView* GetPane(int column) const;
 
+    // The left pane's width as the user chose it, which it has whenever the
+    // window leaves room for it (and which a small window does not change).
+    int GetLeftPaneWidth() const;
+    void SetLeftPaneWidth(int width);
+
+    // The window's undo stack: the edits made in either pane, each a step.
+    QUndoStack* GetUndoStack() const { return m_pUndoStack; }
+    // Undoes or redoes the next step; 1 when it was made, 0 when there was
+    // none or it was refused (the user has been told why).
+    int Undo();
+    int Redo();
+
 protected:
     QSplitter* m_wndSplitter = nullptr;
     int m_bFirstActivate = 1;
+    QUndoStack* m_pUndoStack = nullptr;
 };
 
 // One pane of a library window, covered by its library tree.

@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPoint>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 class QMenu;
 class QMimeData;
+class QUndoStack;
 class QKeyEvent;
 class CHalvoCtrl;
 class CFolderIndex;
@@ -124,6 +127,9 @@ public:
     int CanRefresh(QTreeWidgetItem* item);
     int CanProperties(QTreeWidgetItem* item);
     static int GetMenuItemPos(const QMenu* menu, const char* text);
+    // The key that runs a command of the menu (an id of the context menu, or
+    // the Edit menu's undo 0xE12B and redo 0xE12C); empty when none.
+    static QKeySequence GetCommandKey(int id);
 
     // Right click and double click at the cursor position.
     void OnRclick(long* result);
@@ -183,12 +189,40 @@ public:
     QTreeWidgetItem* GetRootItem() const;
     QTreeWidgetItem* GetFilesFolder() const;
 
+    // ------------------------------------------------ undo, view state, details
+    // The undo stack of the window the control is in: every edit made
+    // through the control becomes one step on it (null: edits are not kept).
+    void SetUndoStack(QUndoStack* stack) { m_pUndoStack = stack; }
+    QUndoStack* GetUndoStack() const { return m_pUndoStack; }
+    // Undoes or redoes the next step of the stack; 1 when it was made, 0 when
+    // there was none or it was refused (the user has been told why).
+    int Undo();
+    int Redo();
+    // Expanded categories, the current item and the scroll position, as bytes
+    // a host keeps between sessions; restoring bytes that are no such state
+    // changes nothing and gives 0.
+    QByteArray SaveViewState() const;
+    int RestoreViewState(const QByteArray& state);
+    // The categories that show the file, as the user reads them ("Pumps",
+    // "Valves > Sub"); the root when the file lies right under it.
+    QStringList GetFileCategories(const char* key);
+    // The number of files under a category, its subcategories included (a
+    // file shown twice counts once).
+    int CountFilesUnder(QTreeWidgetItem* item) const;
+    // The item the clipboard holds cut and not yet pasted, when it is one of
+    // this control's (it is drawn faded), or null.
+    QTreeWidgetItem* GetCutItem() const;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -270,6 +304,20 @@ private:
     uint32_t m_filedAt = 0;
     // The all-files folder while AddFiles fills it, before the view has it.
     QTreeWidgetItem* m_pPendingFilesFolder = nullptr;
+
+    // Draws cut items faded and the selection of an unfocused tree inactive.
+    class CTreeItemDelegate* m_pDelegate = nullptr;
+
+    // ---- undo (tree_record.cpp, tree_undo.cpp)
+    friend class CTreeStepApplier;
+    QUndoStack* m_pUndoStack = nullptr;
+    // Nested RemoveItem calls: only the outermost removal is a change of its own.
+    int m_nRemoveDepth = 0;
+    // A new item for the content at a position of the parent's children,
+    // in the model and the view.
+    QTreeWidgetItem* InsertItemAt(const CDroskTreeNode& content, QTreeWidgetItem* parent, int index);
+    // Gives an item new node content (and its text), as a category's rename does.
+    void SetItemNode(QTreeWidgetItem* item, const CDroskTreeNode& content);
 
     // ---- the tree file, shared with other windows and programs (tree_sync.cpp)
     friend class CTreeChange;

@@ -214,6 +214,8 @@ unsigned long long CDroskTree::Insert(const CDroskTreeNode& value, unsigned long
             return 0;
     }
     CDroskTreeNode copy = value;
+    if (after == DROSK_TREE_INSERT_FIRST)
+        return s.HandleOf(s.Add(std::move(copy), p, CTreeStore::kFirst));
     return s.HandleOf(s.Add(std::move(copy), p, s.IndexOf(after)));
 }
 

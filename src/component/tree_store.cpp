@@ -19,10 +19,15 @@ uint32_t CTreeStore::Add(CDroskTreeNode&& node, uint32_t parent, uint32_t after)
 
     uint32_t& first = parent == kNone ? m_firstTop : At(parent).firstChild;
     uint32_t& last = parent == kNone ? m_lastTop : At(parent).lastChild;
-    if (after != kNone && (!At(after).alive || At(after).parent != parent || after == index))
+    // kNone as the node before it puts the node in front.
+    if (after == kFirst) {
         after = kNone;
-    if (after == kNone)
-        after = last;
+    } else {
+        if (after != kNone && (!At(after).alive || At(after).parent != parent || after == index))
+            after = kNone;
+        if (after == kNone)
+            after = last;
+    }
     slot.prev = after;
     slot.next = after == kNone ? first : At(after).next;
     if (after == kNone)

@@ -19,6 +19,8 @@
 class CTreeStore {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
+    // As `after` of Add: before the parent's first child.
+    static constexpr uint32_t kFirst = UINT32_MAX - 1;
 
     struct Slot {
         CDroskTreeNode node;

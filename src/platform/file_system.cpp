@@ -784,13 +784,54 @@ bool CFileSystem::RemoveFile(const char* path) {
     return !p.isEmpty() && ::unlink(Encoded(p).constData()) == 0;
 }
 
-bool CFileSystem::MoveToTrash(const char* path) {
+bool CFileSystem::MoveToTrash(const char* path, QString* trashed) {
     const QString p = RemovableFile(path);
     // The trash takes names as texts: a name whose bytes are no UTF-8 would
     // reach it as another name (maybe another file's), so it takes none.
-    if (p.isEmpty() || Encoded(p) != p.toUtf8())
+    QString inTrash;
+    if (p.isEmpty() || Encoded(p) != p.toUtf8() || !QFile::moveToTrash(p, &inTrash))
         return false;
-    return QFile::moveToTrash(p);
+    if (trashed)
+        *trashed = inTrash;
+    return true;
+}
+
+bool CFileSystem::IsInTrash(const QString& trashed) {
+    return !trashed.isEmpty() && QFileInfo(trashed).isFile();
+}
+
+bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
+    if (!IsInTrash(trashed) || HasParentReference(path))
+        return false;
+    // The name goes back as it was; the folder is found as any other.
+    bool trailing = false;
+    const QString target = Cleaned(path, &trailing);
+    QString base;
+    const QString folder = ParentOf(target, &base);
+    if (target.isEmpty() || trailing || base.isEmpty() || base == QLatin1String(".") ||
+        base == QLatin1String(".."))
+        return false;
+    const QString dst = folder.isEmpty() ? base : Resolve(folder) + QLatin1Char('/') + base;
+    if (Exists(path))
+        return false;
+    // A link in place of the rename never replaces a file that came meanwhile.
+    const QByteArray from = Encoded(trashed);
+    const QByteArray to = Encoded(dst);
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+    } else if (errno == EXDEV || errno == EPERM || errno == ENOTSUP) {
+        if (::rename(from.constData(), to.constData()) != 0)
+            return false;
+    } else {
+        return false;
+    }
+    // The trash's record of the file: info/<name>.trashinfo beside files/.
+    const QFileInfo inTrash(trashed);
+    QDir trash = inTrash.dir();
+    if (trash.cdUp())
+        QFile::remove(
+            trash.filePath(QStringLiteral("info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
+    return true;
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {

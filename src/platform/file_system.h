@@ -62,8 +62,14 @@ public:
     static bool RemoveFile(const char* path);
     // Moves a file into the user's trash; false when there is no trash to
     // take it (or no such file, or a name that is no UTF-8), which leaves
-    // the file where it is.
-    static bool MoveToTrash(const char* path);
+    // the file where it is. trashed, when given, receives where the file now
+    // lies in the trash.
+    static bool MoveToTrash(const char* path, QString* trashed = nullptr);
+    // Puts a file the trash holds (trashed, as MoveToTrash gave it) back at
+    // path and forgets its trash record; false when it is no longer in the
+    // trash or something else is at path now.
+    static bool RestoreFromTrash(const QString& trashed, const char* path);
+    static bool IsInTrash(const QString& trashed);
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
     // order of their names ignoring case (names that differ only in case

@@ -77,6 +77,11 @@ bool CClipboardRegistry::IsRegistered(const QTreeWidget* control) const {
     return m_byControl.contains(control);
 }
 
+void CClipboardRegistry::RepaintControls() const {
+    for (auto it = m_byControl.constBegin(); it != m_byControl.constEnd(); ++it)
+        const_cast<QTreeWidget*>(it.key())->viewport()->update();
+}
+
 std::uint64_t CClipboardRegistry::ItemHandle(QTreeWidget* control, QTreeWidgetItem* item) {
     if (!control || !item || item->treeWidget() != control)
         return 0;

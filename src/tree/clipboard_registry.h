@@ -26,6 +26,9 @@ public:
     // Forgets the control and every handle of its items.
     void Unregister(QTreeWidget* control);
     bool IsRegistered(const QTreeWidget* control) const;
+    // Repaints every registered control: what the clipboard holds changed,
+    // and a cut item is drawn faded.
+    void RepaintControls() const;
 
     // The handle of an item of the control; 0 for a null item or one that
     // belongs to no control or to another.

@@ -12,6 +12,7 @@
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
 #include "tree/tree_change.h"
+#include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
 #include <QKeyEvent>
@@ -79,6 +80,13 @@ void CHalvoCtrl::InitClipboard() {
 void CHalvoCtrl::ReleaseClipboard() {
     CClipboardRegistry::Instance().Unregister(this);
     ClipboardDelete(m_pOleDataSource);
+    CClipboardRegistry::Instance().RepaintControls();
+}
+
+QTreeWidgetItem* CHalvoCtrl::GetCutItem() const {
+    const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
+    return source && source->block.m_nOperation == HALVO_CLIP_CUT && source->control == this ? source->item
+                                                                                             : nullptr;
 }
 
 bool CHalvoCtrl::HandleClipboardKey(QKeyEvent* event) {
@@ -127,6 +135,7 @@ int CHalvoCtrl::DoCopy(QTreeWidgetItem* item, int operation) {
     if (block.m_sourceItem == 0)
         return 0;
     ClipboardStore(m_pOleDataSource, block);
+    registry.RepaintControls();
     return 1;
 }
 
@@ -162,6 +171,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (!target || !m_pOleDataSource || target->treeWidget() != this)
         return 0;
     CTreeBusy busy(this);
+    CTreeRecord record(this);
     CTrackedItem tracked = Track(target);
     std::optional<CTreeChange> change(std::in_place, this, std::initializer_list<CTrackedItem*>{&tracked});
     if (!change->Finds(tracked))
@@ -178,6 +188,9 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
         return 0;
 
     const int code = source->block.m_nOperation;
+    const QString stepText = (code == HALVO_CLIP_CUT ? QStringLiteral("Move '%1' to '%2'")
+                                                     : QStringLiteral("Paste '%1' into '%2'"))
+                                 .arg(source->item->text(0), target->text(0));
     int mode = code == HALVO_CLIP_COPY ? 2 : code;
     // A cut from another library folder copies the files: nodes alone would
     // name files this folder does not hold.
@@ -259,8 +272,11 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
             }
         }
     }
-    if (code != HALVO_CLIP_COPY)
+    if (code != HALVO_CLIP_COPY) {
         ClipboardEmpty(m_pOleDataSource);
+        CClipboardRegistry::Instance().RepaintControls();
+    }
+    record.Commit(stepText);
     return 1;
 }
 
@@ -362,6 +378,7 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
             if (copied) {
                 m_folderIndex->SetJustAdded(name);
                 run->copiedFiles.push_back(name);
+                CTreeRecord::FileCreated(this, GetFilePath(name.c_str()));
             }
             if (copied && filesFolder && target != filesFolder) {
                 const unsigned long long listed = m_libraryTree.Insert(node, GetNode(filesFolder), 0);
@@ -395,12 +412,16 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
 
 int CHalvoCtrl::DoDuplicate(QTreeWidgetItem* item) {
     CTreeBusy busy(this);
+    // The copy and its naming are one step.
+    CTreeRecord record(this);
+    const QString name = item ? item->text(0) : QString();
     m_hPastedItem = nullptr;
     // A refused copy must not paste what the clipboard held before. The
     // paste saves the tree.
     if (DoCopy(item, HALVO_CLIP_DUPLICATE))
         DoPaste(item->parent());
     if (m_hPastedItem) {
+        record.Commit(QStringLiteral("Duplicate '%1'").arg(name));
         setCurrentItem(m_hPastedItem);
         DoRename(m_hPastedItem);
     }

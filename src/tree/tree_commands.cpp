@@ -95,6 +95,10 @@ int CHalvoCtrl::GetMenuItemPos(const QMenu* menu, const char* text) {
     return -1;
 }
 
+QKeySequence CHalvoCtrl::GetCommandKey(int id) {
+    return TreeCommandKey(id);
+}
+
 void CHalvoCtrl::ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
     CTreeBusy busy(this);
     std::unique_ptr<QMenu> menu(CreateTreeMenu(m_bReadOnly ? TREE_MENU_READ_ONLY : TREE_MENU_GENERAL, this));
@@ -319,6 +323,19 @@ void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
         return;
     QTreeWidgetItem* item = currentItem();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Undo and redo of the window's edits (a host's Edit menu may take the keys first).
+    const bool undoKey = event->key() == Qt::Key_Z && modifiers == Qt::ControlModifier;
+    const bool redoKey =
+        (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+    if (undoKey || redoKey) {
+        event->accept();
+        if (undoKey)
+            Undo();
+        else
+            Redo();
+        return;
+    }
     int command = 0;
     bool allowed = false;
     switch (event->key()) {
@@ -337,6 +354,11 @@ void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (modifiers == Qt::AltModifier) {
+            command = ID_TREE_PROPERTIES;
+            allowed = CanProperties(item);
+            break;
+        }
         command = ID_TREE_MODIFY;
         allowed = modifiers == Qt::NoModifier && CanModify(item);
         break;
@@ -384,5 +406,12 @@ bool CHalvoCtrl::ConfirmRemoveByKey(QTreeWidgetItem* item) {
 
 void CHalvoCtrl::focusInEvent(QFocusEvent* event) {
     QTreeWidget::focusInEvent(event);
+    // The selection shows whether this tree takes the keys.
+    viewport()->update();
     OnSetFocus(nullptr);
+}
+
+void CHalvoCtrl::focusOutEvent(QFocusEvent* event) {
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
 }

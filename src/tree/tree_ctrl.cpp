@@ -7,14 +7,17 @@
 #include "platform/file_system.h"
 #include "tree/folder_index.h"
 #include "tree/key_index.h"
+#include "tree/tree_delegate.h"
 #include "tree/tree_file_links.h"
 #include "tree/tree_images.h"
 #include "tree/tree_item.h"
+#include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -57,6 +60,8 @@ CHalvoCtrl::CHalvoCtrl(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
     setUniformRowHeights(true);
+    m_pDelegate = new CTreeItemDelegate(this);
+    setItemDelegate(m_pDelegate);
     InitClipboard();
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
         long result = 0;
@@ -72,6 +77,23 @@ CHalvoCtrl::~CHalvoCtrl() {
     disconnect(this, nullptr, this, nullptr);
     m_keyIndex->Clear();
     clear();
+}
+
+void CHalvoCtrl::paintEvent(QPaintEvent* event) {
+    m_pDelegate->SetCutItem(GetCutItem());
+    QTreeWidget::paintEvent(event);
+}
+
+void CHalvoCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    if (hasFocus()) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    // The whole row, branch area included, in the colour of a pane without the keys.
+    QStyleOptionViewItem unfocused = option;
+    UseInactiveSelection(unfocused);
+    QTreeWidget::drawRow(painter, unfocused, index);
 }
 
 void CHalvoCtrl::Init() {
@@ -135,6 +157,7 @@ int CHalvoCtrl::CreateTree(const char* treeFile, const char* libraryPath, const 
     BuildItems();
     // Questions after loading go to the disk.
     m_folderIndex->Forget();
+    CTreeRecord::Rebuilt(this);
     return 1;
 }
 
@@ -214,14 +237,48 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
 QTreeWidgetItem* CHalvoCtrl::InsertItem(unsigned long long node, QTreeWidgetItem* parent,
                                         QTreeWidgetItem* after) {
     QTreeWidgetItem* item = MakeItem(node, NodeContent(node), parent && IsFilesFolder(parent));
+    int index = 0;
     if (parent) {
         const int at = after ? parent->indexOfChild(after) : -1;
-        parent->insertChild(at < 0 ? parent->childCount() : at + 1, item);
+        index = at < 0 ? parent->childCount() : at + 1;
+        parent->insertChild(index, item);
     } else {
         const int at = after ? indexOfTopLevelItem(after) : -1;
-        insertTopLevelItem(at < 0 ? topLevelItemCount() : at + 1, item);
+        index = at < 0 ? topLevelItemCount() : at + 1;
+        insertTopLevelItem(index, item);
     }
+    if (CTreeRecord::IsRecording() && !m_bLoading)
+        CTreeRecord::Inserted(this, item, index);
     return item;
+}
+
+QTreeWidgetItem* CHalvoCtrl::InsertItemAt(const CDroskTreeNode& content, QTreeWidgetItem* parent, int index) {
+    if (!parent)
+        return nullptr;
+    index = std::clamp(index, 0, parent->childCount());
+    // The model keeps the view's order: the node goes right after the node
+    // of the item before it, or in front.
+    const unsigned long long after = index == 0 ? DROSK_TREE_INSERT_FIRST : GetNode(parent->child(index - 1));
+    const unsigned long long node = m_libraryTree.Insert(content, GetNode(parent), after);
+    if (!node)
+        return nullptr;
+    QTreeWidgetItem* item = MakeItem(node, NodeContent(node), IsFilesFolder(parent));
+    parent->insertChild(index, item);
+    if (CTreeRecord::IsRecording() && !m_bLoading)
+        CTreeRecord::Inserted(this, item, index);
+    return item;
+}
+
+void CHalvoCtrl::SetItemNode(QTreeWidgetItem* item, const CDroskTreeNode& content) {
+    if (!item)
+        return;
+    if (CTreeRecord::IsRecording())
+        CTreeRecord::Changing(this, item, content);
+    m_libraryTree.SetNodeItem(GetNode(item), content);
+    if (content.GetNodeType() == DroskNodeFile)
+        item->setText(0, TitleOfKey(content.GetKey()));
+    else if (item != GetRootItem() || m_strRootTitle.empty())
+        item->setText(0, QString::fromUtf8(content.GetDisplayName()));
 }
 
 void CHalvoCtrl::AddFiles() {
@@ -373,9 +430,13 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
         const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content->GetKey());
         const bool exists = onDisk || (filed ? present : FileExists(content->GetKey(), entry->FoldedKey()));
         const int image = exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
+        const bool recording = CTreeRecord::IsRecording() && !m_bLoading;
         for (QTreeWidgetItem* item : entry->items) {
-            if (item != source)
+            if (item != source) {
+                if (recording)
+                    CTreeRecord::Changing(this, item, *content);
                 m_libraryTree.SetNodeItem(GetNode(item), *content);
+            }
             SetItemText(item, title);
             if (!IsFilesFile(item))
                 SetItemImage(item, image);
@@ -404,6 +465,8 @@ void CHalvoCtrl::DeleteKey(const char* key) {
         entry = FindKeyNode(fileKey.c_str());
         if (!entry)
             break;
+        if (CTreeRecord::IsRecording())
+            CTreeRecord::Removing(this, item);
         CKeyIndex::DropItem(*entry, item);
         if (entry->items.empty())
             m_keyIndex->Remove(entry);
@@ -418,13 +481,18 @@ void CHalvoCtrl::RemoveItem(QTreeWidgetItem* item) {
     if (!item)
         return;
     CWaitCursor wait;
+    // Only the subtree's top is a change of its own.
+    if (m_nRemoveDepth == 0 && CTreeRecord::IsRecording())
+        CTreeRecord::Removing(this, item);
     // Below the top level the subtree leaves the view in one step and is taken
     // apart detached; a top-level item stays, as its siblings' roles (root,
     // all-files folder) depend on it until it goes.
     if (QTreeWidgetItem* parent = item->parent())
         parent->removeChild(item);
+    ++m_nRemoveDepth;
     while (item->childCount())
         RemoveItem(item->child(0));
+    --m_nRemoveDepth;
     CDroskTreeNode node;
     if (GetNodeItem(item, node) && node.GetNodeType() == DroskNodeFile) {
         if (CKeyEntry* entry = FindKeyNode(node.GetKey())) {

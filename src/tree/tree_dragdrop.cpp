@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/tick_count.h"
 #include "tree/clipboard_block.h"
+#include "tree/clipboard_registry.h"
 #include "tree/clipboard_source.h"
 #include "tree/drop_drag_loop.h"
 #include "tree/drop_highlight.h"
@@ -107,11 +108,17 @@ int CHalvoCtrl::OnDragEnter(const QMimeData*, int keyState, const QPoint&) {
 
 int CHalvoCtrl::OnDragOver(const QMimeData* data, int keyState, const QPoint& point) {
     DoScrollOnDragOver(point);
-    if (m_bReadOnly)
+    // Only an item that would take the drop is highlighted: over any other
+    // the highlight goes.
+    if (m_bReadOnly) {
+        SetDropHighlight(this, nullptr);
         return DROPEFFECT_NONE;
+    }
     QTreeWidgetItem* item = itemAt(point);
-    if (!IsValidDropTarget(item, data))
+    if (!IsValidDropTarget(item, data)) {
+        SetDropHighlight(this, nullptr);
         return DROPEFFECT_NONE;
+    }
     int effect = DROPEFFECT_COPY;
     if ((keyState & MK_SHIFT) && CanMoveOnDrag())
         effect = DROPEFFECT_MOVE;
@@ -189,6 +196,7 @@ void CHalvoCtrl::OnBegindrag(QTreeWidgetItem* item, long* result) {
         }
     }
     ClipboardEmpty(m_pOleDataSource);
+    CClipboardRegistry::Instance().RepaintControls();
 }
 
 // ---------------------------------------------------------------- Qt's drag events

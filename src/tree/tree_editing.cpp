@@ -141,7 +141,7 @@ void CHalvoCtrl::UpdatePropWnd(QTreeWidgetItem* item) {
 }
 
 int CHalvoCtrl::DoRefresh(QTreeWidgetItem*) {
-    CreateTree(m_strTreeFile.c_str(), m_strLibraryPath.c_str(), m_strRootTitle.c_str(), m_bReadOnly,
-               m_pfnNotify, m_nLibraryKind);
+    // The tree and the folder are read again; the user stays where they were.
+    ReloadKeepingView({});
     return 1;
 }

@@ -9,10 +9,18 @@
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
+#include "tree/tree_record.h"
 
 #include <QDialog>
 
+#include <unordered_set>
+
 namespace {
+
+// How a step names an item in the Edit menu.
+QString Named(const std::string& text) {
+    return QStringLiteral("'%1'").arg(QString::fromStdString(text));
+}
 
 CDroskTreeNode FileNode(const std::string& key, const std::string& description, const std::string& symbol,
                         const std::string& type) {
@@ -39,6 +47,7 @@ int CHalvoCtrl::DoNewCategory(QTreeWidgetItem* item) {
     if (!item)
         return 0;
     CTreeBusy busy(this);
+    CTreeRecord record(this);
     CTrackedItem parent = Track(item);
     if (!CatchUpWith(parent))
         return 0;
@@ -69,6 +78,7 @@ int CHalvoCtrl::DoNewCategory(QTreeWidgetItem* item) {
         SelectItem(added);
     }
     Save();
+    record.Commit(QStringLiteral("New Category %1").arg(Named(named.GetDisplayName())));
     return 1;
 }
 
@@ -89,6 +99,7 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     }
     const std::string templatePath = std::string(folder) + "\\blank." + extension;
 
+    CTreeRecord record(this);
     CPIDNewFileDlg dialog(m_strLibraryPath.c_str(), extension, templatePath.c_str(), 0);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
         return 0;
@@ -114,6 +125,10 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     UpdateKey(key.c_str(), &node);
     SelectItem(added);
     Save();
+    // The dialog made the file from the template: undoing the new file trashes it.
+    if (CFileSystem::IsSafeKey(key.c_str()))
+        CTreeRecord::FileCreated(this, GetFilePath(key.c_str()));
+    record.Commit(QStringLiteral("New File %1").arg(Named(dialog.m_strName)));
     return 1;
 }
 
@@ -139,6 +154,7 @@ int CHalvoCtrl::DoRename(QTreeWidgetItem* item) {
         return 0;
 
     CTreeBusy busy(this);
+    CTreeRecord record(this);
     CTrackedItem category = Track(item);
     if (!CatchUpWith(category))
         return 0;
@@ -166,10 +182,10 @@ int CHalvoCtrl::DoRename(QTreeWidgetItem* item) {
         CDroskTreeNode current;
         GetNodeItem(category.item, current);
         current.SetDisplayName(named.GetDisplayName());
-        m_libraryTree.SetNodeItem(GetNode(category.item), current);
-        category.item->setText(0, QString::fromUtf8(named.GetDisplayName()));
+        SetItemNode(category.item, current);
     }
     Save();
+    record.Commit(QStringLiteral("Rename %1 to %2").arg(Named(before), Named(named.GetDisplayName())));
     return result;
 }
 
@@ -181,8 +197,7 @@ int CHalvoCtrl::DoRenameCategory(QTreeWidgetItem* item) {
     CPIDRenameCatDlg dialog(node.GetDisplayName(), nullptr);
     if (ZaDoModal(&dialog) == QDialog::Accepted) {
         node.SetDisplayName(dialog.m_strName.c_str());
-        m_libraryTree.SetNodeItem(GetNode(item), node);
-        item->setText(0, QString::fromStdString(dialog.m_strName));
+        SetItemNode(item, node);
         // The properties page shows the selected item's new name.
         if (item == currentItem())
             UpdatePropWnd(item);
@@ -195,6 +210,7 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     if (!GetNodeItem(item, node) || node.GetNodeType() != DroskNodeFile)
         return 0;
     CTreeBusy busy(this);
+    CTreeRecord record(this);
     CTrackedItem file = Track(item);
     if (!CatchUpWith(file))
         return 0;
@@ -239,20 +255,26 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
                                     dialog.m_strPath.c_str());
         return 0;
     }
+    const std::string renamedTo = dialog.m_strFolder + dialog.m_strName + dialog.m_strExtension;
+    if (dialog.m_strPath != renamedTo)
+        CTreeRecord::FileRenamed(this, path, GetFilePath(newKey.c_str()));
     UpdateKey(oldKey.c_str(), &changed);
     Save();
     UpdatePropWnd(currentItem());
+    const std::string oldTitle = GetFileTitleFromPath(oldKey.c_str());
+    record.Commit(oldKey == newKey
+                      ? QStringLiteral("Change %1").arg(Named(oldTitle))
+                      : QStringLiteral("Rename %1 to %2").arg(Named(oldTitle), Named(dialog.m_strName)));
     return 1;
 }
 
-// The categories that show a file, as the user reads them ("Pumps",
-// "Valves > Sub"); the root when the file lies right under it.
-static QStringList CategoriesOf(const CHalvoCtrl& control, const CKeyEntry* entry) {
+QStringList CHalvoCtrl::GetFileCategories(const char* key) {
     QStringList categories;
+    const CKeyEntry* entry = FindKeyNode(key);
     if (!entry)
         return categories;
     for (QTreeWidgetItem* item : entry->items) {
-        if (control.IsFilesFile(item) || !item->parent())
+        if (IsFilesFile(item) || !item->parent())
             continue;
         QStringList names;
         for (QTreeWidgetItem* at = item->parent(); at && at->parent(); at = at->parent())
@@ -265,10 +287,34 @@ static QStringList CategoriesOf(const CHalvoCtrl& control, const CKeyEntry* entr
     return categories;
 }
 
+int CHalvoCtrl::CountFilesUnder(QTreeWidgetItem* item) const {
+    if (!item)
+        return 0;
+    // The all-files folder lists each file once.
+    if (IsFilesFolder(item))
+        return item->childCount();
+    std::unordered_set<std::string> keys;
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* at = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < at->childCount(); ++i) {
+            QTreeWidgetItem* child = at->child(i);
+            const CDroskTreeNode* node = m_libraryTree.FindNodeItem(GetNode(child));
+            if (node && node->GetNodeType() == DroskNodeFile)
+                keys.insert(CKeyIndex::FoldKey(node->GetKey()));
+            if (child->childCount())
+                pending.push_back(child);
+        }
+    }
+    return static_cast<int>(keys.size());
+}
+
 int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     if (!item)
         return 0;
     CTreeBusy busy(this);
+    CTreeRecord record(this);
     CTrackedItem file = Track(item);
     // The question names what is current.
     if (!CatchUpWith(file))
@@ -277,7 +323,7 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     GetNodeItem(file.item, node);
     const std::string key = node.GetKey();
     QString text = QStringLiteral("Do you want to delete the file \"%1\"?").arg(QString::fromStdString(key));
-    const QStringList categories = CategoriesOf(*this, FindKeyNode(key.c_str()));
+    const QStringList categories = GetFileCategories(key.c_str());
     if (!categories.isEmpty()) {
         constexpr int kShown = 10;
         text += categories.size() == 1 ? QStringLiteral("\n\nIt is used in the category:")
@@ -297,22 +343,29 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     // Into the trash where there is one, so that a wrong answer can be undone.
     if (CFileSystem::IsSafeKey(key.c_str())) {
         const std::string path = GetFilePath(key.c_str());
-        if (!CFileSystem::MoveToTrash(path.c_str()))
-            CFileSystem::RemoveFile(path.c_str());
+        QString trashed;
+        if (CFileSystem::MoveToTrash(path.c_str(), &trashed))
+            CTreeRecord::FileTrashed(this, path, trashed);
+        else if (CFileSystem::RemoveFile(path.c_str()))
+            CTreeRecord::FileErased(this, path);
     }
     Save();
+    record.Commit(QStringLiteral("Delete %1").arg(Named(key)));
     return 1;
 }
 
 int CHalvoCtrl::DoRemove(QTreeWidgetItem* item) {
     if (!item)
         return 0;
+    CTreeRecord record(this);
     CTrackedItem removed = Track(item);
     CTreeChange change(this, {&removed});
     if (!change.Finds(removed))
         return 0;
+    const QString name = removed.item->text(0);
     RemoveItem(removed.item);
     Save();
+    record.Commit(QStringLiteral("Remove '%1'").arg(name));
     return 1;
 }
 

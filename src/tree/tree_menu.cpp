@@ -39,6 +39,25 @@ const CMenuRow kMenuRows[] = {
     {TREE_MENU_READ_ONLY, ID_TREE_PROPERTIES, "Properties..."},
 };
 
+// The tree's own keys (its key handler takes them).
+const struct {
+    int id;
+    QKeyCombination key;
+} kCommandKeys[] = {
+    {ID_TREE_MODIFY, QKeyCombination(Qt::Key_Return)},
+    {ID_TREE_DUPLICATE, QKeyCombination(Qt::CTRL, Qt::Key_D)},
+    {ID_TREE_DELETE, QKeyCombination(Qt::SHIFT, Qt::Key_Delete)},
+    {ID_TREE_CUT, QKeyCombination(Qt::CTRL, Qt::Key_X)},
+    {ID_TREE_COPY, QKeyCombination(Qt::CTRL, Qt::Key_C)},
+    {ID_TREE_PASTE, QKeyCombination(Qt::CTRL, Qt::Key_V)},
+    {ID_TREE_REMOVE, QKeyCombination(Qt::Key_Delete)},
+    {ID_TREE_RENAME, QKeyCombination(Qt::Key_F2)},
+    {ID_TREE_REFRESH, QKeyCombination(Qt::Key_F5)},
+    {ID_TREE_PROPERTIES, QKeyCombination(Qt::ALT, Qt::Key_Return)},
+    {ID_EDIT_UNDO, QKeyCombination(Qt::CTRL, Qt::Key_Z)},
+    {ID_EDIT_REDO, QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)},
+};
+
 QAction* FindCommand(QMenu* menu, int id) {
     for (QAction* action : menu->actions()) {
         if (QMenu* sub = action->menu()) {
@@ -70,9 +89,21 @@ QMenu* CreateTreeMenu(int popup, QWidget* parent) {
         } else {
             QAction* action = current->addAction(QString::fromUtf8(row.text));
             action->setData(row.id);
+            // Shown beside the text; the tree takes the key itself, so the
+            // action answers it only while its menu is open.
+            action->setShortcut(TreeCommandKey(row.id));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setShortcutVisibleInContextMenu(true);
         }
     }
     return menu;
+}
+
+QKeySequence TreeCommandKey(int id) {
+    for (const auto& command : kCommandKeys)
+        if (command.id == id)
+            return QKeySequence(command.key);
+    return QKeySequence();
 }
 
 void GrayTreeCommand(QMenu* menu, int id) {

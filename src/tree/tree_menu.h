@@ -3,6 +3,8 @@
 // its command id as QAction::data().
 #pragma once
 
+#include <QKeySequence>
+
 class QMenu;
 class QWidget;
 
@@ -24,9 +26,16 @@ enum {
 
 enum { TREE_MENU_GENERAL = 0, TREE_MENU_READ_ONLY = 1 };
 
+// Undo and redo of a library window's edits (the Edit menu's ids).
+enum { ID_EDIT_UNDO = 0xE12B, ID_EDIT_REDO = 0xE12C };
+
 // Builds one popup of menu 1003; null for a popup the menu does not have.
 // The caller owns the menu.
 QMenu* CreateTreeMenu(int popup, QWidget* parent);
+
+// The key the tree takes for a command (empty when none), shown beside the
+// command in the menus.
+QKeySequence TreeCommandKey(int id);
 
 // Grays the action of a command id anywhere in the menu; no effect when absent.
 void GrayTreeCommand(QMenu* menu, int id);

@@ -10,6 +10,7 @@
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
 #include "tree/tree_file_links.h"
+#include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
 #include <QMetaObject>
@@ -181,6 +182,7 @@ void CHalvoCtrl::MakeRoot(const std::vector<CTrackedItem*>& tracked) {
     m_folderIndex->Refresh();
     BuildItems();
     m_folderIndex->Forget();
+    CTreeRecord::Rebuilt(this);
 
     state.Restore(*this);
     for (CTrackedItem* t : tracked)

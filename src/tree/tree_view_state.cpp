@@ -2,6 +2,8 @@
 
 #include <halvo/tree.h>
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -14,13 +16,10 @@ const CDroskTreeNode* ContentOf(const CHalvoCtrl& control, QTreeWidgetItem* item
 }
 
 CItemStep StepOf(const CHalvoCtrl& control, QTreeWidgetItem* item, int index) {
+    if (const CDroskTreeNode* node = ContentOf(control, item))
+        return StepOfNode(*node, index);
     CItemStep step;
     step.index = index;
-    if (const CDroskTreeNode* node = ContentOf(control, item)) {
-        step.type = node->GetNodeType();
-        step.name = node->GetDisplayName();
-        step.key = node->GetKey();
-    }
     return step;
 }
 
@@ -51,6 +50,15 @@ int IndexIn(const CHalvoCtrl& control, QTreeWidgetItem* item) {
 }
 
 } // namespace
+
+CItemStep StepOfNode(const CDroskTreeNode& node, int index) {
+    CItemStep step;
+    step.index = index;
+    step.type = node.GetNodeType();
+    step.name = node.GetDisplayName();
+    step.key = node.GetKey();
+    return step;
+}
 
 CItemPath PathOfItem(const CHalvoCtrl& control, QTreeWidgetItem* item) {
     CItemPath path;
@@ -140,4 +148,104 @@ void CTreeViewState::Restore(CHalvoCtrl& control) const {
     else
         control.verticalScrollBar()->setValue(m_vertical);
     control.horizontalScrollBar()->setValue(m_horizontal);
+}
+
+namespace {
+
+// The first bytes of an encoded state; a later layout gets another one.
+constexpr quint32 kStateMagic = 0x48565331; // "HVS1"
+
+void WritePath(QDataStream& out, const CItemPath& path) {
+    out << static_cast<quint32>(path.size());
+    for (const CItemStep& step : path)
+        out << static_cast<qint32>(step.type) << QByteArray::fromStdString(step.name)
+            << QByteArray::fromStdString(step.key) << static_cast<qint32>(step.index);
+}
+
+bool ReadPath(QDataStream& in, CItemPath& path) {
+    quint32 count = 0;
+    in >> count;
+    // A path is as deep as a tree file may be; anything longer is no state.
+    if (in.status() != QDataStream::Ok || count > 4096)
+        return false;
+    path.resize(count);
+    for (CItemStep& step : path) {
+        qint32 type = 0, index = 0;
+        QByteArray name, key;
+        in >> type >> name >> key >> index;
+        step.type = type;
+        step.name = name.toStdString();
+        step.key = key.toStdString();
+        step.index = index;
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+void WriteOptionalPath(QDataStream& out, const std::optional<CItemPath>& path) {
+    out << path.has_value();
+    if (path)
+        WritePath(out, *path);
+}
+
+bool ReadOptionalPath(QDataStream& in, std::optional<CItemPath>& path) {
+    bool present = false;
+    in >> present;
+    if (!present) {
+        path.reset();
+        return in.status() == QDataStream::Ok;
+    }
+    path.emplace();
+    return ReadPath(in, *path);
+}
+
+} // namespace
+
+QByteArray CTreeViewState::Encode() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kStateMagic << static_cast<quint32>(m_expanded.size());
+    for (const CItemPath& path : m_expanded)
+        WritePath(out, path);
+    WriteOptionalPath(out, m_current);
+    WriteOptionalPath(out, m_top);
+    out << static_cast<qint32>(m_vertical) << static_cast<qint32>(m_horizontal);
+    return bytes;
+}
+
+std::optional<CTreeViewState> CTreeViewState::Decode(const QByteArray& bytes) {
+    CTreeViewState state;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, count = 0;
+    in >> magic >> count;
+    if (in.status() != QDataStream::Ok || magic != kStateMagic)
+        return std::nullopt;
+    for (quint32 i = 0; i < count; ++i) {
+        CItemPath path;
+        if (!ReadPath(in, path))
+            return std::nullopt;
+        state.m_expanded.push_back(std::move(path));
+    }
+    qint32 vertical = 0, horizontal = 0;
+    if (!ReadOptionalPath(in, state.m_current) || !ReadOptionalPath(in, state.m_top))
+        return std::nullopt;
+    in >> vertical >> horizontal;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    state.m_vertical = vertical;
+    state.m_horizontal = horizontal;
+    return state;
+}
+
+QByteArray CHalvoCtrl::SaveViewState() const {
+    return CTreeViewState::Save(*this).Encode();
+}
+
+int CHalvoCtrl::RestoreViewState(const QByteArray& state) {
+    const std::optional<CTreeViewState> decoded = CTreeViewState::Decode(state);
+    if (!decoded)
+        return 0;
+    decoded->Restore(*this);
+    return 1;
 }

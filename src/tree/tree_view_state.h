@@ -5,10 +5,13 @@
 // and key, and its position among its siblings as a hint), never by pointer.
 #pragma once
 
+#include <QByteArray>
+
 #include <optional>
 #include <string>
 #include <vector>
 
+class CDroskTreeNode;
 class CHalvoCtrl;
 class QTreeWidgetItem;
 
@@ -20,6 +23,8 @@ struct CItemStep {
 };
 using CItemPath = std::vector<CItemStep>;
 
+// The step that names a node at a position among its siblings.
+CItemStep StepOfNode(const CDroskTreeNode& node, int index);
 // The path of an item of the control (empty for none).
 CItemPath PathOfItem(const CHalvoCtrl& control, QTreeWidgetItem* item);
 // The item the path names now: at each step the sibling with the same node
@@ -35,6 +40,11 @@ public:
     void Restore(CHalvoCtrl& control) const;
 
     bool HasCurrent() const { return m_current.has_value(); }
+
+    // The state as bytes, to be kept between sessions; none for bytes that
+    // are no such state.
+    QByteArray Encode() const;
+    static std::optional<CTreeViewState> Decode(const QByteArray& bytes);
 
 private:
     std::vector<CItemPath> m_expanded;

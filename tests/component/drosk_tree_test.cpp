@@ -72,6 +72,19 @@ TEST_F(DroskTreeTest, WalkParentsAndTopLevel) {
     // ... but only a sibling: otherwise it is appended.
     const unsigned long long last = tree.Insert(MakeNode(DroskNodeFile, "last", "last.xml"), s.a, s.b1x);
     EXPECT_EQ(tree.GetNextSibling(s.a2), last);
+
+    // In front of the first child, and as the only child of an empty category.
+    const unsigned long long front =
+        tree.Insert(MakeNode(DroskNodeFile, "front", "front.xml"), s.a, DROSK_TREE_INSERT_FIRST);
+    EXPECT_EQ(tree.GetFirstChild(s.a), front);
+    EXPECT_EQ(tree.GetNextSibling(front), s.a1);
+    const unsigned long long empty = tree.Insert(MakeNode(DroskNodeCategory, "E", "E"), s.root, 0);
+    const unsigned long long only =
+        tree.Insert(MakeNode(DroskNodeFile, "only", "only.xml"), empty, DROSK_TREE_INSERT_FIRST);
+    EXPECT_EQ(tree.GetFirstChild(empty), only);
+    EXPECT_EQ(tree.GetNextSibling(only), 0u);
+    const unsigned long long after = tree.Insert(MakeNode(DroskNodeFile, "next", "next.xml"), empty, 0);
+    EXPECT_EQ(tree.GetNextSibling(only), after);
 }
 
 TEST_F(DroskTreeTest, NodeContentAndStaleHandles) {
@@ -436,8 +449,10 @@ TEST_F(DroskTreeTest, EverySaveAfterChangesWritesWhatTheWholeTreeWrites) {
             changed.SetDisplayName(("renamed " + std::to_string(step)).c_str());
             tree.SetNodeItem(node, changed);
         } else if (what == 1 || what == 2) {
-            // Under a file too (hand-made trees have such), first or after a child.
-            const unsigned long long after = what == 2 ? tree.GetFirstChild(node) : 0;
+            // Under a file too (hand-made trees have such): last, first or after a child.
+            const unsigned long long after = what == 2       ? tree.GetFirstChild(node)
+                                             : step % 2 == 0 ? DROSK_TREE_INSERT_FIRST
+                                                             : 0;
             nodes.push_back(tree.Insert(MakeNode(DroskNodeFile, "new", ("n" + std::to_string(step)).c_str()),
                                         node, after));
         } else if (what == 3 && node != tree.GetRoot()) {

@@ -4,6 +4,8 @@
 #include <halvo/component.h>
 #include <halvo/document.h>
 
+#include "document/pane_splitter.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -295,4 +297,55 @@ TEST_F(LibraryWindowTest, ViewWithoutTypeShowsAnEmptyTree) {
     view->OnInitialUpdate();
     EXPECT_EQ(view->GetTreeCtrl().GetTreeFile(), std::string(doc.GetData()->szSysMasterFile));
     delete view;
+}
+
+TEST(PaneWidths, TheLeftPaneGetsItsWidthWhereThereIsRoomAndEachPaneItsMinimum) {
+    const struct {
+        int total, wanted, leftMin, rightMin;
+        QList<int> widths;
+    } cases[] = {
+        {1000, 300, 120, 120, {300, 700}},  // room for all
+        {500, 400, 120, 120, {380, 120}},   // the left pane gives way to the right one's minimum
+        {260, 400, 120, 120, {140, 120}},   // down to both minimums
+        {200, 400, 120, 120, {120, 80}},    // less than both: the left keeps its own
+        {1000, 50, 120, 120, {120, 880}},   // never narrower than its minimum
+        {1000, 2000, 120, 120, {880, 120}}, // a saved width from a wider screen
+        {0, 300, 120, 120, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitPaneWidths(c.total, c.wanted, c.leftMin, c.rightMin), c.widths)
+            << c.total << " " << c.wanted;
+}
+
+TEST_F(LibraryWindowTest, ASmallWindowSqueezesNoPaneBelowItsMinimumAndGivesTheLeftPaneItsWidthBack) {
+    SetNumeric(kStates, "SaveWindowStates", 1);
+    SetNumeric(kFrame, "LeftPane", 400);
+    CPIDChildFrm* frame = Open(Record());
+    ASSERT_NE(frame, nullptr);
+    QSplitter* splitter = frame->GetSplitter();
+    EXPECT_FALSE(splitter->childrenCollapsible());
+    const int minimum = frame->GetPane(0)->minimumWidth();
+    EXPECT_GE(minimum, 120);
+    EXPECT_EQ(frame->GetPane(1)->minimumWidth(), minimum);
+    EXPECT_EQ(splitter->sizes().value(0), 400);
+
+    // Made small (tiled, say): the left pane gives way, the right keeps its minimum.
+    frame->showNormal();
+    frame->resize(480, 400);
+    const QList<int> small = splitter->sizes();
+    EXPECT_GE(small.value(0), minimum);
+    EXPECT_GE(small.value(1), minimum);
+    EXPECT_LT(small.value(0), 400);
+    // Room again: the width comes back.
+    frame->resize(900, 400);
+    EXPECT_EQ(splitter->sizes().value(0), 400);
+
+    // A width the user drags to is the one kept, not one a small window left.
+    splitter->setSizes({250, 500});
+    frame->resize(420, 400);
+    frame->close();
+    FlushDeletes();
+    int left = 0;
+    ASSERT_TRUE(GetNumeric(kFrame, "LeftPane", &left));
+    EXPECT_EQ(left, 250);
 }

@@ -1,6 +1,7 @@
 #include "host_fixture.h"
 
 #include <QFile>
+#include <QTreeWidgetItem>
 
 #include <utility>
 
@@ -22,4 +23,15 @@ void CHostTest::SetUp() {
 void CHostTest::TearDown() {
     qputenv("XDG_DATA_HOME", m_oldData);
     CTestEnv::TearDown();
+}
+
+QTreeWidgetItem* FindItemByText(QTreeWidgetItem* item, const QString& text) {
+    if (!item)
+        return nullptr;
+    if (item->text(0) == text)
+        return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem* found = FindItemByText(item->child(i), text))
+            return found;
+    return nullptr;
 }

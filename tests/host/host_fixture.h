@@ -7,6 +7,12 @@
 #include "common/test_env.h"
 
 #include <QByteArray>
+#include <QString>
+
+class QTreeWidgetItem;
+
+// The item or the first of its descendants (depth first) with the text, or null.
+QTreeWidgetItem* FindItemByText(QTreeWidgetItem* item, const QString& text);
 
 class CHostTest : public CTestEnv {
 protected:

@@ -25,17 +25,6 @@ void Insert(CDroskTree& tree, unsigned long long parent, int type, const char* n
         *handle = h;
 }
 
-QTreeWidgetItem* Find(QTreeWidgetItem* item, const QString& text) {
-    if (!item)
-        return nullptr;
-    if (item->text(0) == text)
-        return item;
-    for (int i = 0; i < item->childCount(); ++i)
-        if (QTreeWidgetItem* found = Find(item->child(i), text))
-            return found;
-    return nullptr;
-}
-
 class PropertiesPreviewTest : public CHostTest {
 protected:
     void SetUp() override {
@@ -78,39 +67,39 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
     ASSERT_NE(frame, nullptr);
     CHalvoCtrl& tree = frame->GetPane(0)->GetTreeCtrl();
-    QTreeWidgetItem* file = Find(tree.GetRootItem(), QStringLiteral("pump"));
+    QTreeWidgetItem* file = FindItemByText(tree.GetRootItem(), QStringLiteral("pump"));
     ASSERT_NE(file, nullptr);
     tree.setCurrentItem(file);
     EXPECT_EQ(preview->File(), QString::fromStdString(Path("user/Drawings/pump.xml")));
     preview->WaitForRender();
     ASSERT_FALSE(preview->Image().isNull()) << preview->Message().toStdString();
     EXPECT_TRUE(preview->isVisibleTo(&window));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("<b>pump.xml</b>")));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol PMP, type CENT")));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet 420 \u00d7 297 mm, 1 symbol")))
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("File: pump.xml")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol: PMP\nType: CENT")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 symbol")))
         << pane->Details().toStdString();
     // The page the tree wrote is there too.
     EXPECT_EQ(window.Properties()->toPlainText().trimmed(), QStringLiteral("Feed pump"));
 
-    // A category: no picture, no details.
+    // A category: no picture; its details count its files.
     tree.setCurrentItem(file->parent());
     EXPECT_TRUE(preview->File().isEmpty());
     EXPECT_EQ(preview->Message(), QStringLiteral("Select a drawing to see its preview."));
-    EXPECT_TRUE(pane->Details().isEmpty());
+    EXPECT_EQ(pane->Details(), QStringLiteral("Pumps\nLevel: User library\nFiles: 1 file"));
 
     CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
     ASSERT_NE(models, nullptr);
     CHalvoCtrl& vm = models->GetPane(0)->GetTreeCtrl();
-    QTreeWidgetItem* model = Find(vm.GetRootItem(), QStringLiteral("pump"));
+    QTreeWidgetItem* model = FindItemByText(vm.GetRootItem(), QStringLiteral("pump"));
     ASSERT_NE(model, nullptr);
     vm.setCurrentItem(model);
     EXPECT_FALSE(preview->isVisibleTo(&window));
     EXPECT_TRUE(preview->File().isEmpty());
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("<b>pump.nbs</b>")));
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("File: pump.nbs")));
     EXPECT_FALSE(pane->Details().contains(QStringLiteral("Sheet")));
     vm.setCurrentItem(model->parent());
     EXPECT_FALSE(preview->isVisibleTo(&window));
-    EXPECT_TRUE(pane->Details().isEmpty());
+    EXPECT_FALSE(pane->Details().contains(QStringLiteral("File:")));
 
     // Back to the drawing: drawn before, so shown at once.
     tree.setCurrentItem(file);

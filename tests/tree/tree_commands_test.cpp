@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <map>
 #include <memory>
 
 using TreeCommands = CTreeTest;
@@ -74,6 +75,36 @@ TEST_F(TreeCommands, MenusHoldTheirCommandsInOrder) {
     EXPECT_EQ(CHalvoCtrl::GetMenuItemPos(general.get(), nullptr), -1);
     EXPECT_EQ(CHalvoCtrl::GetMenuItemPos(nullptr, "New"), -1);
     EXPECT_EQ(CreateTreeMenu(2, nullptr), nullptr);
+}
+
+TEST_F(TreeCommands, MenusShowTheKeysOfTheirCommands) {
+    std::unique_ptr<QMenu> general(CreateTreeMenu(TREE_MENU_GENERAL, nullptr));
+    std::unique_ptr<QMenu> readOnly(CreateTreeMenu(TREE_MENU_READ_ONLY, nullptr));
+    std::map<int, QString> keys;
+    for (QMenu* menu : {general.get(), readOnly.get()}) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->menu())
+                continue;
+            keys[a->data().toInt()] = a->shortcut().toString();
+            // Shown only: the tree takes its keys itself.
+            EXPECT_EQ(a->shortcutContext(), Qt::WidgetShortcut);
+        }
+    }
+    const std::map<int, QString> expected = {{ID_TREE_MODIFY, "Return"},
+                                             {ID_TREE_IMPORT, ""},
+                                             {ID_TREE_DUPLICATE, "Ctrl+D"},
+                                             {ID_TREE_DELETE, "Shift+Del"},
+                                             {ID_TREE_CUT, "Ctrl+X"},
+                                             {ID_TREE_COPY, "Ctrl+C"},
+                                             {ID_TREE_PASTE, "Ctrl+V"},
+                                             {ID_TREE_REMOVE, "Del"},
+                                             {ID_TREE_RENAME, "F2"},
+                                             {ID_TREE_REFRESH, "F5"},
+                                             {ID_TREE_PROPERTIES, "Alt+Return"}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(CHalvoCtrl::GetCommandKey(ID_EDIT_UNDO).toString(), "Ctrl+Z");
+    EXPECT_EQ(CHalvoCtrl::GetCommandKey(ID_EDIT_REDO).toString(), "Ctrl+Shift+Z");
+    EXPECT_TRUE(CHalvoCtrl::GetCommandKey(ID_TREE_NEW_CATEGORY).isEmpty());
 }
 
 TEST_F(TreeCommands, EnablingRulesOnEveryKindOfItem) {
@@ -257,6 +288,17 @@ TEST_F(TreeCommands, DeleteKeyAsksBeforeRemovingACategoryThatHoldsItems) {
     RightClick(tree, Item("PID Library/Pumps"));
     EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
     EXPECT_EQ(m_modal->boxes.size(), 1u);
+}
+
+TEST_F(TreeCommands, AltReturnShowsTheProperties) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    tree->setCurrentItem(Item("PID Library/Pumps/Pump"));
+    Key(tree, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(m_modal->dialogsRun, 1);
+    tree->setCurrentItem(Item("PID Library/Pumps"));
+    Key(tree, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(m_modal->dialogsRun, 1) << "a category has no properties dialog";
 }
 
 TEST_F(TreeCommands, RefreshKeyReloadsTheLibrary) {

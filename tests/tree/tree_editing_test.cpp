@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 
 using TreeEditing = CTreeTest;
@@ -248,4 +249,60 @@ TEST_F(TreeEditing, RefreshPicksUpChangesByOtherPrograms) {
     EXPECT_EQ(tree->GetLibraryKind(), 1);
     EXPECT_EQ(tree->GetNotify(), &RecordNotice);
     EXPECT_EQ(tree->GetTreeFile(), WinPath("lib/MASTER.tbl"));
+}
+
+TEST_F(TreeEditing, RefreshKeepsExpansionSelectionAndScrollWhereTheItemsStillExist) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    tree->resize(300, 120);
+    tree->show();
+    Item("PID Library/Pumps")->setExpanded(false);
+    Item("PID Library/Valves/Sub")->setExpanded(true);
+    tree->setCurrentItem(Item("PID Library/Valves/Lost"));
+    tree->scrollToItem(Item("List of All P&ID Library Files/Valve"), QAbstractItemView::PositionAtTop);
+    ASSERT_GT(tree->verticalScrollBar()->value(), 0);
+    const QString top = tree->itemAt(0, 0)->text(0);
+    WriteText("lib/Added.xml", "new");
+
+    EXPECT_EQ(tree->DoRefresh(nullptr), 1);
+    EXPECT_NE(Listed("Added"), nullptr);
+    EXPECT_FALSE(Item("PID Library/Pumps")->isExpanded());
+    EXPECT_TRUE(Item("PID Library/Valves")->isExpanded());
+    EXPECT_TRUE(tree->GetFilesFolder()->isExpanded());
+    EXPECT_EQ(tree->currentItem(), Item("PID Library/Valves/Lost"));
+    ASSERT_NE(tree->itemAt(0, 0), nullptr);
+    EXPECT_EQ(tree->itemAt(0, 0)->text(0), top);
+    EXPECT_GT(tree->verticalScrollBar()->value(), 0);
+
+    // A selected item that is gone leaves no selection behind.
+    SaveTree(Category("PID Library", {Category("Pumps"), Category("Valves")}));
+    tree->setCurrentItem(Item("PID Library/Valves/Lost"));
+    EXPECT_EQ(tree->DoRefresh(nullptr), 1);
+    EXPECT_EQ(Item("PID Library/Valves/Lost"), nullptr);
+    EXPECT_TRUE(Item("PID Library/Valves")->isExpanded());
+}
+
+TEST_F(TreeEditing, ViewStateGoesIntoBytesAndBack) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    tree->collapseAll();
+    Item("PID Library")->setExpanded(true);
+    Item("PID Library/Valves")->setExpanded(true);
+    tree->setCurrentItem(Item("PID Library/Valves/Lost"));
+    const QByteArray state = tree->SaveViewState();
+
+    std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+    other->collapseAll();
+    ASSERT_EQ(other->RestoreViewState(state), 1);
+    EXPECT_TRUE(ItemOf(*other, "PID Library/Valves")->isExpanded());
+    EXPECT_FALSE(ItemOf(*other, "PID Library/Pumps")->isExpanded());
+    EXPECT_FALSE(other->GetFilesFolder()->isExpanded());
+    EXPECT_EQ(other->currentItem(), ItemOf(*other, "PID Library/Valves/Lost"));
+
+    // Bytes that are no state change nothing.
+    for (const QByteArray& bad : {QByteArray(), QByteArray("not a state"), state.left(state.size() / 2)}) {
+        other->expandAll();
+        EXPECT_EQ(other->RestoreViewState(bad), 0);
+        EXPECT_TRUE(ItemOf(*other, "PID Library/Pumps")->isExpanded());
+    }
 }

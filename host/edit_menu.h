@@ -1,0 +1,46 @@
+// The host's Edit menu: Undo and Redo of the active library window, and the
+// commands of its active tree (the pane that has or last had the focus),
+// each enabled by that tree's own rules and showing its key.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+
+class CHalvoCtrl;
+class CPIDChildFrm;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QUndoStack;
+
+class CEditMenu : public QObject {
+    Q_OBJECT
+public:
+    CEditMenu(QMenuBar* bar, QMdiArea* area);
+
+    QMenu* Menu() const { return m_menu; }
+    // The action of a command id (the tree's ids, undo 0xE12B, redo 0xE12C).
+    QAction* Action(int id) const;
+    // The library window the menu works on, and its tree the commands go to.
+    CPIDChildFrm* ActiveFrame() const;
+    CHalvoCtrl* ActiveTree() const;
+    // Texts and enabled states as the active window and tree have them now.
+    void Update();
+
+signals:
+    // A command ran; the text says what happened (for the status line).
+    void Done(const QString& text);
+
+private:
+    void Run(int id);
+    void Follow(QUndoStack* stack);
+
+    QMenu* m_menu = nullptr;
+    QMdiArea* m_area = nullptr;
+    std::map<int, QAction*> m_actions;
+    QPointer<CHalvoCtrl> m_lastTree;
+    QPointer<QUndoStack> m_stack;
+};

@@ -1,0 +1,37 @@
+#include "tree/tree_delegate.h"
+
+#include <halvo/tree.h>
+
+CTreeItemDelegate::CTreeItemDelegate(CHalvoCtrl* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+QColor InactiveSelectionColor(const QPalette& palette) {
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    constexpr double kShare = 0.3;
+    const auto mix = [](int a, int b) { return static_cast<int>(a * kShare + b * (1 - kShare)); };
+    return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                  mix(highlight.blue(), base.blue()));
+}
+
+void UseInactiveSelection(QStyleOptionViewItem& option) {
+    const QColor selection = InactiveSelectionColor(option.palette);
+    const QColor text = option.palette.color(QPalette::Active, QPalette::Text);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        option.palette.setColor(group, QPalette::Highlight, selection);
+        option.palette.setColor(group, QPalette::HighlightedText, text);
+    }
+}
+
+void CTreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    // (The colours of an unfocused tree come with the row's option.)
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_cut)
+        return;
+    for (QTreeWidgetItem* at = m_tree->itemFromIndex(index); at; at = at->parent()) {
+        if (at == m_cut) {
+            // Drawn as the style draws what cannot be used: grey text, a greyed icon.
+            option->state &= ~QStyle::State_Enabled;
+            return;
+        }
+    }
+}

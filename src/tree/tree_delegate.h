@@ -1,0 +1,33 @@
+// How a library tree draws its items beyond the style's defaults: an item
+// cut and not yet pasted (with everything under it) is drawn faded, and a
+// tree without the keyboard focus draws its selected row in the inactive
+// colour (CHalvoCtrl::drawRow), so that of two panes side by side the one
+// that takes the keys is the one whose selection stands out.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class CHalvoCtrl;
+class QTreeWidgetItem;
+
+class CTreeItemDelegate : public QStyledItemDelegate {
+public:
+    explicit CTreeItemDelegate(CHalvoCtrl* tree);
+
+    // The item drawn faded during the next paint (null: none).
+    void SetCutItem(QTreeWidgetItem* item) { m_cut = item; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    CHalvoCtrl* m_tree;
+    QTreeWidgetItem* m_cut = nullptr;
+};
+
+// The selection colour of a tree without the focus: the highlight mixed
+// into the base, light enough to tell from the focused pane's.
+QColor InactiveSelectionColor(const QPalette& palette);
+// Gives the option that colour (for the row and the item alike) and the
+// plain text colour on it.
+void UseInactiveSelection(QStyleOptionViewItem& option);

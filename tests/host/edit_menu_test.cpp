@@ -1,0 +1,354 @@
+// The host's Edit menu, its last session and the details of its properties
+// pane, on a small user and system library.
+#include "details_pane.h"
+#include "edit_menu.h"
+#include "host_fixture.h"
+#include "host_window.h"
+#include "properties_preview.h"
+#include "tree/tree_menu.h"
+
+#include <halvo/document.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+struct CNode {
+    int type;
+    const char* name;
+    const char* key;
+    const char* equip;
+    std::vector<CNode> children;
+};
+
+void Insert(CDroskTree& tree, unsigned long long parent, const CNode& spec) {
+    CDroskTreeNode node;
+    node.SetNodeType(static_cast<enumDroskNodeType>(spec.type));
+    node.SetDisplayName(spec.name);
+    node.SetKey(spec.key);
+    node.SetEquipCode(spec.equip);
+    const unsigned long long handle = tree.Insert(node, parent, 0);
+    for (const CNode& child : spec.children)
+        Insert(tree, handle, child);
+}
+
+class HostEditTest : public CHostTest {
+protected:
+    void SetUp() override {
+        CHostTest::SetUp();
+        CDroskTree user;
+        Insert(user, 0,
+               {DroskNodeCategory,
+                "User",
+                "",
+                "",
+                {{DroskNodeCategory,
+                  "Pumps",
+                  "",
+                  "",
+                  {{DroskNodeFile, "Feed pump", "pump.xml", "PMP_CENT", {}}}},
+                 {DroskNodeCategory,
+                  "Valves & fittings",
+                  "",
+                  "",
+                  {{DroskNodeFile, "Feed pump", "pump.xml", "PMP_CENT", {}},
+                   {DroskNodeCategory, "Sub", "", "", {{DroskNodeFile, "Lost", "lost.xml", "L_X", {}}}}}}}});
+        ASSERT_TRUE(user.SaveTree(Path("user/Drawings/MASTER.tbl").c_str()));
+        CDroskTree system;
+        Insert(system, 0,
+               {DroskNodeCategory,
+                "System",
+                "",
+                "",
+                {{DroskNodeCategory,
+                  "Standard",
+                  "",
+                  "",
+                  {{DroskNodeFile, "Standard pump", "std.xml", "P_STD", {}}}}}});
+        ASSERT_TRUE(system.SaveTree(Path("sys/Drawings/MASTER.tbl").c_str()));
+        WriteText("user/Drawings/pump.xml", "a pump drawing");
+        WriteText("sys/Drawings/std.xml", "a standard drawing");
+    }
+
+    // The window shown and active, so that the focus moves between panes.
+    void Show(CHostMainWnd& window) {
+        window.resize(1200, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    static CHalvoCtrl& Tree(CPIDChildFrm* frame, int column) { return frame->GetPane(column)->GetTreeCtrl(); }
+    static void Select(CHalvoCtrl& tree, const char* text) {
+        tree.setFocus();
+        QTreeWidgetItem* item = FindItemByText(tree.GetRootItem(), QString::fromUtf8(text));
+        ASSERT_NE(item, nullptr) << text;
+        tree.setCurrentItem(item);
+    }
+    // Which commands of the Edit menu are enabled, as the menu opens.
+    static std::map<int, bool> Enabled(CHostMainWnd& window) {
+        emit window.EditMenu()->Menu()->aboutToShow();
+        std::map<int, bool> enabled;
+        for (QAction* action : window.EditMenu()->Menu()->actions())
+            if (!action->isSeparator())
+                enabled[action->data().toInt()] = action->isEnabled();
+        return enabled;
+    }
+};
+
+} // namespace
+
+TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    const QList<QAction*> actions = window.EditMenu()->Menu()->actions();
+    std::vector<int> ids;
+    for (QAction* action : actions)
+        ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_TREE_CUT, ID_TREE_COPY, ID_TREE_PASTE,
+                                     ID_TREE_DUPLICATE, 0, ID_TREE_RENAME, ID_TREE_DELETE, ID_TREE_REMOVE, 0,
+                                     ID_TREE_REFRESH, ID_TREE_PROPERTIES}));
+
+    const auto expect = [&](const char* where, std::map<int, bool> wanted) {
+        SCOPED_TRACE(where);
+        std::map<int, bool> enabled = Enabled(window);
+        EXPECT_EQ(enabled, wanted);
+    };
+    Select(Tree(frame, 0), "pump");
+    ASSERT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 0));
+    expect("a file of the user library", {{ID_EDIT_UNDO, false},
+                                          {ID_EDIT_REDO, false},
+                                          {ID_TREE_CUT, true},
+                                          {ID_TREE_COPY, true},
+                                          {ID_TREE_PASTE, false},
+                                          {ID_TREE_DUPLICATE, true},
+                                          {ID_TREE_RENAME, true},
+                                          {ID_TREE_DELETE, false},
+                                          {ID_TREE_REMOVE, true},
+                                          {ID_TREE_REFRESH, true},
+                                          {ID_TREE_PROPERTIES, true}});
+    Select(Tree(frame, 0), "Pumps");
+    Tree(frame, 0).DoCopy(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("pump")), 0);
+    expect("a category, with a file on the clipboard", {{ID_EDIT_UNDO, false},
+                                                        {ID_EDIT_REDO, false},
+                                                        {ID_TREE_CUT, true},
+                                                        {ID_TREE_COPY, true},
+                                                        {ID_TREE_PASTE, true},
+                                                        {ID_TREE_DUPLICATE, false},
+                                                        {ID_TREE_RENAME, true},
+                                                        {ID_TREE_DELETE, false},
+                                                        {ID_TREE_REMOVE, true},
+                                                        {ID_TREE_REFRESH, true},
+                                                        {ID_TREE_PROPERTIES, false}});
+
+    // The read-only system library: only what does not change it.
+    Select(Tree(frame, 1), "std");
+    ASSERT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 1));
+    expect("a file of the system library", {{ID_EDIT_UNDO, false},
+                                            {ID_EDIT_REDO, false},
+                                            {ID_TREE_CUT, false},
+                                            {ID_TREE_COPY, true},
+                                            {ID_TREE_PASTE, false},
+                                            {ID_TREE_DUPLICATE, false},
+                                            {ID_TREE_RENAME, false},
+                                            {ID_TREE_DELETE, false},
+                                            {ID_TREE_REMOVE, false},
+                                            {ID_TREE_REFRESH, true},
+                                            {ID_TREE_PROPERTIES, true}});
+    // The focus elsewhere (the properties pane): the pane that had it last.
+    window.PropertiesPreview()->setFocus();
+    EXPECT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 1));
+
+    // Without a window nothing applies.
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& [id, on] : Enabled(window))
+        EXPECT_FALSE(on) << id;
+}
+
+TEST_F(HostEditTest, UndoAndRedoInTheMenuSayWhatTheyWouldDo) {
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    CEditMenu* menu = window.EditMenu();
+    Select(Tree(frame, 0), "Valves & fittings");
+    Enabled(window);
+    menu->Action(ID_TREE_REMOVE)->trigger();
+    EXPECT_EQ(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
+    EXPECT_TRUE(m_modal.boxes.empty()) << "the menu's Remove asks nothing, as the tree's menu";
+    Enabled(window);
+    EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->text(), "&Undo Remove 'Valves && fittings'");
+    EXPECT_TRUE(menu->Action(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_EQ(menu->Action(ID_EDIT_REDO)->text(), "&Redo");
+
+    menu->Action(ID_EDIT_UNDO)->trigger();
+    EXPECT_NE(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Undone: Remove 'Valves & fittings'");
+    EXPECT_EQ(menu->Action(ID_EDIT_REDO)->text(), "&Redo Remove 'Valves && fittings'");
+    EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->text(), "&Undo");
+    menu->Action(ID_EDIT_REDO)->trigger();
+    EXPECT_EQ(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
+    EXPECT_EQ(frame->GetUndoStack()->index(), 1);
+
+    // Each window has its own steps.
+    CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
+    ASSERT_NE(models, nullptr);
+    Enabled(window);
+    EXPECT_FALSE(menu->Action(ID_EDIT_UNDO)->isEnabled());
+    window.OpenLibrary(HALVO_LIBRARY_PID);
+    Enabled(window);
+    EXPECT_TRUE(menu->Action(ID_EDIT_UNDO)->isEnabled());
+}
+
+TEST_F(HostEditTest, OnlyUndoAndRedoTakeKeysInTheWindowTheOthersShowTheTreesKeys) {
+    CHostMainWnd window;
+    Show(window);
+    CEditMenu* menu = window.EditMenu();
+    EXPECT_EQ(menu->Action(ID_EDIT_UNDO)->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    EXPECT_EQ(menu->Action(ID_EDIT_REDO)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    const std::map<int, QString> keys = {
+        {ID_TREE_CUT, "Ctrl+X"},       {ID_TREE_COPY, "Ctrl+C"}, {ID_TREE_PASTE, "Ctrl+V"},
+        {ID_TREE_DUPLICATE, "Ctrl+D"}, {ID_TREE_RENAME, "F2"},   {ID_TREE_DELETE, "Shift+Del"},
+        {ID_TREE_REMOVE, "Del"},       {ID_TREE_REFRESH, "F5"},  {ID_TREE_PROPERTIES, "Alt+Return"}};
+    for (const auto& [id, key] : keys) {
+        EXPECT_EQ(menu->Action(id)->shortcut().toString(), key) << id;
+        EXPECT_EQ(menu->Action(id)->shortcutContext(), Qt::WidgetShortcut) << id;
+    }
+    // One action answers each undo key, or the key would do nothing.
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        int answering = 0;
+        for (QAction* action : window.findChildren<QAction*>())
+            answering += action->shortcuts().contains(key) && action->shortcutContext() != Qt::WidgetShortcut;
+        EXPECT_EQ(answering, 1) << key.toString().toStdString();
+    }
+}
+
+TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
+    QRect modelsGeometry;
+    {
+        CHostMainWnd window;
+        Show(window);
+        CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
+        CPIDChildFrm* drawings = window.OpenLibrary(HALVO_LIBRARY_PID);
+        ASSERT_NE(models, nullptr);
+        ASSERT_NE(drawings, nullptr);
+        models->showNormal();
+        models->setGeometry(20, 30, 700, 420);
+        modelsGeometry = models->geometry();
+        CHalvoCtrl& user = Tree(drawings, 0);
+        FindItemByText(user.GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
+        FindItemByText(user.GetRootItem(), QStringLiteral("Valves & fittings"))->setExpanded(true);
+        FindItemByText(user.GetRootItem(), QStringLiteral("Sub"))->setExpanded(true);
+        user.setCurrentItem(FindItemByText(user.GetRootItem(), QStringLiteral("lost")));
+        drawings->GetSplitter()->setSizes({333, 600});
+        // Made small, the left pane gives way but keeps the width it was given.
+        drawings->showNormal();
+        drawings->setGeometry(0, 0, 420, 400);
+        ASSERT_LT(drawings->GetSplitter()->sizes().value(0), 333);
+        window.OpenLibrary(HALVO_LIBRARY_PID);
+        window.close();
+    }
+    CHostMainWnd window;
+    Show(window);
+    ASSERT_TRUE(window.RestoreSession());
+    auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    auto* active = qobject_cast<CPIDChildFrm*>(area->activeSubWindow());
+    ASSERT_NE(active, nullptr);
+    CHalvoCtrl& user = Tree(active, 0);
+    EXPECT_EQ(user.GetLibraryKind(), HALVO_LIBRARY_PID) << "the window that was active is active again";
+    EXPECT_FALSE(FindItemByText(user.GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
+    EXPECT_TRUE(FindItemByText(user.GetRootItem(), QStringLiteral("Sub"))->isExpanded());
+    EXPECT_EQ(user.currentItem(), FindItemByText(user.GetRootItem(), QStringLiteral("lost")));
+    EXPECT_EQ(active->geometry(), QRect(0, 0, 420, 400));
+    EXPECT_EQ(active->GetLeftPaneWidth(), 333);
+    active->resize(1000, 600);
+    EXPECT_EQ(active->GetSplitter()->sizes().value(0), 333);
+    CPIDChildFrm* models = nullptr;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (w != active)
+            models = qobject_cast<CPIDChildFrm*>(w);
+    ASSERT_NE(models, nullptr);
+    EXPECT_EQ(Tree(models, 0).GetLibraryKind(), HALVO_LIBRARY_VM);
+    EXPECT_FALSE(models->isMaximized());
+    EXPECT_EQ(models->geometry(), modelsGeometry);
+    EXPECT_TRUE(m_modal.boxes.empty());
+
+    // Nothing opens twice, and a session of documents that are gone opens nothing.
+    EXPECT_FALSE(window.RestoreSession());
+    EXPECT_EQ(area->subWindowList().size(), 2);
+}
+
+TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
+    FindItemByText(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->setExpanded(true);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.Template().GetDocuments().empty());
+
+    frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->isExpanded());
+    EXPECT_TRUE(FindItemByText(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->isExpanded());
+}
+
+TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
+    CHalvoCtrl& user = Tree(frame, 0);
+
+    Select(user, "pump");
+    EXPECT_EQ(details->Title(), "Feed pump");
+    EXPECT_EQ(details->RowText(CDetailsPane::Name), "pump.xml");
+    EXPECT_EQ(details->RowText(CDetailsPane::Symbol), "PMP");
+    EXPECT_EQ(details->RowText(CDetailsPane::Type), "CENT");
+    EXPECT_EQ(details->RowText(CDetailsPane::EquipCode), "PMP_CENT");
+    EXPECT_EQ(details->RowText(CDetailsPane::Level), "User library");
+    EXPECT_EQ(details->RowText(CDetailsPane::Path).toStdString(), Path("user/Drawings/pump.xml"));
+    EXPECT_EQ(details->RowText(CDetailsPane::Size), "14 bytes");
+    EXPECT_FALSE(details->RowText(CDetailsPane::Modified).isEmpty());
+    EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Pumps\nValves & fittings");
+
+    Select(user, "lost");
+    EXPECT_EQ(details->RowText(CDetailsPane::Size), "The file is missing from the library folder.");
+    EXPECT_TRUE(details->RowText(CDetailsPane::Modified).isEmpty());
+    EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Valves & fittings > Sub");
+
+    // A category counts the files under it, each once.
+    Select(user, "Valves & fittings");
+    EXPECT_EQ(details->Title(), "Valves & fittings");
+    EXPECT_EQ(details->RowText(CDetailsPane::Files), "2 files");
+    EXPECT_TRUE(details->RowText(CDetailsPane::Name).isEmpty());
+    user.setCurrentItem(user.GetRootItem());
+    EXPECT_EQ(details->Title(), "User P&ID Library");
+    EXPECT_EQ(details->RowText(CDetailsPane::Files), "2 files");
+    user.setCurrentItem(user.GetFilesFolder());
+    EXPECT_EQ(details->RowText(CDetailsPane::Files), "1 file in the library folder");
+    EXPECT_EQ(details->RowText(CDetailsPane::Path).toStdString(), Path("user/Drawings"));
+    // A file listed only, and the system library's level.
+    user.setCurrentItem(user.GetFilesFolder()->child(0));
+    EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Pumps\nValves & fittings");
+    Select(Tree(frame, 1), "std");
+    EXPECT_EQ(details->RowText(CDetailsPane::Level), "System library");
+    EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Standard");
+}

@@ -1,0 +1,410 @@
+// Undo and redo of a library window's edits: each kind of step taken back
+// and made again, on disk and in the tree, and steps refused because their
+// items or files changed meanwhile.
+#include "tree/tree_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+
+namespace {
+
+constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
+
+// What a user and the disk see of a library: the saved tree, every item of
+// the view with its image, and the files of the library folder.
+struct CLibraryState {
+    std::vector<std::string> saved;
+    std::vector<std::string> view;
+    std::vector<std::string> files;
+    bool operator==(const CLibraryState& o) const {
+        return saved == o.saved && view == o.view && files == o.files;
+    }
+};
+
+void PrintTo(const CLibraryState& state, std::ostream* out) {
+    for (const auto* list : {&state.saved, &state.view, &state.files}) {
+        for (const std::string& line : *list)
+            *out << "\n  " << line;
+        *out << "\n  --";
+    }
+}
+
+class TreeUndo : public CTreeTest {
+public:
+    // For the table of edits, which works on the fixture from outside.
+    using CTreeTest::ConfirmNextDialog;
+    using CTreeTest::Item;
+    using CTreeTest::Listed;
+    using CTreeTest::m_modal;
+    using CTreeTest::m_tree;
+    using CTreeTest::Path;
+    using CTreeTest::WriteText;
+
+protected:
+    void SetUp() override {
+        CTreeTest::SetUp();
+        MakeStandardLibrary();
+        WriteText("sys/blank.xml", "template");
+        SetSetting("Suite.ini", "InstallDirs", "PIDDrawingsSysDir", Path("sys"));
+        Load()->SetUndoStack(&m_stack);
+    }
+    void TearDown() override {
+        m_stack.clear();
+        CTreeTest::TearDown();
+    }
+
+    CLibraryState State(const CHalvoCtrl& tree, const std::string& folder = "lib") {
+        CLibraryState state;
+        state.saved = SavedTree(folder + "/MASTER.tbl");
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            state.view.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') +
+                                 item->text(0).toStdString() + " #" + std::to_string(Image(item)));
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            walk(tree.topLevelItem(i), 0);
+        for (const QString& name : QDir(QString::fromStdString(Path(folder))).entryList(QDir::Files))
+            state.files.push_back(name.toStdString());
+        return state;
+    }
+
+    QUndoStack m_stack;
+};
+
+const std::string kTrash = "home/.local/share/Trash/files/";
+
+} // namespace
+
+TEST_F(TreeUndo, EveryKindOfStepIsUndoneAndRedoneOnDiskAndInTheTree) {
+    const struct {
+        const char* step;
+        std::function<void(TreeUndo&, CHalvoCtrl&)> edit;
+    } cases[] = {
+        {"New Category 'Tanks'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog({{kName, "Tanks"}});
+             tree.DoNewCategory(t.Item("PID Library/Pumps"));
+         }},
+        {"Rename 'Valves' to 'Valves and fittings'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog({{kName, "Valves and fittings"}});
+             tree.DoRename(t.Item("PID Library/Valves"));
+         }},
+        {"Rename 'Valve' to 'Gate'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             // Shown under two categories (once in other letters) and listed.
+             t.ConfirmNextDialog({{kName, "Gate"}, {kDescription, "Gate valve, flanged"}});
+             tree.DoRename(t.Item("PID Library/Pumps/Valve"));
+         }},
+        {"Change 'Pump'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog({{kDescription, "Pump, end suction"}, {kType, "ENDS"}});
+             tree.DoRename(t.Item("PID Library/Pumps/Pump"));
+         }},
+        {"Remove 'Pumps'",
+         // The first child: it goes back in front of its siblings.
+         [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Pumps")); }},
+        {"Remove 'Valve'",
+         [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Valves/Valve")); }},
+        {"Delete 'Valve.xml'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+             tree.DoDelete(t.Listed("Valve"));
+         }},
+        {"Move 'Pump' to 'Sub'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             tree.DoCut(t.Item("PID Library/Pumps/Pump"));
+             tree.DoPaste(t.Item("PID Library/Valves/Sub"));
+         }},
+        {"Move 'Valves' to 'Pumps'",
+         // A drop with the move effect: the drop's own steps.
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             tree.DoCopy(t.Item("PID Library/Valves"), 0);
+             tree.SetOperation(1);
+             tree.DoPaste(t.Item("PID Library/Pumps"));
+         }},
+        {"Paste 'Pumps' into 'Valves'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             tree.DoCopy(t.Item("PID Library/Pumps"), 0);
+             tree.DoPaste(t.Item("PID Library/Valves"));
+         }},
+        {"Duplicate 'Pump'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog({{kName, "Pump copy"}});
+             tree.DoDuplicate(t.Item("PID Library/Pumps/Pump"));
+         }},
+        {"New File 'Pump3'",
+         [](TreeUndo& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog(
+                 {{kName, "Pump3"}, {kDescription, "Third pump"}, {kSymbol, "P"}, {kType, "CENT"}});
+             tree.DoNewFile(t.Item("PID Library/Pumps"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        MakeStandardLibrary();
+        CHalvoCtrl* tree = Load();
+        tree->SetUndoStack(&m_stack);
+        m_stack.clear();
+        // A load spreads one spelling of a key to all its items; the first
+        // save writes that, whatever the edit.
+        tree->Save();
+        const CLibraryState before = State(*tree);
+        c.edit(*this, *tree);
+        const CLibraryState after = State(*tree);
+        ASSERT_FALSE(after == before);
+        ASSERT_EQ(m_stack.count(), 1);
+        EXPECT_EQ(m_stack.undoText(), c.step);
+
+        // Twice round, so that a file's second trip to the trash and back works too.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(tree->Undo(), 1);
+            EXPECT_EQ(State(*tree), before);
+            EXPECT_EQ(m_stack.redoText(), c.step);
+            ASSERT_EQ(tree->Redo(), 1);
+            EXPECT_EQ(State(*tree), after);
+        }
+        // Another window on the library shows what the undo saved.
+        ASSERT_EQ(tree->Undo(), 1);
+        const std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+        EXPECT_EQ(State(*other).view, before.view);
+        m_modal->boxes.erase(std::remove_if(m_modal->boxes.begin(), m_modal->boxes.end(),
+                                            [](const CRecordedBox& b) { return b.caption == "Question"; }),
+                             m_modal->boxes.end());
+        EXPECT_TRUE(m_modal->boxes.empty()) << m_modal->boxes.front().text.toStdString();
+        m_modal->boxes.clear();
+    }
+}
+
+TEST_F(TreeUndo, DeletedFileComesBackFromTheTrashWhereItWas) {
+    m_modal->boxAnswers.push_back(QMessageBox::Yes);
+    ASSERT_EQ(m_tree->DoDelete(Listed("Valve")), 1);
+    EXPECT_FALSE(FileExists("lib/Valve.xml"));
+    EXPECT_TRUE(FileExists(kTrash + "Valve.xml"));
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_EQ(ReadText("lib/Valve.xml"), "lib/Valve.xml");
+    EXPECT_FALSE(FileExists(kTrash + "Valve.xml"));
+    EXPECT_FALSE(FileExists("home/.local/share/Trash/info/Valve.xml.trashinfo"));
+    // The undone step is selected where it happened.
+    ASSERT_NE(m_tree->currentItem(), nullptr);
+    EXPECT_EQ(m_tree->currentItem()->text(0), "Valve");
+}
+
+TEST_F(TreeUndo, ARemovedCategoryComesBackOpenAsItWas) {
+    Item("PID Library/Valves/Sub")->setExpanded(false);
+    ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Valves")), 1);
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_TRUE(Item("PID Library/Valves")->isExpanded());
+    EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves"));
+}
+
+TEST_F(TreeUndo, UndoingAPasteMovesItsCopiesToTheTrash) {
+    m_tree->DoCopy(Item("PID Library/Pumps/Pump"), 0);
+    ASSERT_EQ(m_tree->DoPaste(Item("PID Library/Valves")), 1);
+    EXPECT_TRUE(FileExists("lib/# (2) of Pump.xml"));
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_FALSE(FileExists("lib/# (2) of Pump.xml"));
+    EXPECT_EQ(ReadText(kTrash + "# (2) of Pump.xml"), "lib/Pump.xml");
+    ASSERT_EQ(m_tree->Redo(), 1);
+    EXPECT_EQ(ReadText("lib/# (2) of Pump.xml"), "lib/Pump.xml");
+}
+
+TEST_F(TreeUndo, KeysUndoAndRedo) {
+    ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Pumps")), 1);
+    m_tree->setFocus();
+    QTest::keyClick(m_tree.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(Item("PID Library/Pumps"), nullptr);
+    QTest::keyClick(m_tree.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
+    QTest::keyClick(m_tree.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_tree.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
+    EXPECT_EQ(m_stack.index(), 1);
+}
+
+TEST_F(TreeUndo, AStepWhoseItemsChangedElsewhereIsRefusedAndDropped) {
+    ConfirmNextDialog({{kName, "Tanks"}});
+    ASSERT_EQ(m_tree->DoNewCategory(Item("PID Library")), 1);
+    ConfirmNextDialog({{kName, "Valves and fittings"}});
+    ASSERT_EQ(m_tree->DoRename(Item("PID Library/Valves")), 1);
+
+    // Another window renames the category again.
+    std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+    ConfirmNextDialog({{kName, "Fittings"}});
+    ASSERT_EQ(other->DoRename(ItemOf(*other, "PID Library/Valves and fittings")), 1);
+    const std::vector<std::string> saved = SavedTree();
+
+    EXPECT_EQ(m_tree->Undo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Warning");
+    EXPECT_EQ(m_modal->boxes[0].text.toStdString(),
+              "\"Rename 'Valves' to 'Valves and fittings'\" cannot be undone: \"Valves and fittings\" is no "
+              "longer as this step left it; the library was changed in another window or by another program "
+              "since.\n\nNothing was changed, and the step is taken off the undo list.");
+    EXPECT_EQ(SavedTree(), saved);
+    EXPECT_NE(Item("PID Library/Fittings"), nullptr) << "the window shows what the file holds";
+    // The step before it is still there and still works.
+    EXPECT_EQ(m_stack.count(), 1);
+    EXPECT_EQ(m_stack.undoText(), "New Category 'Tanks'");
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_EQ(Item("PID Library/Tanks"), nullptr);
+    EXPECT_NE(Item("PID Library/Fittings"), nullptr);
+}
+
+TEST_F(TreeUndo, AStepWhoseFilesChangedMeanwhileIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(TreeUndo&)> edit;
+        std::function<void(TreeUndo&)> meanwhile;
+        const char* why;
+    } cases[] = {
+        {"a pasted copy edited since",
+         [](TreeUndo& t) {
+             t.m_tree->DoCopy(t.Item("PID Library/Pumps/Pump"), 0);
+             t.m_tree->DoPaste(t.Item("PID Library/Valves"));
+         },
+         [](TreeUndo& t) { t.WriteText("lib/# (2) of Pump.xml", "drawn on since the paste"); },
+         "the file \"# (2) of Pump.xml\" was changed after this step made it"},
+        {"a deleted file taken out of the trash",
+         [](TreeUndo& t) {
+             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+             t.m_tree->DoDelete(t.Listed("Valve"));
+         },
+         [](TreeUndo& t) { QFile::remove(QString::fromStdString(t.Path(kTrash + "Valve.xml"))); },
+         "the file \"Valve.xml\" is no longer in the trash"},
+        {"another file where the deleted one was",
+         [](TreeUndo& t) {
+             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+             t.m_tree->DoDelete(t.Listed("Valve"));
+         },
+         [](TreeUndo& t) { t.WriteText("lib/valve.XML", "a new drawing"); },
+         "there is another file \"Valve.xml\" in the library folder now"},
+        {"a renamed file renamed again by hand",
+         [](TreeUndo& t) {
+             t.ConfirmNextDialog({{kName, "Gate"}});
+             t.m_tree->DoRename(t.Item("PID Library/Pumps/Valve"));
+         },
+         [](TreeUndo& t) {
+             QFile::rename(QString::fromStdString(t.Path("lib/Gate.xml")),
+                           QString::fromStdString(t.Path("lib/Moved.xml")));
+         },
+         "the file \"Gate.xml\" is no longer in the library folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeStandardLibrary();
+        Load()->SetUndoStack(&m_stack);
+        m_stack.clear();
+        m_modal->boxes.clear();
+        c.edit(*this);
+        ASSERT_EQ(m_stack.count(), 1);
+        c.meanwhile(*this);
+        const std::vector<std::string> saved = SavedTree();
+        QStringList files = QDir(QString::fromStdString(Path("lib"))).entryList(QDir::Files);
+
+        EXPECT_EQ(m_tree->Undo(), 0);
+        m_modal->boxes.erase(std::remove_if(m_modal->boxes.begin(), m_modal->boxes.end(),
+                                            [](const CRecordedBox& b) { return b.caption == "Question"; }),
+                             m_modal->boxes.end());
+        ASSERT_EQ(m_modal->boxes.size(), 1u);
+        EXPECT_TRUE(m_modal->boxes[0].text.contains(QString::fromUtf8(c.why)))
+            << m_modal->boxes[0].text.toStdString();
+        EXPECT_EQ(SavedTree(), saved);
+        EXPECT_EQ(QDir(QString::fromStdString(Path("lib"))).entryList(QDir::Files), files);
+        EXPECT_EQ(m_stack.count(), 0) << "a refused step leaves the list";
+    }
+}
+
+TEST_F(TreeUndo, ARedoWhoseItemsChangedIsRefusedToo) {
+    ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Pumps/Pump")), 1);
+    ASSERT_EQ(m_tree->Undo(), 1);
+    std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+    ASSERT_EQ(other->DoRemove(ItemOf(*other, "PID Library/Pumps")), 1);
+    EXPECT_EQ(m_tree->Redo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_TRUE(m_modal->boxes[0].text.startsWith("\"Remove 'Pump'\" cannot be redone: \"Pump.xml\""));
+    EXPECT_FALSE(m_stack.canRedo());
+    EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
+}
+
+TEST_F(TreeUndo, AMoveBetweenLibrariesIsUndoneInBoth) {
+    // A second library with its own folder, in its own window.
+    SaveTree(Category("Other library", {Category("Vessels")}), "lib2/MASTER.tbl");
+    auto target = std::make_unique<CHalvoCtrl>();
+    QUndoStack targetStack;
+    target->SetUndoStack(&targetStack);
+    target->CreateTree(WinPath("lib2/MASTER.tbl").c_str(), WinPath("lib2").c_str(), "", 0, nullptr, 0);
+    target->expandAll();
+    m_tree->Save();
+    const CLibraryState sourceBefore = State(*m_tree);
+    const CLibraryState targetBefore = State(*target, "lib2");
+
+    m_tree->DoCut(Item("PID Library/Pumps"));
+    ASSERT_EQ(target->DoPaste(ItemOf(*target, "Other library/Vessels")), 1);
+    EXPECT_EQ(Item("PID Library/Pumps"), nullptr);
+    EXPECT_TRUE(FileExists("lib2/Pump.xml"));
+    EXPECT_EQ(m_stack.count(), 0) << "the step is the target window's";
+    EXPECT_EQ(targetStack.undoText(), "Move 'Pumps' to 'Vessels'");
+    const CLibraryState sourceAfter = State(*m_tree);
+    const CLibraryState targetAfter = State(*target, "lib2");
+
+    ASSERT_EQ(target->Undo(), 1);
+    EXPECT_EQ(State(*m_tree), sourceBefore);
+    EXPECT_EQ(State(*target, "lib2"), targetBefore);
+    ASSERT_EQ(target->Redo(), 1);
+    EXPECT_EQ(State(*m_tree), sourceAfter);
+    EXPECT_EQ(State(*target, "lib2"), targetAfter);
+
+    // With the source's window closed the step cannot be made.
+    m_tree.reset();
+    EXPECT_EQ(target->Undo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_TRUE(m_modal->boxes[0].text.contains("the library window it was made in is closed"));
+    EXPECT_EQ(State(*target, "lib2"), targetAfter);
+}
+
+TEST_F(TreeUndo, AMoveBetweenTwoWindowsOfOneLibraryIsUndoneInBoth) {
+    std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+    QUndoStack otherStack;
+    other->SetUndoStack(&otherStack);
+    m_tree->Save();
+    const std::vector<std::string> before = SavedTree();
+
+    m_tree->DoCut(Item("PID Library/Pumps/Pump"));
+    ASSERT_EQ(other->DoPaste(ItemOf(*other, "PID Library/Valves/Sub")), 1);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> after = SavedTree();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(otherStack.undoText(), "Move 'Pump' to 'Sub'");
+
+    ASSERT_EQ(other->Undo(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SavedTree(), before);
+    EXPECT_NE(Item("PID Library/Pumps/Pump"), nullptr) << "the window it came from shows it back";
+    EXPECT_EQ(ItemOf(*other, "PID Library/Valves/Sub/Pump"), nullptr);
+    ASSERT_EQ(other->Redo(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SavedTree(), after);
+    EXPECT_TRUE(m_modal->boxes.empty());
+}
+
+TEST_F(TreeUndo, NothingIsKeptWithoutAStackNorForRefusedOrCancelledEdits) {
+    CancelNextDialog();
+    ASSERT_EQ(m_tree->DoRename(Item("PID Library/Valves")), 1);
+    m_modal->boxAnswers.push_back(QMessageBox::No);
+    m_tree->DoDelete(Listed("Valve"));
+    m_tree->DoCopy(Item("PID Library/Pumps"), 0);
+    EXPECT_EQ(m_tree->DoPaste(Item("PID Library/Pumps/Pump")), 0);
+    EXPECT_EQ(m_stack.count(), 0);
+
+    m_tree->SetUndoStack(nullptr);
+    ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Pumps")), 1);
+    EXPECT_EQ(m_stack.count(), 0);
+    EXPECT_EQ(m_tree->Undo(), 0);
+}
