@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     CScriptedModal user;
 
     const char* const names[3] = {"rename of a file", "new category", "remove of a category"};
-    // seconds[command][size]: every round's time.
-    std::vector<double> seconds[3][3];
+    // seconds[command][size]: every round's time; [3] the save alone.
+    std::vector<double> seconds[4][3];
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
         for (auto& subject : subjects)
@@ -67,6 +67,16 @@ int main(int argc, char** argv) {
             seconds[2][s].push_back(Seconds(
                 [&] { return RunMenuCommand(subject, user, subject.Category(5), ID_TREE_REMOVE); }, &ok));
             ok = ok && subject.tree.topLevelItem(0)->childCount() == categories - 1;
+            // The floor under every command: the tree file's bytes saved as
+            // each command saves them (flushed, in place of the old version).
+            QByteArray bytes;
+            {
+                QFile saved(QString::fromStdString(subject.library.treeFile));
+                saved.open(QIODevice::ReadOnly);
+                bytes = saved.readAll();
+            }
+            seconds[3][s].push_back(Seconds(
+                [&] { return CFileSystem::WriteFileAtomic(subject.library.treeFile.c_str(), bytes); }, &ok));
         }
     }
     if (!ok) {
@@ -94,6 +104,29 @@ int main(int argc, char** argv) {
                     1e3 * Percentile(seconds[c][2], 0.5));
         std::printf("    20k / 1k    %s  [<= 3]\n", Spread(mid).c_str());
         std::printf("    100k / 20k  %s  [<= 3]\n", Spread(top).c_str());
+    }
+    std::vector<double> mid, top;
+    for (std::size_t r = 0; r < seconds[3][0].size(); ++r) {
+        mid.push_back(seconds[3][1][r] / seconds[3][0][r]);
+        top.push_back(seconds[3][2][r] / seconds[3][1][r]);
+    }
+    std::printf(
+        "  the tree file's save alone (every command's floor): 1k %.2f ms, 20k %.2f ms, 100k %.2f ms\n",
+        1e3 * Percentile(seconds[3][0], 0.5), 1e3 * Percentile(seconds[3][1], 0.5),
+        1e3 * Percentile(seconds[3][2], 0.5));
+    std::printf("    20k / 1k    %s\n", Spread(mid).c_str());
+    std::printf("    100k / 20k  %s\n", Spread(top).c_str());
+    // What each command takes beyond that floor, its median per size.
+    for (int c = 0; c < 3; ++c) {
+        double beyond[3];
+        for (int z = 0; z < 3; ++z) {
+            std::vector<double> more;
+            for (std::size_t r = 0; r < seconds[c][z].size(); ++r)
+                more.push_back(seconds[c][z][r] - seconds[3][z][r]);
+            beyond[z] = 1e3 * Percentile(more, 0.5);
+        }
+        std::printf("  %-22s beyond the save: 1k %.2f ms, 20k %.2f ms, 100k %.2f ms\n", names[c], beyond[0],
+                    beyond[1], beyond[2]);
     }
     return 0;
 }

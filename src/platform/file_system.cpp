@@ -980,7 +980,14 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
         }
         // Still the version it was when opened: nobody wrote it meanwhile.
         struct stat after;
-        return !fromOld || (::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old);
+        const bool same = !fromOld || (::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old);
+        // Let go before the new version takes its place, so that what the old
+        // one holds is not freed here when it goes (a watched file's memory
+        // goes back in the background).
+        if (in >= 0)
+            ::close(in);
+        in = -1;
+        return same;
     };
     save.written = written;
     const bool ok = WriteNewVersion(save);
