@@ -105,7 +105,7 @@ CStampedFile::~CStampedFile() {
         ::close(m_fd);
 }
 
-bool CStampedFile::Stat(const char* path) {
+bool CStampedFile::Start(const char* path, std::string* native) {
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -114,14 +114,21 @@ bool CStampedFile::Stat(const char* path) {
     m_stamp = CFileStamp();
     if (!path || !*path)
         return false;
-    // The text as it stands names the file when the file exists with those
-    // very letters (the boundary takes an exact match first too); otherwise
-    // the boundary resolves the letters.
-    std::string native(path);
-    for (char& c : native) {
+    native->assign(path);
+    for (char& c : *native) {
         if (c == '\\')
             c = '/';
     }
+    return true;
+}
+
+bool CStampedFile::Stat(const char* path) {
+    // The text as it stands names the file when the file exists with those
+    // very letters (the boundary takes an exact match first too); otherwise
+    // the boundary resolves the letters.
+    std::string native;
+    if (!Start(path, &native))
+        return false;
     struct statx st;
     int result = ::statx(AT_FDCWD, native.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st);
     if (result != 0 && errno == ENOENT) {
@@ -139,52 +146,37 @@ bool CStampedFile::Stat(const char* path) {
     return true;
 }
 
-bool CStampedFile::StatOpen(const char* path) {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    m_path.clear();
-    m_stamp = CFileStamp();
-    if (!path || !*path)
-        return false;
-    std::string native(path);
-    for (char& c : native) {
-        if (c == '\\')
-            c = '/';
-    }
+bool CStampedFile::OpenAt(const std::string& native) {
     // Without O_NONBLOCK opening a pipe put there meanwhile would wait.
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) && Stat(path) && Open();
+        return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        errno = EINVAL;
         return false;
     }
     m_fd = fd;
-    m_path = std::move(native);
     m_stamp = FromStat(st);
     return true;
+}
+
+bool CStampedFile::StatOpen(const char* path) {
+    std::string native;
+    if (!Start(path, &native))
+        return false;
+    if (OpenAt(native)) {
+        m_path = std::move(native);
+        return true;
+    }
+    return (errno == ENOENT || errno == ENOTDIR) && Stat(path) && Open();
 }
 
 bool CStampedFile::Open() {
     if (m_fd >= 0)
         return true;
-    if (m_path.empty())
-        return false;
-    // Without O_NONBLOCK opening a pipe put there meanwhile would wait.
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_stamp = FromStat(st);
-    return true;
+    return !m_path.empty() && OpenAt(m_path);
 }
 
 bool CStampedFile::ReadAll(std::unique_ptr<char[]>* data, std::size_t* size, bool* complete) const {

@@ -84,6 +84,11 @@ public:
     bool ReadAt(unsigned long long offset, std::size_t size, std::string* bytes) const;
 
 private:
+    // Lets go of what was found before; native receives the text with '/'.
+    bool Start(const char* path, std::string* native);
+    // Opens a regular file there; false (errno set) otherwise.
+    bool OpenAt(const std::string& native);
+
     int m_fd = -1;
     std::string m_path;
     CFileStamp m_stamp;

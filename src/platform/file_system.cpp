@@ -201,46 +201,6 @@ QString Cleaned(const char* text, bool* trailing) {
     return path;
 }
 
-// Copies the rest of in to out, in the kernel where it can. size is what
-// in held when opened: once that much is copied the end is not asked for
-// again (0: size unknown, read to the end).
-bool CopyBytes(int in, int out, off_t size) {
-    bool kernelCopy = true;
-    off_t copied = 0;
-    for (;;) {
-        if (kernelCopy) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (n > 0) {
-                copied += n;
-                if (copied == size)
-                    return true;
-                continue;
-            }
-            if (n == 0)
-                return true;
-            if (errno == EINTR)
-                continue;
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-                return false;
-            kernelCopy = false;
-        }
-        char buffer[1 << 16];
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return false;
-            done += w;
-        }
-    }
-}
-
 bool WriteAll(int fd, const char* data, size_t size) {
     for (size_t done = 0; done < size;) {
         const ssize_t w = ::write(fd, data + done, size - done);
@@ -253,22 +213,26 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Copies size bytes at `at` of in to the end of what was written to out,
-// in the kernel where it can.
-bool CopyRange(int in, off_t at, off_t size, int out) {
+// Copies in's bytes from `at` to the end of what was written to out, in the
+// kernel where it can: exactly size bytes (false when in holds fewer), or
+// with toEnd all of them to the end, size being what in held when opened
+// (once that much is copied the end is not asked for again; 0: unknown).
+bool CopyBytes(int in, off_t at, off_t size, bool toEnd, int out) {
     bool kernelCopy = true;
-    while (size > 0) {
+    off_t copied = 0;
+    for (;;) {
+        if (copied == size && (!toEnd || size > 0))
+            return true;
+        const size_t want = toEnd ? size_t{1} << 30 : static_cast<size_t>(size - copied);
         if (kernelCopy) {
-            loff_t from = at;
-            const ssize_t n = ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(size), 0);
+            loff_t from = at + copied;
+            const ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
             if (n > 0) {
-                at += n;
-                size -= n;
+                copied += n;
                 continue;
             }
-            // Shorter than it should be.
             if (n == 0)
-                return false;
+                return toEnd;
             if (errno == EINTR)
                 continue;
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
@@ -276,17 +240,15 @@ bool CopyRange(int in, off_t at, off_t size, int out) {
             kernelCopy = false;
         }
         char buffer[1 << 16];
-        const ssize_t n = ::pread(in, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(size)), at);
+        const ssize_t n = ::pread(in, buffer, std::min(sizeof buffer, want), at + copied);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return n == 0 && toEnd;
         if (!WriteAll(out, buffer, static_cast<size_t>(n)))
             return false;
-        at += n;
-        size -= n;
+        copied += n;
     }
-    return true;
 }
 
 // Gives the unnamed file behind fd the name target; false with errno set.
@@ -727,9 +689,7 @@ bool CFileSystem::CopyFile(const char* from, const char* to, bool failIfExists) 
     copy.target = Encoded(target);
     copy.mode = srcStat.st_mode & 0777;
     copy.replace = !failIfExists;
-    copy.fill = [in, &srcStat](int out) {
-        return ::lseek(in, 0, SEEK_SET) == 0 && CopyBytes(in, out, srcStat.st_size);
-    };
+    copy.fill = [in, &srcStat](int out) { return CopyBytes(in, 0, srcStat.st_size, true, out); };
     const bool ok = WriteNewVersion(copy);
     ::close(in);
     if (!ok)
@@ -972,8 +932,8 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     save.setTimeBack = true;
     save.fill = [&](int out) {
         for (const CFilePiece& piece : pieces) {
-            const bool copied = piece.fromOld ? CopyRange(in, static_cast<off_t>(piece.at),
-                                                          static_cast<off_t>(piece.size), out)
+            const bool copied = piece.fromOld ? CopyBytes(in, static_cast<off_t>(piece.at),
+                                                          static_cast<off_t>(piece.size), false, out)
                                               : WriteAll(out, text.constData() + piece.at, piece.size);
             if (!copied)
                 return false;
