@@ -184,7 +184,11 @@ TEST_F(TreeSync, AProgramEditingTheFileAtTheSameTimeLosesNothing) {
         ASSERT_EQ(tree->DoNewCategory(Item("PID Library")), 1);
         ProcessEvents();
     }
-    ASSERT_TRUE(worker.waitForFinished(120000));
+    // The worker may have ended while the window handled its events.
+    if (worker.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(worker.waitForFinished(120000));
+    }
+    EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(worker.exitCode(), 0);
 
     const std::vector<std::string> saved = SavedTree();
