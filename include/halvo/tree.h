@@ -285,6 +285,9 @@ private:
     // another spelling only when no file has them; else the key folded
     // (false). onDisk: the key is a name the listing has just given.
     bool FileKeyInto(const char* key, std::string& filed, bool onDisk);
+    // Remembers a key filed under another file's spelling, so that the key
+    // still finds its entry once the disk no longer has that spelling.
+    void NoteFiling(const char* key, std::string_view filed, const CKeyEntry* entry);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
     // The Delete key's Remove of a category that holds items asks first.

@@ -134,7 +134,23 @@ void CKeyIndex::CompactKeys() {
     std::swap(m_keys, fresh);
 }
 
+void CKeyIndex::SetAlias(std::string_view key, const CKeyEntry* entry) {
+    if (entry && entry->m_id < m_used && &At(entry->m_id) == entry)
+        m_aliases[std::string(key)] = entry->m_id;
+}
+
+CKeyEntry* CKeyIndex::FindAlias(std::string_view key) {
+    if (m_aliases.empty())
+        return nullptr;
+    const auto it = m_aliases.find(std::string(key));
+    // Ids are not given out again before Clear(), so a removed entry shows as such.
+    if (it == m_aliases.end() || At(it->second).m_id != it->second)
+        return nullptr;
+    return &At(it->second);
+}
+
 void CKeyIndex::Clear() {
+    m_aliases.clear();
     for (uint32_t id = 0; id < m_used; ++id)
         if (At(id).m_id == id)
             Release(&At(id));

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -71,6 +72,13 @@ public:
     // Drops the first occurrence of the item from the entry's list; false when absent.
     static bool DropItem(CKeyEntry& entry, QTreeWidgetItem* item);
 
+    // A key filed under a spelling that is neither its own letters nor its
+    // folded form (the name its file had on disk then) is remembered, so that
+    // it is found again once the file is renamed or gone.
+    void SetAlias(std::string_view key, const CKeyEntry* entry);
+    // The live entry a key was last filed under that way, or null.
+    CKeyEntry* FindAlias(std::string_view key);
+
 private:
     static constexpr uint32_t kChunk = 1024;
     CKeyEntry& At(uint32_t id) { return m_chunks[id / kChunk][id % kChunk]; }
@@ -85,6 +93,7 @@ private:
     std::vector<std::unique_ptr<CKeyEntry[]>> m_chunks;
     uint32_t m_used = 0; // ids handed out since the last Clear()
     CFlatHash m_hash;
+    std::unordered_map<std::string, uint32_t> m_aliases;
     CTextArena m_keys;
     std::size_t m_liveKeyBytes = 0;
     std::string m_scratch;

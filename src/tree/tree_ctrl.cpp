@@ -216,6 +216,8 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
         bool added = false;
         CKeyEntry* entry =
             known ? known : m_keyIndex->Insert(onDisk ? content.GetKey() : m_filedKey, item, &added);
+        if (!onDisk && !known)
+            NoteFiling(content.GetKey(), m_filedKey, entry);
         if (!added && listed)
             entry->primary = item;
         entry->items.push_back(item);
@@ -360,8 +362,26 @@ CKeyEntry* CHalvoCtrl::FindKeyNode(const char* key) {
     if (CKeyEntry* entry = m_keyIndex->FindFolded(key))
         return entry;
     std::string filed;
-    FileKeyInto(key, filed, false);
+    const bool present = FileKeyInto(key, filed, false);
+    if (CKeyEntry* entry = m_keyIndex->FindFolded(filed))
+        return entry;
+    // The disk changed since the key was filed: it was filed under another
+    // file's spelling then, or folded while its file was missing.
+    if (CKeyEntry* entry = m_keyIndex->FindAlias(key))
+        return entry;
+    if (!present)
+        return nullptr;
+    CKeyIndex::FoldKeyInto(key, filed);
     return m_keyIndex->FindFolded(filed);
+}
+
+void CHalvoCtrl::NoteFiling(const char* key, std::string_view filed, const CKeyEntry* entry) {
+    if (!key || filed == key)
+        return;
+    std::string folded;
+    CKeyIndex::FoldKeyInto(key, folded);
+    if (filed != folded)
+        m_keyIndex->SetAlias(key, entry);
 }
 
 bool CHalvoCtrl::FileKeyInto(const char* key, std::string& filed, bool onDisk) {
@@ -424,6 +444,7 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
                 filed = true;
             }
             m_keyIndex->RekeyFolded(entry, m_filedKey);
+            NoteFiling(content->GetKey(), m_filedKey, entry);
         }
         // While loading, the item the content comes from shows its own key's
         // title already; sharing its text saves a copy per file.

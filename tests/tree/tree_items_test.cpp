@@ -6,7 +6,9 @@
 #include "tree/tree_images.h"
 
 #include <QFile>
+
 #include <QLineEdit>
+#include <algorithm>
 
 using TreeItems = CTreeTest;
 
@@ -336,4 +338,35 @@ TEST_F(TreeItems, CommandsNeverListTheFolderAgainBecauseOfTheirOwnSaves) {
     EXPECT_TRUE(FileExists("lib/Globe.xml"));
     EXPECT_EQ(Image(Listed("Globe")), TREE_IMAGE_LISTED_USED);
     EXPECT_EQ(CFolderCache::GetListingCount(), listings);
+}
+
+TEST_F(TreeItems, AFileThatAppearsOrGoesAfterLoadingKeepsItsItemsFiled) {
+    MakeStandardLibrary();
+    CHalvoCtrl* tree = Load();
+    // Lost.xml was missing when the tree loaded; VALVE.XML named Valve.xml then.
+    WriteText("lib/Lost.xml", "now here");
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("lib/Valve.xml"))));
+    const auto holds = [&](const char* key, QTreeWidgetItem* item) {
+        const CKeyEntry* entry = tree->FindKeyNode(key);
+        return entry && std::find(entry->items.begin(), entry->items.end(), item) != entry->items.end();
+    };
+    const struct {
+        const char* key;
+        const char* item;
+    } cases[] = {{"Lost.xml", "PID Library/Valves/Lost"},
+                 {"VALVE.XML", "PID Library/Valves/Valve"},
+                 {"Valve.xml", "PID Library/Pumps/Valve"},
+                 {"Pump.xml", "PID Library/Pumps/Pump"}};
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = Item(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_TRUE(holds(c.key, item)) << c.key;
+    }
+    // Removing an item takes it out of its entry, so that nothing refers to
+    // the deleted item afterwards.
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = Item(c.item);
+        tree->RemoveItem(item);
+        EXPECT_FALSE(holds(c.key, item)) << c.key;
+    }
 }
