@@ -94,12 +94,8 @@ CPIDSetDefaultDlg::CPIDSetDefaultDlg(const char* userMasterFile, const char* sys
     row->addLayout(buttons);
     setMinimumSize(du.Size(390, 177));
 
-    setTabOrder(m_list, m_buttonDefault);
-    setTabOrder(m_buttonDefault, m_buttonNew);
-    setTabOrder(m_buttonNew, m_buttonRemove);
-    setTabOrder(m_buttonRemove, m_buttonReset);
-    setTabOrder(m_buttonReset, m_buttonOK);
-    setTabOrder(m_buttonOK, m_buttonCancel);
+    SetTabChain(
+        {m_list, m_buttonDefault, m_buttonNew, m_buttonRemove, m_buttonReset, m_buttonOK, m_buttonCancel});
 
     connect(m_buttonDefault, &QPushButton::clicked, this, [this] { OnDefault(); });
     connect(m_buttonNew, &QPushButton::clicked, this, [this] { OnNew(); });

@@ -67,13 +67,8 @@ CPIDSetDefaultNewDlg::CPIDSetDefaultNewDlg(const char* userMasterFile, const cha
     grid->addLayout(MakeButtonColumn(du, {m_buttonOK, m_buttonCancel}), 0, 1, 9, 1);
     setMinimumSize(du.Size(210, 116));
 
-    setTabOrder(m_editSymbol, m_buttonSymbol);
-    setTabOrder(m_buttonSymbol, m_editType);
-    setTabOrder(m_editType, m_buttonType);
-    setTabOrder(m_buttonType, m_editFile);
-    setTabOrder(m_editFile, m_buttonFile);
-    setTabOrder(m_buttonFile, m_buttonOK);
-    setTabOrder(m_buttonOK, m_buttonCancel);
+    SetTabChain({m_editSymbol, m_buttonSymbol, m_editType, m_buttonType, m_editFile, m_buttonFile, m_buttonOK,
+                 m_buttonCancel});
 
     connect(m_buttonOK, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -123,3 +123,12 @@ QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPus
     column->addStretch(1);
     return column;
 }
+
+void SetTabChain(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}

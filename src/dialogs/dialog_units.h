@@ -55,3 +55,6 @@ QHBoxLayout* MakeCenteredButtonRow(const CDialogUnits& du, std::initializer_list
 // Buttons one below the other at the top, as the templates place OK and
 // Cancel beside the fields.
 QVBoxLayout* MakeButtonColumn(const CDialogUnits& du, std::initializer_list<QPushButton*> buttons);
+// The controls take the focus one after the other in this order, as a
+// template's tab order runs.
+void SetTabChain(std::initializer_list<QWidget*> controls);

@@ -34,8 +34,7 @@ CPIDRenameCatDlg::CPIDRenameCatDlg(const char* name, QWidget* parent)
     setMinimumSize(du.Size(161, 63));
 
     // The template's order: the buttons come first.
-    setTabOrder(m_buttonOK, m_buttonCancel);
-    setTabOrder(m_buttonCancel, m_editName);
+    SetTabChain({m_buttonOK, m_buttonCancel, m_editName});
 
     connect(m_buttonOK, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -114,13 +114,8 @@ CPIDRenameDlg::CPIDRenameDlg(const char* path, const char* description, const ch
     grid->addLayout(MakeButtonColumn(du, {m_buttonOK, m_buttonCancel}), 0, 1, 4, 1);
     setMinimumSize(du.Size(280, 154));
 
-    setTabOrder(m_editName, m_editDescription);
-    setTabOrder(m_editDescription, m_editSymbol);
-    setTabOrder(m_editSymbol, m_buttonSymbol);
-    setTabOrder(m_buttonSymbol, m_editType);
-    setTabOrder(m_editType, m_buttonType);
-    setTabOrder(m_buttonType, m_buttonOK);
-    setTabOrder(m_buttonOK, m_buttonCancel);
+    SetTabChain({m_editName, m_editDescription, m_editSymbol, m_buttonSymbol, m_editType, m_buttonType,
+                 m_buttonOK, m_buttonCancel});
 
     connect(m_buttonOK, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);

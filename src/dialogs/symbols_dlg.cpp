@@ -42,8 +42,7 @@ CPIDSymbolsDlg::CPIDSymbolsDlg(int mode, const char* symbol, QWidget* parent)
     column->addLayout(MakeCenteredButtonRow(du, {m_buttonSelect, m_buttonCancel}));
     setMinimumSize(du.Size(320, 186));
 
-    setTabOrder(m_buttonSelect, m_buttonCancel);
-    setTabOrder(m_buttonCancel, m_list);
+    SetTabChain({m_buttonSelect, m_buttonCancel, m_list});
 
     connect(m_buttonSelect, &QPushButton::clicked, this, [this] { OnSelect(); });
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);

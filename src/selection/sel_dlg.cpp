@@ -145,9 +145,7 @@ CPIDSelDlg::CPIDSelDlg(const char* userMasterFile, const char* sysMasterFile, co
     grid->setRowStretch(2, 1);
     resize(du.Size(470, 260));
 
-    setTabOrder(m_editSearch, m_tree);
-    setTabOrder(m_tree, m_buttonOK);
-    setTabOrder(m_buttonOK, m_buttonCancel);
+    SetTabChain({m_editSearch, m_tree, m_buttonOK, m_buttonCancel});
 
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
