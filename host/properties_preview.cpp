@@ -53,10 +53,16 @@ void CPropertiesPreview::Hook(CHalvoCtrl* tree) {
     tree->setProperty(kHooked, true);
     connect(tree, &QTreeWidget::currentItemChanged, this,
             [this, tree](QTreeWidgetItem* current, QTreeWidgetItem*) { ShowItem(tree, current); });
+    // A paste, a rename or an edit changes what the shown item's details say.
+    connect(tree, &CHalvoCtrl::TreeChanged, this, [this, tree] {
+        if (m_shown == tree)
+            ShowItem(tree, tree->currentItem());
+    });
 }
 
 void CPropertiesPreview::ShowItem(CHalvoCtrl* tree, QTreeWidgetItem* item) {
     // Volumetric models have no picture.
+    m_shown = tree;
     const bool drawings = !tree || tree->GetLibraryKind() != HALVO_LIBRARY_VM;
     m_preview->setVisible(drawings);
     const CItemDetails details = tree ? DescribeItem(*tree, item) : CItemDetails();

@@ -4,6 +4,7 @@
 // category show their details only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CDetailsPane;
@@ -38,4 +39,6 @@ private:
 
     CPreviewWidget* m_preview = nullptr;
     CDetailsPane* m_details = nullptr;
+    // The tree whose item is shown.
+    QPointer<CHalvoCtrl> m_shown;
 };

@@ -213,6 +213,11 @@ public:
     // this control's (it is drawn faded), or null.
     QTreeWidgetItem* GetCutItem() const;
 
+signals:
+    // The tree, or a file it lists, was changed through this control, or the
+    // tree was read again: whatever shows one of its items should look again.
+    void TreeChanged();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

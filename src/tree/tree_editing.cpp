@@ -88,6 +88,7 @@ int CHalvoCtrl::DoModify(QTreeWidgetItem* item) {
         return 0;
     }
     CEditorWait::Run(process);
+    emit TreeChanged();
     return 1;
 }
 
@@ -112,8 +113,8 @@ int CHalvoCtrl::DoModifyVM(QTreeWidgetItem* item) {
     if (!dialog.IsValid())
         ZaMessageBox(this, QStringLiteral("Could not instantiate the vol. model file"),
                      QApplication::applicationDisplayName(), QMessageBox::NoIcon, QMessageBox::Ok);
-    else if (dialog.EditWithDlg(nullptr, true) && safeKey)
-        dir_copy_file(workCopy.c_str(), libraryFile.c_str());
+    else if (dialog.EditWithDlg(nullptr, true) && safeKey && dir_copy_file(workCopy.c_str(), libraryFile.c_str()))
+        emit TreeChanged();
     return 1;
 }
 

@@ -102,6 +102,8 @@ CTreeChange::~CTreeChange() {
         c.SaveNow();
     c.m_bSavePending = false;
     c.m_libraryTree.UnlockTree();
+    if (m_open)
+        emit c.TreeChanged();
 }
 
 bool CTreeChange::Finds(const CTrackedItem& tracked) {
@@ -154,6 +156,9 @@ void CHalvoCtrl::ReloadKeepingView(const std::vector<CTrackedItem*>& tracked) {
     for (const auto& [handle, itemPath] : clipped)
         if (QTreeWidgetItem* item = FindItemByPath(*this, itemPath))
             registry.Rebind(this, handle, item);
+    // Within a change, its end tells.
+    if (m_nChangeDepth == 0)
+        emit TreeChanged();
 }
 
 void CHalvoCtrl::MakeRoot(const std::vector<CTrackedItem*>& tracked) {

@@ -352,3 +352,31 @@ TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
     EXPECT_EQ(details->RowText(CDetailsPane::Level), "System library");
     EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Standard");
 }
+
+TEST_F(HostEditTest, ThePropertiesPaneFollowsChangesToTheShownItem) {
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
+    CHalvoCtrl& user = Tree(frame, 0);
+
+    Select(user, "Pumps");
+    EXPECT_EQ(details->RowText(CDetailsPane::Files), "1 file");
+    // A paste into the shown category, with the selection staying put.
+    QTreeWidgetItem* pumps = user.currentItem();
+    ASSERT_EQ(user.DoCopy(FindItemByText(user.GetRootItem(), QStringLiteral("Sub")), 0), 1);
+    ASSERT_EQ(user.DoPaste(pumps), 1);
+    ASSERT_EQ(user.currentItem(), pumps);
+    EXPECT_EQ(details->RowText(CDetailsPane::Files), "2 files");
+    // Undone from the window's stack: the count goes back.
+    ASSERT_EQ(user.Undo(), 1);
+    EXPECT_EQ(details->RowText(CDetailsPane::Files), "1 file");
+
+    // An edit of the shown file on disk shows when the tree is read again.
+    Select(user, "pump");
+    EXPECT_EQ(details->RowText(CDetailsPane::Size), "14 bytes");
+    WriteText("user/Drawings/pump.xml", "a longer pump drawing");
+    ASSERT_EQ(user.DoRefresh(user.currentItem()), 1);
+    EXPECT_EQ(details->RowText(CDetailsPane::Size), "21 bytes");
+}
