@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -318,3 +319,25 @@ TEST_F(NewVmFileTest, TheLongFormUsesItsFolderExtensionAndTemplate) {
 }
 
 } // namespace
+
+TEST_F(NewVmFileTest, AUserLibraryWithoutItsTreeFileGetsOneWithTheNewFile) {
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("user/VolMods/VMASTER.tbl"))));
+    QueueScript(*m_modal, [](QDialog* dialog) {
+        SetText(dialog, NAME, "First");
+        SetText(dialog, DESCRIPTION, "First model");
+        Press(dialog, OK);
+    });
+    m_modal->dialogScripts.push_back([](QDialog* dialog) {
+        auto* tree = qobject_cast<CHalvoCtrl*>(FindControl(dialog, CPIDSelCatDlg::IDC_TREE));
+        // The folder's files stand where the root will be; OK files the new one there.
+        EXPECT_EQ(tree->currentItem(), tree->GetRootItem());
+        EXPECT_TRUE(OkEnabled(dialog));
+        Press(dialog, CPIDSelCatDlg::IDC_OK);
+        return dialog->isVisible() ? kStillOpen : dialog->result();
+    });
+    EXPECT_EQ(RunShort("EHEX"), 1);
+    EXPECT_TRUE(m_modal->boxes.empty());
+    EXPECT_EQ(ReadText("user/VolMods/First.nbs"), "<blank/>");
+    EXPECT_THAT(SavedTree("user/VolMods/VMASTER.tbl"),
+                ElementsAre("User Volumetric Model Libraries||", "  First model|First.nbs|HEX_"));
+}
