@@ -96,8 +96,11 @@ CHostMainWnd::CHostMainWnd()
     layout->setContentsMargins(4, 4, 4, 4);
     m_properties = new QTextBrowser(pane);
     m_properties->setOpenLinks(false);
-    // The page asks for the smallest HTML font size; the pane reads it larger.
-    m_properties->zoomIn(6);
+    // The page asks for the smallest HTML font size; the pane reads it larger
+    // (the page only: the placeholder keeps the pane's own size).
+    QFont pageFont = m_properties->font();
+    pageFont.setPointSizeF(pageFont.pointSizeF() + 6);
+    m_properties->document()->setDefaultFont(pageFont);
     m_properties->setPlaceholderText(QStringLiteral("Select an item of a library to see its properties."));
     m_propertiesPath = new QLabel(pane);
     m_propertiesPath->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -87,7 +88,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvo-host: using the sample library in %s\n", qPrintable(sample.sampleRoot));
 
     CHostMainWnd window;
-    window.resize(1440, 880);
+    QSize size(1440, 880);
+    // On a screen smaller than that the window starts on the screen (a
+    // screenshot keeps its size, whatever screen it is taken on).
+    if (!parser.isSet(screenshot) && window.screen())
+        size = size.boundedTo(window.screen()->availableGeometry().size() * 0.95);
+    window.resize(size);
     window.show();
     if (sample.usingSample)
         window.statusBar()->showMessage(QStringLiteral("Sample library: %1").arg(sample.sampleRoot));
