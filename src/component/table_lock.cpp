@@ -89,10 +89,16 @@ bool CTableLock::Acquire() {
         return true;
     if (m_tablePath.isEmpty())
         return false;
-    const QString folder = QFileInfo(m_tablePath).absolutePath();
+    // A table reached through a link is locked beside the file a save
+    // replaces, so that editors through the link and through the file
+    // itself wait for each other.
+    QString table = m_tablePath;
+    if (const QFileInfo info(table); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        table = info.canonicalFilePath();
+    const QString folder = QFileInfo(table).absolutePath();
     if (::access(CFileSystem::EncodeNative(folder).constData(), W_OK | X_OK) != 0)
         return false;
-    m_lockPath = CFileSystem::EncodeNative(LockPathOf(m_tablePath));
+    m_lockPath = CFileSystem::EncodeNative(LockPathOf(table));
 
     std::lock_guard<std::mutex> guard(g_heldMutex);
     CHeldLock& held = g_held[m_lockPath];

@@ -2,6 +2,7 @@
 // a pipe, a save keeps a link, and what a killed save leaves is cleared.
 #include "common/bounded_child.h"
 #include "common/test_env.h"
+#include "component/table_lock.h"
 #include "platform/file_system.h"
 
 #include <halvo/component.h>
@@ -118,6 +119,22 @@ TEST_F(SpecialFilesTest, LockFilesThatArePipesOrLinksFailTheEditClearly) {
     CDroskDefault check;
     ASSERT_EQ(check.OpenDefault(table.c_str()), 1);
     EXPECT_NE(check.GetComponent("P"), nullptr);
+}
+
+TEST_F(SpecialFilesTest, AnEditThroughALinkLocksBesideTheFileItReplaces) {
+    WriteText("shared/PNIDCROS.tbl", "");
+    MakeFolder("lib");
+    ASSERT_EQ(::symlink(Path("shared/PNIDCROS.tbl").c_str(), Path("lib/PNIDCROS.tbl").c_str()), 0);
+    CTableLock lock(QString::fromStdString(Path("lib/PNIDCROS.tbl")));
+    ASSERT_TRUE(lock.Acquire());
+    // An editor of the file itself finds it locked, wherever it runs.
+    EXPECT_FALSE(FileExists("lib/PNIDCROS.lck"));
+    const int fd = ::open(Path("shared/PNIDCROS.lck").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+    lock.Release();
+    EXPECT_FALSE(FileExists("shared/PNIDCROS.lck"));
 }
 
 TEST_F(SpecialFilesTest, SavingALinkedFileReplacesItsTargetAndKeepsTheLink) {
