@@ -1,6 +1,6 @@
 #include "details_pane.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -44,12 +44,12 @@ CDetailsPane::CDetailsPane(QWidget* parent) : QWidget(parent) {
     big.setPointSizeF(big.pointSizeF() * 1.25);
     m_title->setFont(big);
     layout->addWidget(m_title);
-    m_form = new QFormLayout;
-    m_form->setContentsMargins(0, 0, 0, 0);
-    m_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    layout->addLayout(m_form);
+    // A grid rather than a form: the form reckons the height of wrapped
+    // values short and squeezes a row to nothing.
+    m_grid = new QGridLayout;
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setColumnStretch(1, 1);
+    layout->addLayout(m_grid);
     for (const auto& r : kRows) {
         auto* label = new QLabel(QString::fromLatin1(r.label) + QLatin1Char(':'), this);
         label->setStyleSheet(QStringLiteral("color: palette(dark);"));
@@ -59,7 +59,9 @@ CDetailsPane::CDetailsPane(QWidget* parent) : QWidget(parent) {
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // Long paths break anywhere rather than widen the pane.
         value->setMinimumWidth(1);
-        m_form->addRow(label, value);
+        const int at = m_grid->rowCount();
+        m_grid->addWidget(label, at, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_grid->addWidget(value, at, 1);
         m_rows[r.row] = {label, value};
     }
     Show(CItemDetails());

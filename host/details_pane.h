@@ -8,7 +8,7 @@
 
 #include <map>
 
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 
 class CDetailsPane : public QWidget {
@@ -32,6 +32,6 @@ private:
     void SetRow(Row row, const QString& text);
 
     QLabel* m_title = nullptr;
-    QFormLayout* m_form = nullptr;
+    QGridLayout* m_grid = nullptr;
     std::map<Row, std::pair<QLabel*, QLabel*>> m_rows;
 };

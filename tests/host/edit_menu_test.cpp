@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
@@ -328,6 +329,14 @@ TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
     EXPECT_EQ(details->RowText(CDetailsPane::Size), "14 bytes");
     EXPECT_FALSE(details->RowText(CDetailsPane::Modified).isEmpty());
     EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Pumps\nValves & fittings");
+    // Every row shown has room for its lines (none squeezed to nothing).
+    QApplication::processEvents();
+    for (const QLabel* label : details->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(details) || label->text().isEmpty())
+            continue;
+        const int lines = static_cast<int>(label->text().count(QLatin1Char('\n'))) + 1;
+        EXPECT_GE(label->height(), lines * label->fontMetrics().height()) << label->text().toStdString();
+    }
 
     Select(user, "lost");
     EXPECT_EQ(details->RowText(CDetailsPane::Size), "The file is missing from the library folder.");
