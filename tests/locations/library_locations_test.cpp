@@ -193,6 +193,27 @@ TEST_F(LibraryLocationsTest, TableFilesOfAFolderTooLongForTheWorkingTextAreRefus
     }
 }
 
+// A project directory cut to the working text would name another folder, in
+// which the project's tables would be looked for and saved.
+TEST_F(LibraryLocationsTest, ProjectLocationsOfADirectoryTooLongForTheWorkingTextAreRefused) {
+    for (const size_t length : {259u, 260u, 300u, 2000u}) {
+        const std::string directory = "/projects/" + std::string(length - 10, 'd');
+        SetProject(directory);
+        for (const auto& c : kProject) {
+            char buffer[4096];
+            std::memset(buffer, 'x', sizeof buffer);
+            const int result = c.fn(buffer, sizeof buffer);
+            if (length < 260) {
+                EXPECT_EQ(result, 1) << c.function << ' ' << length;
+                EXPECT_EQ(buffer, Expected(directory, c.table)) << c.function << ' ' << length;
+            } else {
+                EXPECT_EQ(result, 0) << c.function << ' ' << length;
+                EXPECT_STREQ(buffer, "") << c.function << ' ' << length;
+            }
+        }
+    }
+}
+
 TEST_F(LibraryLocationsTest, NullBuffersAndNonPositiveLengthsWriteNothing) {
     for (const char* key : {"PIDDrawingsSysDir", "PIDDrawingsDir", "VolModsSysDir", "VolModsDir"})
         Register("Suite", key, "C:\\Lib");
