@@ -5,9 +5,12 @@
 #include <halvo/component.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -275,6 +278,69 @@ TEST_F(TableFilesTest, SaveFailsCleanlyWhereItCannotWrite) {
     EXPECT_EQ(tables.Save(""), 0);
     EXPECT_EQ(tree.SaveTree(nullptr), 0);
     EXPECT_EQ(edit.SaveDefault(nullptr), 0);
+}
+
+// Another user's table that this user may replace (a shared, writable
+// folder) but not read: what it holds is not known, so it is not replaced.
+TEST_F(TableFilesTest, FilesThatCannotBeReadAreNotReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t kOther = 65534;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ExeGroup | QFile::ExeOther));
+    MakeFolder("shared");
+    ASSERT_EQ(::chmod(Path("shared").c_str(), 0777), 0);
+    std::vector<Kind> kinds;
+    for (const Kind& kind : Kinds())
+        if (kind.save)
+            kinds.push_back(kind);
+    std::vector<QByteArray> before;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const std::string file = Path("shared/" + std::to_string(k) + ".tbl");
+        ASSERT_EQ(kinds[k].save(file), 1) << kinds[k].name;
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        // Past the clock tick of the change, so that the stamp alone tells the file.
+        WaitUntilSettled(file);
+        before.push_back(ReadText("shared/" + std::to_string(k) + ".tbl"));
+    }
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0)
+            ::_exit(100);
+        int saved = 0;
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const std::string file = Path("shared/" + std::to_string(k) + ".tbl");
+            // Saved fresh, and after a load that failed.
+            if (kinds[k].save(file))
+                saved |= 1;
+            CDroskTree tree;
+            tree.CreateTree(file.c_str());
+            tree.Insert(MakeNode(DroskNodeCategory, "R"), 0, 0);
+            if (tree.SaveTree(file.c_str()))
+                saved |= 2;
+            CDroskDefault defaults;
+            defaults.OpenDefaultForEdit(file.c_str());
+            defaults.AddComponent("New");
+            if (defaults.SaveDefault(file.c_str()))
+                saved |= 4;
+            CZaTableFile tables;
+            tables.Open(file.c_str(), true, true);
+            FillTables(tables);
+            if (tables.Save(file.c_str()))
+                saved |= 8;
+        }
+        ::_exit(saved);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "cannot act as another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that replaced an unreadable file (bits: fresh, tree, "
+                                         "defaults, tables)";
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_TRUE(ReadText("shared/" + std::to_string(k) + ".tbl") == before[k]) << kinds[k].name;
 }
 
 TEST_F(TableFilesTest, ComponentsAndTablesAreFoundIgnoringCase) {
