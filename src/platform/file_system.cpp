@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -264,8 +265,14 @@ bool LinkUnnamed(int fd, const QByteArray& target) {
 constexpr int kTempSlots = 8;
 
 QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
-    return Encoded(folder + QStringLiteral("/.") + base + QLatin1Char('.') + QString::number(slot) +
-                   QStringLiteral(".tmp"));
+    const QByteArray suffix = '.' + QByteArray::number(slot) + ".tmp";
+    // However long the target's name, the temporary's must fit the limit of
+    // a name (a shortened one may be shared: its slots are locked alike).
+    QByteArray name = Encoded(base);
+    const qsizetype room = NAME_MAX - 1 - suffix.size();
+    if (name.size() > room)
+        name.truncate(room);
+    return Encoded(folder) + "/." + name + suffix;
 }
 
 // Removes the temporary at name when its writer is gone; false while a

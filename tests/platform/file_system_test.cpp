@@ -63,6 +63,22 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure) {
     EXPECT_EQ(entries[0].name, "file.tbl");
 }
 
+// A name as long as the file system allows is replaced like any other: the
+// new version's temporary name beside it must not be longer than that.
+TEST_F(FileSystemTest, FilesWithTheLongestNamesAreReplacedToo) {
+    for (const size_t length : {240u, 249u, 250u, 255u}) {
+        const std::string name = "long/" + std::string(length - 4, 'n') + ".xml";
+        WriteText(name, "old");
+        EXPECT_TRUE(CFileSystem::WriteFileAtomic(Path(name).c_str(), "new contents")) << length;
+        EXPECT_EQ(ReadText(name), "new contents") << length;
+        WriteText("source.xml", "copied");
+        EXPECT_TRUE(CFileSystem::CopyFile(Path("source.xml").c_str(), Path(name).c_str(), false)) << length;
+        EXPECT_EQ(ReadText(name), "copied") << length;
+        QFile::remove(QString::fromStdString(Path(name)));
+    }
+    EXPECT_EQ(CFileSystem::ListFolder(Path("long").c_str()).size(), 0u);
+}
+
 TEST_F(FileSystemTest, NamesAddedByOthersAreSeenRightAway) {
     MakeFolder("lib");
     // Resolve a missing name, so the folder has been listed once.
