@@ -1,5 +1,7 @@
 #include "common/read_only_folder.h"
 #include "common/test_env.h"
+#include "component/default_cache.h"
+#include "component/json_text.h"
 #include "component_test_util.h"
 
 #include <halvo/component.h>
@@ -147,6 +149,53 @@ TEST_F(TableFilesTest, EveryKindSavesAndLoadsBackUnchanged) {
         EXPECT_EQ(loaded.GetTable("symbols")->GetRowCount(), 4);
         EXPECT_EQ(loaded.GetTable("nothing"), nullptr);
     }
+}
+
+// A library file whose name is no UTF-8 (Latin-1 bytes on disk) keeps its
+// very bytes in a default entry, so that the path joined from it names that
+// file, and removing the entry by that name finds it.
+TEST_F(TableFilesTest, EntryFileNamesThatAreNoUtf8AreKeptExactly) {
+    const std::string latin = "pump caf\xe9 \xc4.xml";
+    const std::string starred = "*\xe9t\xe9.xml";
+    CDroskDefault d;
+    CDroskComponent* p = d.AddComponent("P");
+    p->InsertItem(latin.c_str(), "[A] == \"1\"", nullptr);
+    p->InsertItem(starred.c_str(), "", nullptr);
+    d.AddComponent("Q")->InsertItem("q\xc3\xa9.xml", "", nullptr);
+    const std::string path = Path("PNIDCROS.tbl");
+    ASSERT_EQ(d.SaveDefault(path.c_str()), 1);
+    const QByteArray bytes = ReadText("PNIDCROS.tbl");
+    ASSERT_TRUE(halvo_json::IsUtf8(bytes.toStdString()));
+
+    const auto files = [](const CDroskComponent* c) {
+        std::vector<std::string> out;
+        for (int i = 0; c && i < c->GetItemCount(); ++i)
+            out.push_back(c->GetItem(i)->GetFile());
+        return out;
+    };
+    const std::vector<std::string> expected = {latin, starred};
+    CDroskDefault whole;
+    ASSERT_EQ(whole.OpenDefault(path.c_str()), 1);
+    EXPECT_EQ(files(whole.GetComponent("P")), expected);
+    EXPECT_EQ(files(whole.GetComponent("Q")), std::vector<std::string>{"q\xc3\xa9.xml"});
+    CDroskDefault one;
+    ASSERT_EQ(one.OpenDefault(path.c_str(), "p"), 1);
+    EXPECT_EQ(files(one.GetComponent("P")), expected);
+    CDefaultTableCache cache;
+    EXPECT_EQ(files(cache.GetComponent(path.c_str(), "P").get()), expected);
+    EXPECT_EQ(files(cache.GetComponent(path.c_str(), "P").get()), expected);
+    // Saved again, the same bytes.
+    ASSERT_EQ(whole.SaveDefault(path.c_str()), 1);
+    EXPECT_EQ(ReadText("PNIDCROS.tbl"), bytes);
+
+    // Hand-written bytes that are UTF-8 after all, or no hexadecimal, leave the text.
+    WriteText("hand.tbl", "{\"format\":\"halvo-defaults\",\"version\":1,\"components\":[\n"
+                          "{\"name\":\"P\",\"parameters\":[],\"entries\":["
+                          "{\"file\":\"a.xml\",\"fileBytes\":\"622e786d6c\",\"condition\":\"\",\"data\":0},"
+                          "{\"file\":\"c.xml\",\"fileBytes\":\"zz\",\"condition\":\"\",\"data\":0}]}\n]}\n");
+    CDroskDefault hand;
+    ASSERT_EQ(hand.OpenDefault(Path("hand.tbl").c_str()), 1);
+    EXPECT_EQ(files(hand.GetComponent("P")), (std::vector<std::string>{"a.xml", "c.xml"}));
 }
 
 TEST_F(TableFilesTest, BrokenFilesLoadEmptyAndStayAsTheyWere) {
