@@ -726,7 +726,10 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
         return true;
     struct stat srcStat;
     struct stat dstStat;
-    if (::lstat(Encoded(dst).constData(), &dstStat) == 0 &&
+    // The name is taken when it is there under any letters, by another file.
+    bool taken = false;
+    const QString there = Resolve(dst, &taken);
+    if (taken && ::lstat(Encoded(there).constData(), &dstStat) == 0 &&
         (::lstat(Encoded(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
          srcStat.st_ino != dstStat.st_ino))
         return false;

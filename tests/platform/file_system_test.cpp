@@ -44,6 +44,13 @@ TEST_F(FileSystemTest, CopyRefusesToOverwriteAndRenameRefusesTakenNames) {
     EXPECT_TRUE(CFileSystem::RenameFile(Path("a.txt").c_str(), Path("d.txt").c_str()));
     EXPECT_FALSE(FileExists("a.txt"));
     EXPECT_EQ(ReadText("d.txt"), "A");
+    // A name taken under other letters is taken too: no second spelling appears.
+    EXPECT_FALSE(CFileSystem::RenameFile(Path("d.txt").c_str(), Path("B.TXT").c_str()));
+    EXPECT_FALSE(FileExists("B.TXT"));
+    EXPECT_EQ(ReadText("b.txt"), "B");
+    EXPECT_TRUE(CFileSystem::RenameFile(Path("d.txt").c_str(), Path("D.TXT").c_str()));
+    EXPECT_EQ(ReadText("D.TXT"), "A");
+    EXPECT_FALSE(FileExists("d.txt"));
 }
 
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure) {
