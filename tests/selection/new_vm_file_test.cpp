@@ -341,3 +341,28 @@ TEST_F(NewVmFileTest, AUserLibraryWithoutItsTreeFileGetsOneWithTheNewFile) {
     EXPECT_THAT(SavedTree("user/VolMods/VMASTER.tbl"),
                 ElementsAre("User Volumetric Model Libraries||", "  First model|First.nbs|HEX_"));
 }
+
+TEST_F(NewVmFileTest, ALibraryFileThatCannotBeReadTakesNoFileAndReportsNoSuccess) {
+    WriteText("user/VolMods/VMASTER.tbl", "not a tree file\n");
+    QueueScript(*m_modal, [this](QDialog* dialog) {
+        SetText(dialog, NAME, "Lost");
+        m_modal->dialogScripts.push_back([](QDialog* categories) {
+            auto* tree = qobject_cast<CHalvoCtrl*>(FindControl(categories, CPIDSelCatDlg::IDC_TREE));
+            tree->setCurrentItem(tree->GetRootItem());
+            Press(categories, CPIDSelCatDlg::IDC_OK);
+            // The tree has said why; the file was not filed, so the dialog stays.
+            EXPECT_TRUE(categories->isVisible());
+            Press(categories, CPIDSelCatDlg::IDC_CANCEL);
+            return categories->result();
+        });
+        Press(dialog, OK);
+        EXPECT_TRUE(dialog->isVisible());
+        Press(dialog, CANCEL);
+    });
+    EXPECT_EQ(RunShort("EHEX"), 0);
+    EXPECT_EQ(m_path[0], 'p');
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Error");
+    EXPECT_EQ(UserFiles(), (QStringList{"VMASTER.tbl", "skid.nbs"}));
+    EXPECT_EQ(ReadText("user/VolMods/VMASTER.tbl"), "not a tree file\n");
+}
