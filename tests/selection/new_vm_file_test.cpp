@@ -366,3 +366,21 @@ TEST_F(NewVmFileTest, ALibraryFileThatCannotBeReadTakesNoFileAndReportsNoSuccess
     EXPECT_EQ(UserFiles(), (QStringList{"VMASTER.tbl", "skid.nbs"}));
     EXPECT_EQ(ReadText("user/VolMods/VMASTER.tbl"), "not a tree file\n");
 }
+
+TEST_F(NewVmFileTest, WithoutAUserFolderNoFileIsAskedForAndNothingIsMade) {
+    // Nothing may land in the root folder or the working folder instead.
+    SetSetting("Suite.ini", "InstallDirs", "VolModsDir", "");
+    EXPECT_EQ(RunShort("EHEX"), 0);
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Error");
+    EXPECT_EQ(m_path[0], 'p');
+    EXPECT_EQ(m_description[0], 'd');
+    for (const char* folder : {static_cast<const char*>(""), " ", static_cast<const char*>(nullptr)}) {
+        EXPECT_EQ(HalvoDoNewVMFile(folder, "nbs", (SysFolder() + "\\blank.nbs").c_str(), "", "EHEX", m_path, 260,
+                                   m_description, 260),
+                  0);
+    }
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    EXPECT_EQ(m_modal->boxes.size(), 4u);
+}
