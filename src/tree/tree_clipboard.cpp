@@ -191,6 +191,11 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
     if (!source)
         return 0;
+    // The source's items are read until the paste ends: a reload that events
+    // run meanwhile (its file saved by another window) waits till then.
+    std::optional<CTreeBusy> sourceBusy;
+    if (source->control != this)
+        sourceBusy.emplace(source->control);
     // A subtree pasted into itself would copy its own copies without end; a
     // cut pasted there from another window on this tree would take its own
     // copy with it when it leaves.
