@@ -408,3 +408,111 @@ TEST_F(TreeUndo, NothingIsKeptWithoutAStackNorForRefusedOrCancelledEdits) {
     EXPECT_EQ(m_stack.count(), 0);
     EXPECT_EQ(m_tree->Undo(), 0);
 }
+
+TEST_F(TreeUndo, UndoingBackThroughLaterStepsGivesEveryStateBack) {
+    // Each sequence is undone to its start and redone to its end, twice: a
+    // step must find what the later steps' undos gave back, files moved
+    // away and back by the module included.
+    using Edit = std::function<void(TreeUndo&, CHalvoCtrl&)>;
+    const std::vector<std::pair<const char*, std::vector<Edit>>> sequences = {
+        {"paste a copy then rename it",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              tree.DoCopy(t.Item("PID Library/Pumps/Pump"), 0);
+              tree.DoPaste(t.Item("PID Library/Valves/Sub"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Pump 2"}});
+              tree.DoRename(t.Item("PID Library/Valves/Sub/# (2) of Pump"));
+          }}},
+        {"rename file then remove its category",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Gate"}});
+              tree.DoRename(t.Item("PID Library/Pumps/Valve"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Pumps")); }}},
+        {"duplicate then move the copy then delete it",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Pump copy"}});
+              tree.DoDuplicate(t.Item("PID Library/Pumps/Pump"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              tree.DoCut(t.Item("PID Library/Pumps/Pump copy"));
+              tree.DoPaste(t.Item("PID Library/Valves/Sub"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+              tree.DoDelete(t.Listed("Pump copy"));
+          }}},
+        {"case rename then rename back by hand",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "pump"}});
+              tree.DoRename(t.Item("PID Library/Pumps/Pump"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "PUMP"}});
+              tree.DoRename(t.Item("PID Library/Pumps/pump"));
+          }}},
+        {"new category, paste into it, rename it, remove it",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Tanks"}});
+              tree.DoNewCategory(t.Item("PID Library/Valves/Sub"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              tree.DoCopy(t.Item("PID Library/Pumps"), 0);
+              tree.DoPaste(t.Item("PID Library/Valves/Sub/Tanks"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Vessels"}});
+              tree.DoRename(t.Item("PID Library/Valves/Sub/Tanks"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Valves")); }}},
+        {"delete a file, new file of the same name",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+              tree.DoDelete(t.Listed("Spare"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog(
+                  {{kName, "Spare"}, {kDescription, "New spare"}, {kSymbol, "S"}, {kType, "X"}});
+              tree.DoNewFile(t.Item("PID Library/Pumps"));
+          }}},
+        {"move a category into its sibling then out to the root",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              tree.DoCut(t.Item("PID Library/Pumps"));
+              tree.DoPaste(t.Item("PID Library/Valves"));
+          },
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              tree.DoCut(t.Item("PID Library/Valves/Pumps"));
+              tree.DoPaste(t.Item("PID Library"));
+          }}},
+    };
+    for (const auto& [name, edits] : sequences) {
+        SCOPED_TRACE(name);
+        MakeStandardLibrary();
+        CHalvoCtrl* tree = Load();
+        tree->SetUndoStack(&m_stack);
+        m_stack.clear();
+        tree->Save();
+        std::vector<CLibraryState> states{State(*tree)};
+        for (const Edit& edit : edits) {
+            edit(*this, *tree);
+            states.push_back(State(*tree));
+        }
+        ASSERT_EQ(m_stack.count(), static_cast<int>(edits.size()));
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = edits.size(); i-- > 0;) {
+                ASSERT_EQ(tree->Undo(), 1)
+                    << i << ": " << (m_modal->boxes.empty() ? "" : m_modal->boxes.back().text.toStdString());
+                EXPECT_EQ(State(*tree), states[i]) << i;
+            }
+            for (std::size_t i = 0; i < edits.size(); ++i) {
+                ASSERT_EQ(tree->Redo(), 1) << i;
+                EXPECT_EQ(State(*tree), states[i + 1]) << i;
+            }
+        }
+        for (const auto& box : m_modal->boxes)
+            if (box.caption != "Question")
+                ADD_FAILURE() << box.text.toStdString();
+        m_modal->boxes.clear();
+    }
+}
