@@ -14,6 +14,7 @@
 #include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -56,6 +57,9 @@ CHalvoCtrl::CHalvoCtrl(QWidget* parent)
       m_folderIndex(std::make_unique<CFolderIndex>()) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // A name wider than the pane is scrolled to, never cut off.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));

@@ -7,8 +7,10 @@
 #include "tree/drop_highlight.h"
 #include "tree/tree_delegate.h"
 
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -93,4 +95,17 @@ TEST_F(TreeLook, ADropTargetIsHighlightedOnlyWhereADropWouldGo) {
         locked->OnDragOver(data.get(), 0, locked->visualItemRect(Find(*locked, {"Other", "X"})).center()),
         DROPEFFECT_NONE);
     EXPECT_EQ(GetDropHighlight(locked.get()), nullptr);
+}
+
+TEST_F(CClipboardTest, ANameWiderThanThePaneIsScrolledToNeverCutOff) {
+    a->resize(200, 300);
+    a->show();
+    QTreeWidgetItem* item = Find(*a, {"Drawings", "A"});
+    ASSERT_NE(item, nullptr);
+    item->setText(0, QStringLiteral("A category with a long descriptive name, wider than the pane"));
+    QCoreApplication::processEvents();
+    // The column holds every text whole; the view scrolls to what the pane cannot show.
+    EXPECT_GE(a->columnWidth(0), static_cast<QAbstractItemView*>(a.get())->sizeHintForColumn(0));
+    EXPECT_GT(a->columnWidth(0), a->viewport()->width());
+    EXPECT_EQ(a->horizontalScrollBar()->maximum(), a->columnWidth(0) - a->viewport()->width());
 }
