@@ -409,82 +409,73 @@ TEST_F(TreeUndo, NothingIsKeptWithoutAStackNorForRefusedOrCancelledEdits) {
     EXPECT_EQ(m_tree->Undo(), 0);
 }
 
+namespace {
+
+using Edit = std::function<void(TreeUndo&, CHalvoCtrl&)>;
+
+Edit Rename(const std::string& item, const QString& name) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) {
+        t.ConfirmNextDialog({{kName, name}});
+        tree.DoRename(t.Item(item));
+    };
+}
+
+// Copy (or cut) and paste.
+Edit Paste(const std::string& item, const std::string& target, bool cut = false) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) {
+        tree.DoCopy(t.Item(item), cut ? 1 : 0);
+        tree.DoPaste(t.Item(target));
+    };
+}
+
+Edit Remove(const std::string& item) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item(item)); };
+}
+
+Edit Delete(const std::string& listed) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) {
+        t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+        tree.DoDelete(t.Listed(listed));
+    };
+}
+
+} // namespace
+
 TEST_F(TreeUndo, UndoingBackThroughLaterStepsGivesEveryStateBack) {
     // Each sequence is undone to its start and redone to its end, twice: a
     // step must find what the later steps' undos gave back, files moved
     // away and back by the module included.
-    using Edit = std::function<void(TreeUndo&, CHalvoCtrl&)>;
     const std::vector<std::pair<const char*, std::vector<Edit>>> sequences = {
         {"paste a copy then rename it",
-         {[](TreeUndo& t, CHalvoCtrl& tree) {
-              tree.DoCopy(t.Item("PID Library/Pumps/Pump"), 0);
-              tree.DoPaste(t.Item("PID Library/Valves/Sub"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              t.ConfirmNextDialog({{kName, "Pump 2"}});
-              tree.DoRename(t.Item("PID Library/Valves/Sub/# (2) of Pump"));
-          }}},
+         {Paste("PID Library/Pumps/Pump", "PID Library/Valves/Sub"),
+          Rename("PID Library/Valves/Sub/# (2) of Pump", "Pump 2")}},
         {"rename file then remove its category",
-         {[](TreeUndo& t, CHalvoCtrl& tree) {
-              t.ConfirmNextDialog({{kName, "Gate"}});
-              tree.DoRename(t.Item("PID Library/Pumps/Valve"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Pumps")); }}},
+         {Rename("PID Library/Pumps/Valve", "Gate"), Remove("PID Library/Pumps")}},
         {"duplicate then move the copy then delete it",
          {[](TreeUndo& t, CHalvoCtrl& tree) {
               t.ConfirmNextDialog({{kName, "Pump copy"}});
               tree.DoDuplicate(t.Item("PID Library/Pumps/Pump"));
           },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              tree.DoCut(t.Item("PID Library/Pumps/Pump copy"));
-              tree.DoPaste(t.Item("PID Library/Valves/Sub"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
-              tree.DoDelete(t.Listed("Pump copy"));
-          }}},
+          Paste("PID Library/Pumps/Pump copy", "PID Library/Valves/Sub", true), Delete("Pump copy")}},
         {"case rename then rename back by hand",
-         {[](TreeUndo& t, CHalvoCtrl& tree) {
-              t.ConfirmNextDialog({{kName, "pump"}});
-              tree.DoRename(t.Item("PID Library/Pumps/Pump"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              t.ConfirmNextDialog({{kName, "PUMP"}});
-              tree.DoRename(t.Item("PID Library/Pumps/pump"));
-          }}},
+         {Rename("PID Library/Pumps/Pump", "pump"), Rename("PID Library/Pumps/pump", "PUMP")}},
         {"new category, paste into it, rename it, remove it",
          {[](TreeUndo& t, CHalvoCtrl& tree) {
               t.ConfirmNextDialog({{kName, "Tanks"}});
               tree.DoNewCategory(t.Item("PID Library/Valves/Sub"));
           },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              tree.DoCopy(t.Item("PID Library/Pumps"), 0);
-              tree.DoPaste(t.Item("PID Library/Valves/Sub/Tanks"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              t.ConfirmNextDialog({{kName, "Vessels"}});
-              tree.DoRename(t.Item("PID Library/Valves/Sub/Tanks"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item("PID Library/Valves")); }}},
+          Paste("PID Library/Pumps", "PID Library/Valves/Sub/Tanks"),
+          Rename("PID Library/Valves/Sub/Tanks", "Vessels"), Remove("PID Library/Valves")}},
         {"delete a file, new file of the same name",
-         {[](TreeUndo& t, CHalvoCtrl& tree) {
-              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
-              tree.DoDelete(t.Listed("Spare"));
-          },
+         {Delete("Spare"),
           [](TreeUndo& t, CHalvoCtrl& tree) {
               t.ConfirmNextDialog(
                   {{kName, "Spare"}, {kDescription, "New spare"}, {kSymbol, "S"}, {kType, "X"}});
               tree.DoNewFile(t.Item("PID Library/Pumps"));
           }}},
         {"move a category into its sibling then out to the root",
-         {[](TreeUndo& t, CHalvoCtrl& tree) {
-              tree.DoCut(t.Item("PID Library/Pumps"));
-              tree.DoPaste(t.Item("PID Library/Valves"));
-          },
-          [](TreeUndo& t, CHalvoCtrl& tree) {
-              tree.DoCut(t.Item("PID Library/Valves/Pumps"));
-              tree.DoPaste(t.Item("PID Library"));
-          }}},
+         {Paste("PID Library/Pumps", "PID Library/Valves", true),
+          Paste("PID Library/Valves/Pumps", "PID Library", true)}},
     };
     for (const auto& [name, edits] : sequences) {
         SCOPED_TRACE(name);
