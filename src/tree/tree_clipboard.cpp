@@ -12,7 +12,9 @@
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
 #include "tree/tree_change.h"
+#include "tree/tree_file_links.h"
 #include "tree/tree_record.h"
+#include "tree/tree_view_state.h"
 #include "tree/wait_cursor.h"
 
 #include <QKeyEvent>
@@ -70,6 +72,15 @@ std::optional<CClipboardSource> ReadClipboardSource(const QMimeData* data) {
     if (!control)
         return std::nullopt;
     return CClipboardSource{*block, control, resolved->item};
+}
+
+bool PastesIntoItself(const CClipboardSource& source, const CHalvoCtrl& target, QTreeWidgetItem* item) {
+    if (source.control == &target)
+        return target.FindItem(source.item, item) != 0;
+    if (!CTreeFileLinks::IsSameFile(source.control->GetTreeFile(), target.GetTreeFile()))
+        return false;
+    QTreeWidgetItem* same = FindItemByPath(target, PathOfItem(*source.control, source.item));
+    return same && target.FindItem(same, item);
 }
 
 void CHalvoCtrl::InitClipboard() {
@@ -180,8 +191,15 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
     if (!source)
         return 0;
-    // A subtree pasted into itself would copy its own copies without end.
-    if (source->control == this && FindItem(source->item, target))
+    // The source's items are read until the paste ends: a reload that events
+    // run meanwhile (its file saved by another window) waits till then.
+    std::optional<CTreeBusy> sourceBusy;
+    if (source->control != this)
+        sourceBusy.emplace(source->control);
+    // A subtree pasted into itself would copy its own copies without end; a
+    // cut pasted there from another window on this tree would take its own
+    // copy with it when it leaves.
+    if (PastesIntoItself(*source, *this, target))
         return 0;
     // A drawing never lands in a model library, nor a model among drawings.
     if (!AcceptsFilesOf(*this, *source->control, source->item))

@@ -14,6 +14,8 @@
 #include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -56,6 +58,13 @@ CHalvoCtrl::CHalvoCtrl(QWidget* parent)
       m_folderIndex(std::make_unique<CFolderIndex>()) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // A name wider than the pane is scrolled to, never cut off. The names
+    // are measured on the rows in view, and again as the view scrolls, so
+    // that a large library pays nothing for it.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(0);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { resizeColumnToContents(0); });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));

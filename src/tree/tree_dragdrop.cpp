@@ -149,8 +149,10 @@ int CHalvoCtrl::IsValidDropTarget(QTreeWidgetItem* item, const QMimeData* data) 
     const std::optional<CClipboardSource> source = ReadClipboardSource(data);
     if (!source)
         return 0;
+    if (PastesIntoItself(*source, *this, item))
+        return 0;
     if (source->control == this)
-        return !IsFilesFolder(item) && !FindItem(source->item, item) ? 1 : 0;
+        return !IsFilesFolder(item) ? 1 : 0;
     if (!AcceptsFilesOf(*this, *source->control, source->item))
         return 0;
     if (!IsFilesFolder(item))

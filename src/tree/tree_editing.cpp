@@ -107,13 +107,15 @@ int CHalvoCtrl::DoModifyVM(QTreeWidgetItem* item) {
     const std::string libraryFile = m_strLibraryPath + "\\" + key;
     // Only a plain file name is copied; the dialog refuses any other key itself.
     const bool safeKey = CFileSystem::IsSafeKey(key.c_str());
-    if (safeKey)
-        dir_copy_file(libraryFile.c_str(), workCopy.c_str());
+    // A copy that failed leaves an earlier edit's working copy (an older
+    // version, or another library's file of that name), never to be edited
+    // and copied back.
+    const bool copied = safeKey && dir_copy_file(libraryFile.c_str(), workCopy.c_str());
     CZaProjectConfigUI dialog(1, 24000, key.c_str(), nullptr, nullptr, nullptr, 0, folder.c_str());
-    if (!dialog.IsValid())
+    if (!copied || !dialog.IsValid())
         ZaMessageBox(this, QStringLiteral("Could not instantiate the vol. model file"),
                      QApplication::applicationDisplayName(), QMessageBox::NoIcon, QMessageBox::Ok);
-    else if (dialog.EditWithDlg(nullptr, true) && safeKey && dir_copy_file(workCopy.c_str(), libraryFile.c_str()))
+    else if (dialog.EditWithDlg(nullptr, true) && dir_copy_file(workCopy.c_str(), libraryFile.c_str()))
         emit TreeChanged();
     return 1;
 }

@@ -28,6 +28,11 @@ CTreeFileLinks::CLink CTreeFileLinks::LinkOf(const std::string& treeFile) {
     return link;
 }
 
+bool CTreeFileLinks::IsSameFile(const std::string& a, const std::string& b) {
+    const QString file = LinkOf(a).file;
+    return !file.isEmpty() && file == LinkOf(b).file;
+}
+
 QFileSystemWatcher* CTreeFileLinks::Watcher() {
     if (!m_watcher && QCoreApplication::instance()) {
         m_watcher = new QFileSystemWatcher(QCoreApplication::instance());

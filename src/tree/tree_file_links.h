@@ -25,6 +25,8 @@ public:
     // Watches the control's file again (an atomic replace ends the watch
     // of the file that was replaced).
     void Rewatch(CHalvoCtrl* control);
+    // Two texts that name one tree file (its folder's links resolved).
+    static bool IsSameFile(const std::string& a, const std::string& b);
 
 private:
     struct CLink {

@@ -35,6 +35,14 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+// The file a step made, as it made it. The module's own moves of the file
+// since (a rename and back, a trip to the trash and back) keep its inode
+// and its modification time and only move its status-change time on.
+bool SameFileAsMade(const CFileStamp& now, const CFileStamp& made) {
+    return now.exists && made.exists && now.device == made.device && now.inode == made.inode &&
+           now.size == made.size && now.mtimeSec == made.mtimeSec && now.mtimeNsec == made.mtimeNsec;
+}
+
 } // namespace
 
 // Applies one control's changes backwards (undo) or forwards (redo) as one
@@ -178,7 +186,7 @@ bool CTreeStepApplier::CheckFile(const CFileChange& file, QString* why) const {
             return fromTrash();
         if (!CFileSystem::IsFile(path))
             return missing(file.path);
-        if (!CFileStamp::Of(path).SameAs(file.stamp)) {
+        if (!SameFileAsMade(CFileStamp::Of(path), file.stamp)) {
             *why = QStringLiteral("the file %1 was changed after this step made it").arg(FileName(file.path));
             return false;
         }

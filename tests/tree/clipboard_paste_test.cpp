@@ -5,6 +5,7 @@
 #include "tree/clipboard_fixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -317,6 +318,20 @@ TEST_F(CPasteProgressTest, CancelKeepsWhatWasCopiedAndNothingElse) {
 
     auto reloaded = MakeControl("libB");
     EXPECT_EQ(Children(Find(*reloaded, {"Other", "X", "Big"})), pasted);
+}
+
+TEST_F(CPasteProgressTest, ASourceThatAnotherWindowChangedWaitsUntilThePasteHasRead) {
+    std::uint32_t now = 1000;
+    ZaSetTickSource([&]() { return now += 100; });
+    ASSERT_EQ(big->DoCopy(Find(*big, {"Big"}), 0), 1);
+    // Another window on the source library saves: the source catches up once
+    // events run, which the progress dialog lets them do while files are copied.
+    auto other = MakeControl("big");
+    ASSERT_EQ(other->DoRemove(Find(*other, {"Big", "f129"})), 1);
+    EXPECT_EQ(b->DoPaste(Find(*b, {"Other", "X"})), 1);
+    EXPECT_EQ(Children(Find(*b, {"Other", "X", "Big"})).size(), kFiles);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Children(Find(*big, {"Big"})).size(), kFiles - 1) << "the source caught up afterwards";
 }
 
 TEST_F(CPasteProgressTest, QuickPastesShowNoDialog) {

@@ -139,6 +139,26 @@ TEST_F(TreeEditing, VolumetricModelIsCopiedBackOnlyOnConfirm) {
     EXPECT_EQ(tree->DoModifyVM(Item("Root/A")), 0);
 }
 
+TEST_F(TreeEditing, AVolumetricModelIsNeverEditedFromAnOlderWorkingCopy) {
+    // The working copy of an earlier edit (of another library's file of the
+    // same name) stays in the folder; a file that cannot be copied there
+    // must not be edited from it and then replaced by it.
+    SaveTree(Category("Root", {Category("A", {File("Gone.nbs")})}));
+    WriteText("clip/Gone.nbs", "another library's model");
+    SetSetting("Suite.ini", "InstallDirs", "ClipboardDir", Path("clip"));
+    CHalvoCtrl* tree = Load(0, 1);
+    m_modal->dialogScripts.push_back([](QDialog* d) {
+        d->accept();
+        return d->result();
+    });
+    EXPECT_EQ(tree->DoModifyVM(Item("Root/A/Gone")), 1);
+    EXPECT_FALSE(FileExists("lib/Gone.nbs"));
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text, "Could not instantiate the vol. model file");
+    m_modal->dialogScripts.clear();
+}
+
 TEST_F(TreeEditing, VolumetricModelWithoutClipboardFolderIsEditedInTheTemporaryFolder) {
     SaveTree(Category("Root", {Category("A", {File("Tank-of-the-working-copy-test.nbs", "Tank", "T_V")})}));
     WriteText("lib/Tank-of-the-working-copy-test.nbs", "old");

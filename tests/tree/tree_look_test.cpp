@@ -7,8 +7,10 @@
 #include "tree/drop_highlight.h"
 #include "tree/tree_delegate.h"
 
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -93,4 +95,33 @@ TEST_F(TreeLook, ADropTargetIsHighlightedOnlyWhereADropWouldGo) {
         locked->OnDragOver(data.get(), 0, locked->visualItemRect(Find(*locked, {"Other", "X"})).center()),
         DROPEFFECT_NONE);
     EXPECT_EQ(GetDropHighlight(locked.get()), nullptr);
+}
+
+TEST_F(CClipboardTest, ANameWiderThanThePaneIsScrolledToNeverCutOff) {
+    a->resize(200, 120);
+    a->show();
+    const auto holdsWhole = [&](QTreeWidgetItem* item) {
+        int depth = 0;
+        for (QTreeWidgetItem* at = item->parent(); at; at = at->parent())
+            ++depth;
+        // Indentation (the root's decoration too), icon and text.
+        return a->columnWidth(0) >= (depth + 1) * a->indentation() + a->iconSize().width() +
+                                        a->fontMetrics().horizontalAdvance(item->text(0));
+    };
+    QTreeWidgetItem* item = Find(*a, {"Drawings", "A"});
+    ASSERT_NE(item, nullptr);
+    item->setText(0, QStringLiteral("A category with a long descriptive name, wider than the pane"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(holdsWhole(item));
+    EXPECT_GT(a->columnWidth(0), a->viewport()->width());
+    EXPECT_EQ(a->horizontalScrollBar()->maximum(), a->columnWidth(0) - a->viewport()->width());
+
+    // A longer one further down, out of view until the tree is scrolled to it.
+    QTreeWidgetItem* below = Listed(*a, "valve");
+    ASSERT_NE(below, nullptr);
+    below->setText(0, QStringLiteral("valve, gate, flanged, with handwheel and position indicator, DN 150"));
+    QCoreApplication::processEvents();
+    a->scrollToItem(below);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(holdsWhole(below));
 }

@@ -321,3 +321,18 @@ TEST_F(TreeSync, ThePropertiesPageFollowsARenameOfTheSelectedItem) {
     ASSERT_EQ(tree->DoRename(Item("PID Library/Pumps and fans/Pump")), 1);
     EXPECT_NE(g_pages.back().find("Vertical pump"), std::string::npos);
 }
+
+TEST_F(TreeSync, ACutIsNeverPastedIntoItsOwnSubtreeThroughAnotherWindow) {
+    MakeStandardLibrary();
+    CHalvoCtrl* a = Load();
+    std::unique_ptr<CHalvoCtrl> b = LoadAnother();
+    const std::vector<std::string> before = SavedTree();
+    ASSERT_EQ(a->DoCut(Item("PID Library/Valves")), 1);
+    EXPECT_EQ(b->CanPaste(ItemOf(*b, "PID Library/Valves")), 0);
+    EXPECT_EQ(b->CanPaste(ItemOf(*b, "PID Library/Valves/Sub")), 0);
+    EXPECT_EQ(b->DoPaste(ItemOf(*b, "PID Library/Valves/Sub")), 0);
+    ProcessEvents();
+    EXPECT_EQ(SavedTree(), before);
+    EXPECT_EQ(ChildTexts(ItemOf(*b, "PID Library")),
+              (std::vector<std::string>{"Pumps", "Valves", "list of all p&id library files"}));
+}

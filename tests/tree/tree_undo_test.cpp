@@ -408,3 +408,102 @@ TEST_F(TreeUndo, NothingIsKeptWithoutAStackNorForRefusedOrCancelledEdits) {
     EXPECT_EQ(m_stack.count(), 0);
     EXPECT_EQ(m_tree->Undo(), 0);
 }
+
+namespace {
+
+using Edit = std::function<void(TreeUndo&, CHalvoCtrl&)>;
+
+Edit Rename(const std::string& item, const QString& name) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) {
+        t.ConfirmNextDialog({{kName, name}});
+        tree.DoRename(t.Item(item));
+    };
+}
+
+// Copy (or cut) and paste.
+Edit Paste(const std::string& item, const std::string& target, bool cut = false) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) {
+        tree.DoCopy(t.Item(item), cut ? 1 : 0);
+        tree.DoPaste(t.Item(target));
+    };
+}
+
+Edit Remove(const std::string& item) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) { tree.DoRemove(t.Item(item)); };
+}
+
+Edit Delete(const std::string& listed) {
+    return [=](TreeUndo& t, CHalvoCtrl& tree) {
+        t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+        tree.DoDelete(t.Listed(listed));
+    };
+}
+
+} // namespace
+
+TEST_F(TreeUndo, UndoingBackThroughLaterStepsGivesEveryStateBack) {
+    // Each sequence is undone to its start and redone to its end, twice: a
+    // step must find what the later steps' undos gave back, files moved
+    // away and back by the module included.
+    const std::vector<std::pair<const char*, std::vector<Edit>>> sequences = {
+        {"paste a copy then rename it",
+         {Paste("PID Library/Pumps/Pump", "PID Library/Valves/Sub"),
+          Rename("PID Library/Valves/Sub/# (2) of Pump", "Pump 2")}},
+        {"rename file then remove its category",
+         {Rename("PID Library/Pumps/Valve", "Gate"), Remove("PID Library/Pumps")}},
+        {"duplicate then move the copy then delete it",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Pump copy"}});
+              tree.DoDuplicate(t.Item("PID Library/Pumps/Pump"));
+          },
+          Paste("PID Library/Pumps/Pump copy", "PID Library/Valves/Sub", true), Delete("Pump copy")}},
+        {"case rename then rename back by hand",
+         {Rename("PID Library/Pumps/Pump", "pump"), Rename("PID Library/Pumps/pump", "PUMP")}},
+        {"new category, paste into it, rename it, remove it",
+         {[](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog({{kName, "Tanks"}});
+              tree.DoNewCategory(t.Item("PID Library/Valves/Sub"));
+          },
+          Paste("PID Library/Pumps", "PID Library/Valves/Sub/Tanks"),
+          Rename("PID Library/Valves/Sub/Tanks", "Vessels"), Remove("PID Library/Valves")}},
+        {"delete a file, new file of the same name",
+         {Delete("Spare"),
+          [](TreeUndo& t, CHalvoCtrl& tree) {
+              t.ConfirmNextDialog(
+                  {{kName, "Spare"}, {kDescription, "New spare"}, {kSymbol, "S"}, {kType, "X"}});
+              tree.DoNewFile(t.Item("PID Library/Pumps"));
+          }}},
+        {"move a category into its sibling then out to the root",
+         {Paste("PID Library/Pumps", "PID Library/Valves", true),
+          Paste("PID Library/Valves/Pumps", "PID Library", true)}},
+    };
+    for (const auto& [name, edits] : sequences) {
+        SCOPED_TRACE(name);
+        MakeStandardLibrary();
+        CHalvoCtrl* tree = Load();
+        tree->SetUndoStack(&m_stack);
+        m_stack.clear();
+        tree->Save();
+        std::vector<CLibraryState> states{State(*tree)};
+        for (const Edit& edit : edits) {
+            edit(*this, *tree);
+            states.push_back(State(*tree));
+        }
+        ASSERT_EQ(m_stack.count(), static_cast<int>(edits.size()));
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = edits.size(); i-- > 0;) {
+                ASSERT_EQ(tree->Undo(), 1)
+                    << i << ": " << (m_modal->boxes.empty() ? "" : m_modal->boxes.back().text.toStdString());
+                EXPECT_EQ(State(*tree), states[i]) << i;
+            }
+            for (std::size_t i = 0; i < edits.size(); ++i) {
+                ASSERT_EQ(tree->Redo(), 1) << i;
+                EXPECT_EQ(State(*tree), states[i + 1]) << i;
+            }
+        }
+        for (const auto& box : m_modal->boxes)
+            if (box.caption != "Question")
+                ADD_FAILURE() << box.text.toStdString();
+        m_modal->boxes.clear();
+    }
+}
