@@ -93,6 +93,19 @@ void CHalvoCtrl::paintEvent(QPaintEvent* event) {
     QTreeWidget::paintEvent(event);
 }
 
+bool CHalvoCtrl::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        // The names' column is never narrower than the pane, so that a
+        // selected or highlighted row is marked across the whole pane.
+        const int width = viewport()->width();
+        if (header()->minimumSectionSize() != width) {
+            header()->setMinimumSectionSize(width);
+            resizeColumnToContents(0);
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
 void CHalvoCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     if (hasFocus()) {

@@ -98,8 +98,18 @@ TEST_F(TreeLook, ADropTargetIsHighlightedOnlyWhereADropWouldGo) {
 }
 
 TEST_F(CClipboardTest, ANameWiderThanThePaneIsScrolledToNeverCutOff) {
-    a->resize(200, 120);
+    // Names that fit: the column fills the pane (a selected row is marked
+    // across it) and nothing scrolls sideways, at any width.
+    const auto fillsThePane = [&] {
+        QCoreApplication::processEvents();
+        return a->columnWidth(0) == a->viewport()->width() && a->horizontalScrollBar()->maximum() == 0;
+    };
+    a->resize(700, 400);
     a->show();
+    EXPECT_TRUE(fillsThePane());
+    a->resize(500, 400);
+    EXPECT_TRUE(fillsThePane());
+    a->resize(200, 120);
     const auto holdsWhole = [&](QTreeWidgetItem* item) {
         int depth = 0;
         for (QTreeWidgetItem* at = item->parent(); at; at = at->parent())
@@ -124,4 +134,6 @@ TEST_F(CClipboardTest, ANameWiderThanThePaneIsScrolledToNeverCutOff) {
     a->scrollToItem(below);
     QCoreApplication::processEvents();
     EXPECT_TRUE(holdsWhole(below));
+    a->resize(1600, 400);
+    EXPECT_TRUE(fillsThePane());
 }
