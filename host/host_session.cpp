@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +61,17 @@ void WriteTrees(QSettings& settings, const std::vector<CTreeEntry>& trees) {
         settings.setValue(QStringLiteral("State"), trees[static_cast<std::size_t>(i)].state);
     }
     settings.endArray();
+}
+
+// A window laid out on a larger screen comes back within the area: no
+// larger than it, and moved in where it would stand partly or wholly outside.
+QRect WithinArea(const QRect& geometry, const QSize& area) {
+    if (area.isEmpty())
+        return geometry;
+    QRect fitted(geometry.topLeft(), geometry.size().boundedTo(area));
+    fitted.moveLeft(std::clamp(fitted.left(), 0, area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), 0, area.height() - fitted.height()));
+    return fitted;
 }
 
 } // namespace
@@ -184,6 +196,10 @@ bool CHostSession::Restore() {
     const int active = settings.value(QStringLiteral("Active"), -1).toInt();
     settings.endGroup();
 
+    // The area as the restored main window leaves it.
+    if (m_window->layout())
+        m_window->layout()->activate();
+    const QSize areaSize = m_area->maximumViewportSize();
     std::vector<CPIDChildFrm*> opened(windows.size(), nullptr);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const CWindow& w = windows[i];
@@ -202,7 +218,7 @@ bool CHostSession::Restore() {
         opened[i] = frame;
         if (!w.maximized && w.geometry.isValid()) {
             frame->showNormal();
-            frame->setGeometry(w.geometry);
+            frame->setGeometry(WithinArea(w.geometry, areaSize));
         }
         if (w.leftPane > 0)
             frame->SetLeftPaneWidth(w.leftPane);

@@ -2,6 +2,7 @@
 // pane, on a small user and system library.
 #include "details_pane.h"
 #include "edit_menu.h"
+#include "host_files.h"
 #include "host_fixture.h"
 #include "host_window.h"
 #include "properties_preview.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -291,6 +294,40 @@ TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
     // Nothing opens twice, and a session of documents that are gone opens nothing.
     EXPECT_FALSE(window.RestoreSession());
     EXPECT_EQ(area->subWindowList().size(), 2);
+}
+
+TEST_F(HostEditTest, WindowsLaidOutOnALargerScreenComeBackWithinTheArea) {
+    {
+        CHostMainWnd window;
+        Show(window);
+        ASSERT_NE(window.OpenLibrary(HALVO_LIBRARY_VM), nullptr);
+        ASSERT_NE(window.OpenLibrary(HALVO_LIBRARY_PID), nullptr);
+        window.close();
+    }
+    {
+        // As a larger screen left them: one beyond this area's right and
+        // bottom, one larger than the area.
+        QSettings settings(HostSettingsFile(), QSettings::IniFormat);
+        settings.remove(QStringLiteral("Session/Geometry"));
+        settings.remove(QStringLiteral("Session/State"));
+        settings.setValue(QStringLiteral("Session/Documents/1/Maximized"), false);
+        settings.setValue(QStringLiteral("Session/Documents/1/Geometry"), QRect(1500, 900, 600, 400));
+        settings.setValue(QStringLiteral("Session/Documents/2/Maximized"), false);
+        settings.setValue(QStringLiteral("Session/Documents/2/Geometry"), QRect(-40, 10, 2400, 1600));
+    }
+    CHostMainWnd window;
+    Show(window);
+    ASSERT_TRUE(window.RestoreSession());
+    auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
+    const QRect visible(QPoint(0, 0), area->viewport()->size());
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_TRUE(visible.contains(frame->geometry()))
+            << frame->windowTitle().toStdString() << " at " << frame->x() << "," << frame->y() << " "
+            << frame->width() << "x" << frame->height() << " in " << visible.width() << "x"
+            << visible.height();
+    }
 }
 
 TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
