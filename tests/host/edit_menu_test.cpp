@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -397,6 +399,41 @@ TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
     Select(Tree(frame, 1), "std");
     EXPECT_EQ(details->RowText(CDetailsPane::Level), "System library");
     EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Standard");
+}
+
+TEST_F(HostEditTest, ALongUnbrokenNameStaysWithinThePropertiesPane) {
+    const std::string name(160, 'W');
+    CDroskTree user;
+    Insert(user, 0,
+           {DroskNodeCategory,
+            "User",
+            "",
+            "",
+            {{DroskNodeCategory,
+              name.c_str(),
+              "",
+              "",
+              {{DroskNodeFile, name.c_str(), "pump.xml", "P_X", {}}}}}});
+    ASSERT_TRUE(user.SaveTree(Path("user/Drawings/MASTER.tbl").c_str()));
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("PropertiesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto* dock = window.findChild<QDockWidget*>(QStringLiteral("PropertiesPane"));
+    ASSERT_NE(dock, nullptr);
+    const int paneWidth = dock->width();
+    for (const char* item : {"pump", name.c_str()}) {
+        SCOPED_TRACE(item);
+        Select(Tree(frame, 0), item);
+        QApplication::processEvents();
+        EXPECT_EQ(window.PropertiesPreview()->DetailsPane()->Title().toStdString(), name);
+        // The pane is not widened past what shows: the details, the preview
+        // and the page keep to the pane's width.
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        EXPECT_EQ(dock->width(), paneWidth);
+    }
 }
 
 TEST_F(HostEditTest, ThePropertiesPaneFollowsChangesToTheShownItem) {
