@@ -161,7 +161,10 @@ void CHostSession::Save() {
         settings.setValue(QStringLiteral("Path"),
                           QFile::decodeName(QByteArray::fromStdString(doc->GetPathName())));
         settings.setValue(QStringLiteral("Maximized"), frame->isMaximized());
-        settings.setValue(QStringLiteral("Geometry"), frame->isMaximized() ? QRect() : frame->geometry());
+        // A minimized window's geometry is its title bar on the shelf, not a layout.
+        settings.setValue(QStringLiteral("Minimized"), frame->isMinimized());
+        settings.setValue(QStringLiteral("Geometry"),
+                          frame->isMaximized() || frame->isMinimized() ? QRect() : frame->geometry());
         settings.setValue(QStringLiteral("LeftPane"), frame->GetLeftPaneWidth());
         if (window == m_area->activeSubWindow())
             active = n;
@@ -180,6 +183,7 @@ bool CHostSession::Restore() {
     struct CWindow {
         QString path;
         bool maximized;
+        bool minimized;
         QRect geometry;
         int leftPane;
     };
@@ -189,6 +193,7 @@ bool CHostSession::Restore() {
         settings.setArrayIndex(i);
         windows.push_back({settings.value(QStringLiteral("Path")).toString(),
                            settings.value(QStringLiteral("Maximized")).toBool(),
+                           settings.value(QStringLiteral("Minimized")).toBool(),
                            settings.value(QStringLiteral("Geometry")).toRect(),
                            settings.value(QStringLiteral("LeftPane")).toInt()});
     }
@@ -216,7 +221,9 @@ bool CHostSession::Restore() {
         if (!frame)
             continue;
         opened[i] = frame;
-        if (!w.maximized && w.geometry.isValid()) {
+        if (w.minimized) {
+            frame->showMinimized();
+        } else if (!w.maximized && w.geometry.isValid()) {
             frame->showNormal();
             frame->setGeometry(WithinArea(w.geometry, areaSize));
         }

@@ -332,6 +332,33 @@ TEST_F(HostEditTest, WindowsLaidOutOnALargerScreenComeBackWithinTheArea) {
     }
 }
 
+TEST_F(HostEditTest, AWindowMinimizedWhenTheHostClosedComesBackMinimized) {
+    {
+        CHostMainWnd window;
+        Show(window);
+        ASSERT_NE(window.OpenLibrary(HALVO_LIBRARY_PID), nullptr);
+        CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
+        ASSERT_NE(models, nullptr);
+        models->showNormal();
+        models->setGeometry(10, 20, 600, 400);
+        models->showMinimized();
+        ASSERT_TRUE(models->isMinimized());
+        window.close();
+    }
+    CHostMainWnd window;
+    Show(window);
+    ASSERT_TRUE(window.RestoreSession());
+    auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        if (Tree(qobject_cast<CPIDChildFrm*>(frame), 0).GetLibraryKind() != HALVO_LIBRARY_VM)
+            continue;
+        // Not a normal window of the minimized one's size, a title bar
+        // with nothing to show and no button to bring it back.
+        EXPECT_TRUE(frame->isMinimized());
+    }
+}
+
 TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
     CHostMainWnd window;
     Show(window);
