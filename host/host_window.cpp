@@ -185,7 +185,10 @@ void CHostMainWnd::FillWindowMenu() {
         m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow* w : windows) {
-        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        // An ampersand of a document's name is no mnemonic.
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
         a->setCheckable(true);
         a->setChecked(w == m_mdiArea->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdiArea->setActiveSubWindow(w); });

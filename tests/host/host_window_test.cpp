@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -183,6 +184,28 @@ TEST_F(HostWindowTest, DocumentsOfAnEarlierRunAndNewOnesReportToTheHost) {
         EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Closed library window"));
     }
     EXPECT_TRUE(m_modal.boxes.empty());
+}
+
+TEST_F(HostWindowTest, TheWindowMenuNamesEachWindowAsItsTitleSpellsIt) {
+    CHostMainWnd window;
+    window.show();
+    HALVODOCDATA d;
+    std::memset(&d, 0, sizeof d);
+    const std::string path = Path("P&ID drawings.hld");
+    ASSERT_EQ(HalvoWritePIDDocument(path.c_str(), &d), 1);
+    ASSERT_NE(window.Template().OpenDocumentFile(path.c_str()), nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == "&Window")
+            menu = action->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        if (action->isCheckable())
+            shown << action->text();
+    // An ampersand of the name is shown, not taken as a mnemonic.
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "&1 P&&ID drawings.hld");
 }
 
 namespace {
