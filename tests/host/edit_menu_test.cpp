@@ -91,6 +91,12 @@ protected:
         window.show();
         QApplication::setActiveWindow(&window);
     }
+    // The window shown with the last session reopened in it; its area.
+    QMdiArea* Reopen(CHostMainWnd& window) {
+        Show(window);
+        EXPECT_TRUE(window.RestoreSession());
+        return qobject_cast<QMdiArea*>(window.centralWidget());
+    }
     static CHalvoCtrl& Tree(CPIDChildFrm* frame, int column) { return frame->GetPane(column)->GetTreeCtrl(); }
     static void Select(CHalvoCtrl& tree, const char* text) {
         tree.setFocus();
@@ -318,9 +324,7 @@ TEST_F(HostEditTest, WindowsLaidOutOnALargerScreenComeBackWithinTheArea) {
         settings.setValue(QStringLiteral("Session/Documents/2/Geometry"), QRect(-40, 10, 2400, 1600));
     }
     CHostMainWnd window;
-    Show(window);
-    ASSERT_TRUE(window.RestoreSession());
-    auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
+    QMdiArea* area = Reopen(window);
     const QRect visible(QPoint(0, 0), area->viewport()->size());
     ASSERT_EQ(area->subWindowList().size(), 2);
     for (QMdiSubWindow* frame : area->subWindowList()) {
@@ -346,9 +350,7 @@ TEST_F(HostEditTest, AWindowMinimizedWhenTheHostClosedComesBackMinimized) {
         window.close();
     }
     CHostMainWnd window;
-    Show(window);
-    ASSERT_TRUE(window.RestoreSession());
-    auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
+    QMdiArea* area = Reopen(window);
     ASSERT_EQ(area->subWindowList().size(), 2);
     for (QMdiSubWindow* frame : area->subWindowList()) {
         if (Tree(qobject_cast<CPIDChildFrm*>(frame), 0).GetLibraryKind() != HALVO_LIBRARY_VM)
@@ -430,17 +432,10 @@ TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
 
 TEST_F(HostEditTest, ALongUnbrokenNameStaysWithinThePropertiesPane) {
     const std::string name(160, 'W');
+    const CNode file{DroskNodeFile, name.c_str(), "pump.xml", "P_X", {}};
+    const CNode category{DroskNodeCategory, name.c_str(), "", "", {file}};
     CDroskTree user;
-    Insert(user, 0,
-           {DroskNodeCategory,
-            "User",
-            "",
-            "",
-            {{DroskNodeCategory,
-              name.c_str(),
-              "",
-              "",
-              {{DroskNodeFile, name.c_str(), "pump.xml", "P_X", {}}}}}});
+    Insert(user, 0, {DroskNodeCategory, "User", "", "", {category}});
     ASSERT_TRUE(user.SaveTree(Path("user/Drawings/MASTER.tbl").c_str()));
     CHostMainWnd window;
     Show(window);
