@@ -2,8 +2,10 @@
 // library administrators. Every look-up calls one exported function; the
 // edits call the table edits those are built on, which tell how they ended.
 #include "arguments.h"
+#include "component/ascii_text.h"
 #include "defaults/default_locations.h"
 #include "defaults/default_table_edit.h"
+#include "locations/path_helpers.h"
 #include "preview_command.h"
 
 #include <halvo/component.h>
@@ -14,7 +16,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -234,6 +238,10 @@ int SetDefault(const CCliArguments& args) {
     std::string error;
     if (!TakePairs(args, 2, names, values, error))
         return Usage(error);
+    // Only the file name is stored: a FILE without one (empty, a folder)
+    // would store an empty default in place of the one there.
+    if (halvo_text::Trim(GetFileNameFromPath(args.m_words[1])).empty())
+        return Usage("'" + args.m_words[1] + "' names no file");
     if (!HasProject())
         return Fail("there is no current project");
     const std::string& component = args.m_words[0];
@@ -321,9 +329,7 @@ int Parameters(const CCliArguments& args) {
     return ExitOk;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     // preview has options of its own.
     if (argc > 1 && std::string(argv[1]) == "preview")
         return RunPreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
@@ -356,4 +362,22 @@ int main(int argc, char** argv) {
         if (args.m_command == command.name)
             return command.run(args);
     return Usage("unknown command '" + args.m_command + "'");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int status = RunCommand(argc, argv);
+    // Output that never reached its file (a full disk) is no success.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(stdout)) {
+        if (error != 0)
+            std::fprintf(stderr, "halvo: cannot write the output: %s\n", std::strerror(error));
+        else
+            std::fprintf(stderr, "halvo: cannot write the output\n");
+        return status == ExitOk ? ExitFailed : status;
+    }
+    return status;
 }

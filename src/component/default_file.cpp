@@ -46,18 +46,26 @@ bool ReadComponent(simdjson::dom::element element, CDroskComponent* component) {
                 if (e.get_object().get(entry) != simdjson::SUCCESS)
                     return false;
                 std::string file;
+                std::string fileBytes;
                 std::string condition;
                 long long data = 0;
                 for (auto f : entry) {
                     const std::string_view k = f.key;
                     if (k == "file" && !halvo_json::GetString(f.value, &file))
                         return false;
+                    if (k == "fileBytes")
+                        halvo_json::GetString(f.value, &fileBytes);
                     if (k == "condition" && !halvo_json::GetString(f.value, &condition))
                         return false;
                     if (k == "data" &&
                         (!halvo_json::GetInt(f.value, &data) || data < INT_MIN || data > INT_MAX))
                         return false;
                 }
+                // A file name whose bytes are no UTF-8 is kept exactly beside its readable form.
+                std::string bytes;
+                if (!fileBytes.empty() && halvo_json::FromHex(fileBytes, &bytes) &&
+                    bytes.find('\0') == std::string::npos && !halvo_json::IsUtf8(bytes))
+                    file = std::move(bytes);
                 CDroskComponentItem* item = component->InsertItem(file.c_str(), condition.c_str(), nullptr);
                 item->SetData(static_cast<int>(data));
             }
@@ -335,7 +343,14 @@ void AppendComponentLine(const CDroskComponent& component, std::string* out) {
         if (i > 0)
             *out += ',';
         *out += "{\"file\":";
-        halvo_json::AppendString(*out, item->GetFile());
+        const std::string_view file = item->GetFile();
+        halvo_json::AppendString(*out, file);
+        // A file name of bytes that are no UTF-8: the text above shows it, this names it.
+        if (!halvo_json::IsUtf8(file)) {
+            *out += ",\"fileBytes\":\"";
+            *out += halvo_json::ToHex(file);
+            *out += '"';
+        }
         *out += ",\"condition\":";
         halvo_json::AppendString(*out, item->GetCondition()->GetCondition());
         *out += ",\"data\":";

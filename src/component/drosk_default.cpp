@@ -132,6 +132,9 @@ int CDroskDefault::Impl::Save(const char* path) {
 
     bool exists = false;
     const QByteArray current = CFileSystem::ReadFile(path, &exists);
+    // A file there that cannot be read holds what nobody here knows.
+    if (!exists && CFileSystem::IsFile(path))
+        return 0;
     const std::vector<CComponentLine> mine = LinesOf(components);
     const bool sameFile = native == basePath;
 

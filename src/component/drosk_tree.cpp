@@ -69,7 +69,8 @@ int CDroskTree::CreateTree(const char* path) {
     bool ok = false;
     const QByteArray bytes = CFileSystem::ReadFile(path, &ok);
     if (!ok || bytes.isEmpty()) {
-        m_impl->Stamp(path, before, bytes, true);
+        // A file there that could not be read is not one a save may replace unprobed.
+        m_impl->Stamp(path, before, bytes, ok || !before.exists);
         return 0;
     }
     const bool loaded = LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store);
@@ -86,6 +87,8 @@ int CDroskTree::SaveTree(const char* path) {
     if (!known) {
         bool exists = false;
         const QByteArray old = CFileSystem::ReadFile(path, &exists);
+        if (!exists && CFileSystem::IsFile(path))
+            return 0;
         if (exists && !halvo_json::IsBlank(old)) {
             CTreeStore probe;
             if (!LoadTreeFile(old.constData(), static_cast<size_t>(old.size()), &probe))

@@ -192,6 +192,8 @@ int CZaTableFile::Save(const char* path) {
     // is left for its owner rather than replaced.
     bool exists = false;
     const QByteArray old = CFileSystem::ReadFile(path, &exists);
+    if (!exists && CFileSystem::IsFile(path))
+        return 0;
     if (exists && !halvo_json::IsBlank(old)) {
         std::vector<std::unique_ptr<CZaTable>> probe;
         if (!LoadTables(old.constData(), static_cast<size_t>(old.size()), &probe))

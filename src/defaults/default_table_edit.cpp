@@ -57,7 +57,7 @@ EDefaultEdit SetDefaultEntry(const char* projectDefaultFile, const char* userDef
     // Only the file name is stored; a path that names no file stores nothing.
     const std::string name = GetFileNameFromPath(file);
     const std::string_view trimmed = halvo_text::Trim(name);
-    if (trimmed == "." || trimmed == "..")
+    if (trimmed.empty() || trimmed == "." || trimmed == "..")
         return EDefaultEdit::NoEntry;
 
     CDroskDefault table;

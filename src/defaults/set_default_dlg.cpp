@@ -63,9 +63,8 @@ CPIDSetDefaultDlg::CPIDSetDefaultDlg(const char* userMasterFile, const char* sys
     m_buttonReset = MakePushButton(tr("Reset"), IDC_RESET, 50, du, this);
     m_buttonOK = MakePushButton(tr("OK"), IDC_OK, 50, du, this);
     m_buttonCancel = MakePushButton(tr("Cancel"), IDC_CANCEL, 50, du, this);
+    // Enter presses the button that has the focus, OK anywhere else.
     m_buttonOK->setDefault(true);
-    for (QPushButton* button : {m_buttonDefault, m_buttonNew, m_buttonRemove, m_buttonReset, m_buttonCancel})
-        button->setAutoDefault(false);
 
     m_list->setHeaderLabels({tr("Default File"), tr("Location"), tr("Conditions")});
     m_list->setMinimumSize(du.Size(309, 154));

@@ -63,6 +63,7 @@ std::string CSetDefaultRows::LocationOf(const std::string& path) const {
 
 void CSetDefaultRows::Fill(CDroskComponent* user, CDroskComponent* system) {
     m_rows.clear();
+    m_removedConditions.clear();
     m_system = system ? std::make_unique<CDroskComponent>(*system) : nullptr;
     CDroskComponent merged;
     MergeDefaultLevels(&merged, nullptr, nullptr, user, m_strUserPath.c_str(), system, m_strSysPath.c_str(),
@@ -173,6 +174,7 @@ int CSetDefaultRows::AppendNew(const std::string& file, int location, const std:
 bool CSetDefaultRows::Remove(int row) {
     if (!CanRemove(row))
         return false;
+    m_removedConditions.push_back(GetRow(row).condition);
     m_rows.erase(m_rows.begin() + row);
     return true;
 }
@@ -230,6 +232,18 @@ std::vector<CUserDefaultEntry> CSetDefaultRows::ComposeUserEntries(CDroskCompone
         for (const CSetDefaultRow& row : m_rows) {
             if (IsUserOnlyCondition(row.condition))
                 entries.push_back({StoredFile(row), row.condition, 0});
+        }
+        // What another editor added since the rows were filled stays; what
+        // the user removed does not come back.
+        for (int i = 0; current && i < current->GetItemCount(); ++i) {
+            const CDroskComponentItem* entry = current->GetItem(i);
+            const std::string condition = ConditionOf(entry);
+            const bool removed = std::any_of(
+                m_removedConditions.begin(), m_removedConditions.end(), [&](const std::string& gone) {
+                    return halvo_text::EqualsNoCase(halvo_text::Trim(gone), halvo_text::Trim(condition));
+                });
+            if (IsUserOnlyCondition(condition) && !removed && RowOfCondition(condition) < 0)
+                entries.push_back({Text(entry->GetFile()), condition, entry->GetData()});
         }
     } else if (current) {
         // For this name the merge shows no user-only condition, so no row

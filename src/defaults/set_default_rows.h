@@ -99,4 +99,6 @@ private:
     std::string m_strSysPath;
     std::unique_ptr<CDroskComponent> m_system;
     std::vector<CSetDefaultRow> m_rows;
+    // The conditions of the rows the user removed.
+    std::vector<std::string> m_removedConditions;
 };

@@ -40,10 +40,13 @@ int ProjectLocation(const char* table, char* buffer, int length) {
         return 0;
     char project[kWorkingText] = {};
     char scenario[kWorkingText] = {};
-    char directory[kWorkingText] = {};
+    // Read with room to spare, as the table files' folders are: a directory
+    // cut to fit would name another folder.
+    char directory[4 * kWorkingText] = {};
     if (!CZaOxaLib::GetCurrentProjectScenario(project, scenario))
         return 0;
-    if (!CZaOxaLib::GetProjectDir(project, directory, 0, scenario, 0))
+    if (!CZaOxaLib::GetProjectDir(project, directory, sizeof directory, scenario, 0) ||
+        std::strlen(directory) >= kWorkingText)
         return 0;
     CopyToBuffer(table ? TablePath(directory, table) : std::string(directory), buffer, length);
     return 1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -264,8 +265,14 @@ bool LinkUnnamed(int fd, const QByteArray& target) {
 constexpr int kTempSlots = 8;
 
 QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
-    return Encoded(folder + QStringLiteral("/.") + base + QLatin1Char('.') + QString::number(slot) +
-                   QStringLiteral(".tmp"));
+    const QByteArray suffix = '.' + QByteArray::number(slot) + ".tmp";
+    // However long the target's name, the temporary's must fit the limit of
+    // a name (a shortened one may be shared: its slots are locked alike).
+    QByteArray name = Encoded(base);
+    const qsizetype room = NAME_MAX - 1 - suffix.size();
+    if (name.size() > room)
+        name.truncate(room);
+    return Encoded(folder) + "/." + name + suffix;
 }
 
 // Removes the temporary at name when its writer is gone; false while a
@@ -719,7 +726,10 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
         return true;
     struct stat srcStat;
     struct stat dstStat;
-    if (::lstat(Encoded(dst).constData(), &dstStat) == 0 &&
+    // The name is taken when it is there under any letters, by another file.
+    bool taken = false;
+    const QString there = Resolve(dst, &taken);
+    if (taken && ::lstat(Encoded(there).constData(), &dstStat) == 0 &&
         (::lstat(Encoded(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
          srcStat.st_ino != dstStat.st_ino))
         return false;

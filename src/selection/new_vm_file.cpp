@@ -1,5 +1,6 @@
 // The exported entry point that makes a new volumetric-model file from the
 // blank template and files it under a category of the user library.
+#include "dialogs/item_rules.h"
 #include "dialogs/new_file_dlg.h"
 #include "locations/buffer_copy.h"
 #include "platform/modal_seam.h"
@@ -31,6 +32,15 @@ int HalvoDoNewVMFile(const char* folder, const char* extension, const char* temp
     (void)sysFolder;
     if (!path || pathLength <= 0)
         return 0;
+    // Without a folder the new file's path would name the root folder.
+    if (TrimWhiteSpace(folder ? folder : "").empty()) {
+        ZaMessageBox(
+            nullptr,
+            QStringLiteral("No user volumetric model library folder is registered, so no new file can "
+                           "be made."),
+            QStringLiteral("Error"), QMessageBox::Critical);
+        return 0;
+    }
     CPIDNewFileDlg dialog(folder, extension, templatePath, 1);
     if (component && *component) {
         dialog.m_strSymbol = SymbolOfComponent(component);

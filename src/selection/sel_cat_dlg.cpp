@@ -1,7 +1,9 @@
 #include "selection/sel_cat_dlg.h"
 
+#include "component/ascii_text.h"
 #include "dialogs/dialog_units.h"
 
+#include <halvo/component.h>
 #include <halvo/tree.h>
 
 #include <QGridLayout>
@@ -9,10 +11,33 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <vector>
+
 namespace {
 
 std::string Copy(const char* text) {
     return text ? std::string(text) : std::string();
+}
+
+// The file entries of the key in the library file on disk.
+int CountKeyInTreeFile(const std::string& treeFile, const std::string& key) {
+    CDroskTree tree;
+    tree.CreateTree(treeFile.c_str());
+    int count = 0;
+    std::vector<unsigned long long> pending{tree.GetRoot()};
+    while (!pending.empty()) {
+        const unsigned long long node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        const CDroskTreeNode* content = tree.FindNodeItem(node);
+        if (content && content->GetNodeType() == DroskNodeFile &&
+            halvo_text::EqualsNoCase(content->GetKey(), key))
+            ++count;
+        for (unsigned long long child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
+            pending.push_back(child);
+    }
+    return count;
 }
 
 } // namespace
@@ -96,6 +121,12 @@ void CPIDSelCatDlg::OnOK() {
     UpdateControls();
     if (!m_buttonOK->isEnabled())
         return;
+    const int before = CountKeyInTreeFile(m_strMasterFile, m_strFileName);
     m_tree->AddNewfileToVMTable(m_strMasterFile, m_strFileName, m_strEquipCode, m_strDescription);
+    // Only a file the library holds now is taken. Where the tree could not
+    // change its file (another program at it, a file it cannot read) it has
+    // said so, and the dialog stays for another try or Cancel.
+    if (CountKeyInTreeFile(m_strMasterFile, m_strFileName) <= before)
+        return;
     accept();
 }

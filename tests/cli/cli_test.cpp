@@ -157,6 +157,11 @@ TEST_F(HalvoCli, EachCommandCallsItsFunction) {
         {{"remove-default", "--bogus", "P"}, 2, ""},
         {{"remove-default-file", "P"}, 2, ""},
         {{"parameters", "--all", "P"}, 2, ""},
+        // A FILE without a file name would store an empty default.
+        {{"set-default", "P", "", kAnsi[0], kAnsi[1]}, 2, ""},
+        {{"set-default", "P", "C:\\Lib\\", kAnsi[0], kAnsi[1]}, 2, ""},
+        {{"set-default", "P", "  ", kAnsi[0], kAnsi[1]}, 2, ""},
+        {{"default", "P", kAnsi[0], kAnsi[1]}, 0, user + "my_pump_skid.xml\n"},
     };
     for (const CStep& step : steps) {
         std::string line;
@@ -220,8 +225,9 @@ TEST_F(HalvoCli, HelpNamesEveryCommandAndLocationsTellWhatIsMissing) {
 }
 
 // The program run without Qt (as a forked test child may), standard error
-// into a file; its exit status.
-int RunPlain(const std::vector<std::string>& args, const std::string& errFile) {
+// into a file (and standard output, when outFile is given); its exit status.
+int RunPlain(const std::vector<std::string>& args, const std::string& errFile,
+             const char* outFile = nullptr) {
     std::vector<std::string> words{HALVO_CLI};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -231,6 +237,8 @@ int RunPlain(const std::vector<std::string>& args, const std::string& errFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFile)
+        posix_spawn_file_actions_addopen(&actions, 1, outFile, O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, HALVO_CLI, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -288,6 +296,30 @@ TEST_F(HalvoCli, EditsThatCannotBeSavedOrChangeNothingFail) {
     EXPECT_NE(none.err.find("no project entry of 'P'"), std::string::npos) << none.err;
     EXPECT_EQ(Run({"remove-default-file", "--all", "Y"}).exitCode, 0);
     EXPECT_EQ(Run({"remove-default-file", "--all", "Y"}).exitCode, 1);
+}
+
+// Output that cannot be written (a full disk) is a failure, told on
+// standard error, never a silent success with a lost list.
+TEST_F(HalvoCli, OutputThatCannotBeWrittenFails) {
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full here";
+    const std::string err = Path("err.txt");
+    const std::vector<std::vector<std::string>> commands = {
+        {"locations"},
+        {"conditions", "P"},
+        {"conditions", "--json", "P"},
+        {"default", "P", kAnsi[0], kAnsi[1]},
+        {"parameters", "D12"},
+        {"--help"},
+    };
+    for (const auto& args : commands) {
+        EXPECT_EQ(RunPlain(args, err, "/dev/full"), 1) << args[0];
+        EXPECT_NE(ReadText("err.txt").indexOf("cannot write the output"), -1)
+            << args[0] << ": " << ReadText("err.txt").data();
+    }
+    // A failure keeps its own status and message.
+    EXPECT_EQ(RunPlain({"frobnicate"}, err, "/dev/full"), 2);
+    EXPECT_NE(ReadText("err.txt").indexOf("unknown command"), -1);
 }
 
 } // namespace

@@ -64,3 +64,44 @@ TEST_F(ProjectConfigUITest, OkWritesTheEditedTextAndCancelKeepsTheFile) {
         EXPECT_EQ(ReadText("clip/pump.nbs"), c.content);
     }
 }
+
+// A model written by another program keeps its bytes: 8-bit text that is no
+// UTF-8 and line ends of two characters survive the dialog, confirmed with
+// or without an edit.
+TEST_F(ProjectConfigUITest, OkKeepsTheBytesOfEightBitTextAndItsLineEnds) {
+    const QByteArray latin = "Description=K\xfchler \xb0"
+                             "C\r\nVolume=10\r\n";
+    const QByteArray utf8 = "Description=K\xc3\xbchler\r\nVolume=10\r\n";
+    const std::string folder = WinPath("clip");
+    struct {
+        const char* what;
+        QByteArray before;
+        bool edit;
+        QByteArray after;
+    } const cases[] = {
+        {"Latin-1, confirmed as it was", latin, false, latin},
+        {"UTF-8, confirmed as it was", utf8, false, utf8},
+        {"Latin-1, edited", latin, true, QByteArray(latin).replace("10", "12")},
+        {"UTF-8, edited", utf8, true, QByteArray(utf8).replace("10", "12")},
+    };
+    for (const auto& c : cases) {
+        WriteText("clip/pump.nbs", c.before);
+        CScriptedModal modal;
+        QString shown;
+        modal.dialogScripts.push_back([&](QDialog* dialog) {
+            auto* editor = dialog->findChild<QPlainTextEdit*>();
+            if (!editor)
+                return int(QDialog::Rejected);
+            shown = editor->toPlainText();
+            if (c.edit)
+                editor->setPlainText(
+                    editor->toPlainText().replace(QStringLiteral("10"), QStringLiteral("12")));
+            return int(QDialog::Accepted);
+        });
+        auto ui = Open("pump.nbs", folder);
+        ASSERT_EQ(ui->IsValid(), 1);
+        EXPECT_EQ(ui->EditWithDlg(nullptr, true), 1) << c.what;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Description=K\u00fchler"))) << c.what;
+        EXPECT_EQ(ReadText("clip/pump.nbs"), c.after) << c.what;
+    }
+}

@@ -1,13 +1,18 @@
 #include "common/read_only_folder.h"
 #include "common/test_env.h"
+#include "component/default_cache.h"
+#include "component/json_text.h"
 #include "component_test_util.h"
 
 #include <halvo/component.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +151,53 @@ TEST_F(TableFilesTest, EveryKindSavesAndLoadsBackUnchanged) {
     }
 }
 
+// A library file whose name is no UTF-8 (Latin-1 bytes on disk) keeps its
+// very bytes in a default entry, so that the path joined from it names that
+// file, and removing the entry by that name finds it.
+TEST_F(TableFilesTest, EntryFileNamesThatAreNoUtf8AreKeptExactly) {
+    const std::string latin = "pump caf\xe9 \xc4.xml";
+    const std::string starred = "*\xe9t\xe9.xml";
+    CDroskDefault d;
+    CDroskComponent* p = d.AddComponent("P");
+    p->InsertItem(latin.c_str(), "[A] == \"1\"", nullptr);
+    p->InsertItem(starred.c_str(), "", nullptr);
+    d.AddComponent("Q")->InsertItem("q\xc3\xa9.xml", "", nullptr);
+    const std::string path = Path("PNIDCROS.tbl");
+    ASSERT_EQ(d.SaveDefault(path.c_str()), 1);
+    const QByteArray bytes = ReadText("PNIDCROS.tbl");
+    ASSERT_TRUE(halvo_json::IsUtf8(bytes.toStdString()));
+
+    const auto files = [](const CDroskComponent* c) {
+        std::vector<std::string> out;
+        for (int i = 0; c && i < c->GetItemCount(); ++i)
+            out.push_back(c->GetItem(i)->GetFile());
+        return out;
+    };
+    const std::vector<std::string> expected = {latin, starred};
+    CDroskDefault whole;
+    ASSERT_EQ(whole.OpenDefault(path.c_str()), 1);
+    EXPECT_EQ(files(whole.GetComponent("P")), expected);
+    EXPECT_EQ(files(whole.GetComponent("Q")), std::vector<std::string>{"q\xc3\xa9.xml"});
+    CDroskDefault one;
+    ASSERT_EQ(one.OpenDefault(path.c_str(), "p"), 1);
+    EXPECT_EQ(files(one.GetComponent("P")), expected);
+    CDefaultTableCache cache;
+    EXPECT_EQ(files(cache.GetComponent(path.c_str(), "P").get()), expected);
+    EXPECT_EQ(files(cache.GetComponent(path.c_str(), "P").get()), expected);
+    // Saved again, the same bytes.
+    ASSERT_EQ(whole.SaveDefault(path.c_str()), 1);
+    EXPECT_EQ(ReadText("PNIDCROS.tbl"), bytes);
+
+    // Hand-written bytes that are UTF-8 after all, or no hexadecimal, leave the text.
+    WriteText("hand.tbl", "{\"format\":\"halvo-defaults\",\"version\":1,\"components\":[\n"
+                          "{\"name\":\"P\",\"parameters\":[],\"entries\":["
+                          "{\"file\":\"a.xml\",\"fileBytes\":\"622e786d6c\",\"condition\":\"\",\"data\":0},"
+                          "{\"file\":\"c.xml\",\"fileBytes\":\"zz\",\"condition\":\"\",\"data\":0}]}\n]}\n");
+    CDroskDefault hand;
+    ASSERT_EQ(hand.OpenDefault(Path("hand.tbl").c_str()), 1);
+    EXPECT_EQ(files(hand.GetComponent("P")), (std::vector<std::string>{"a.xml", "c.xml"}));
+}
+
 TEST_F(TableFilesTest, BrokenFilesLoadEmptyAndStayAsTheyWere) {
     // A readable file to cut and to mislabel.
     const std::string good = Path("good.tbl");
@@ -275,6 +327,69 @@ TEST_F(TableFilesTest, SaveFailsCleanlyWhereItCannotWrite) {
     EXPECT_EQ(tables.Save(""), 0);
     EXPECT_EQ(tree.SaveTree(nullptr), 0);
     EXPECT_EQ(edit.SaveDefault(nullptr), 0);
+}
+
+// Another user's table that this user may replace (a shared, writable
+// folder) but not read: what it holds is not known, so it is not replaced.
+TEST_F(TableFilesTest, FilesThatCannotBeReadAreNotReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t kOther = 65534;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ExeGroup | QFile::ExeOther));
+    MakeFolder("shared");
+    ASSERT_EQ(::chmod(Path("shared").c_str(), 0777), 0);
+    std::vector<Kind> kinds;
+    for (const Kind& kind : Kinds())
+        if (kind.save)
+            kinds.push_back(kind);
+    std::vector<QByteArray> before;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const std::string file = Path("shared/" + std::to_string(k) + ".tbl");
+        ASSERT_EQ(kinds[k].save(file), 1) << kinds[k].name;
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        // Past the clock tick of the change, so that the stamp alone tells the file.
+        WaitUntilSettled(file);
+        before.push_back(ReadText("shared/" + std::to_string(k) + ".tbl"));
+    }
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0)
+            ::_exit(100);
+        int saved = 0;
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const std::string file = Path("shared/" + std::to_string(k) + ".tbl");
+            // Saved fresh, and after a load that failed.
+            if (kinds[k].save(file))
+                saved |= 1;
+            CDroskTree tree;
+            tree.CreateTree(file.c_str());
+            tree.Insert(MakeNode(DroskNodeCategory, "R"), 0, 0);
+            if (tree.SaveTree(file.c_str()))
+                saved |= 2;
+            CDroskDefault defaults;
+            defaults.OpenDefaultForEdit(file.c_str());
+            defaults.AddComponent("New");
+            if (defaults.SaveDefault(file.c_str()))
+                saved |= 4;
+            CZaTableFile tables;
+            tables.Open(file.c_str(), true, true);
+            FillTables(tables);
+            if (tables.Save(file.c_str()))
+                saved |= 8;
+        }
+        ::_exit(saved);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "cannot act as another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that replaced an unreadable file (bits: fresh, tree, "
+                                         "defaults, tables)";
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_TRUE(ReadText("shared/" + std::to_string(k) + ".tbl") == before[k]) << kinds[k].name;
 }
 
 TEST_F(TableFilesTest, ComponentsAndTablesAreFoundIgnoringCase) {

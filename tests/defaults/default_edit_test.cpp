@@ -120,6 +120,9 @@ TEST_F(DefaultEdit, SettingWritesNothingWhenItCannotSet) {
         {"a user-only condition that is not counted for X", "X", "U", "z.pid"},
         {"a component no table has", "Q", "A", "z.pid"},
         {"a path that names no file", "P", "A", "C:\\Lib\\.."},
+        {"a folder without a file name", "P", "A", "C:\\Lib\\"},
+        {"an empty file text", "P", "A", ""},
+        {"a file text of blanks", "P", "A", "  "},
         {"no component", nullptr, "A", "z.pid"},
         {"no file", "P", "A", nullptr},
     };

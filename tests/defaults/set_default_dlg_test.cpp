@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -120,6 +121,38 @@ TEST_F(SetDefaultDlgTest, CancelLeavesTheFileAsItWas) {
     });
     HalvoSetDefaultUserPID("Y");
     EXPECT_EQ(ReadText(UserTableName()), before);
+}
+
+TEST_F(SetDefaultDlgTest, EnterPressesTheButtonThatHasTheFocusAndOkOnlyElsewhere) {
+    const QByteArray before = ReadText(UserTableName());
+    QueueScript(m_modal, [&](QDialog* d) {
+        Select(d, 3);
+        auto* remove = qobject_cast<QPushButton*>(FindControl(d, REMOVE));
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(RowsOf(d).size(), 3u);
+        auto* cancel = qobject_cast<QPushButton*>(FindControl(d, CANCEL));
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+    });
+    HalvoSetDefaultUserPID("Y");
+    EXPECT_EQ(ReadText(UserTableName()), before);
+
+    // On the list, Enter is OK.
+    QueueScript(m_modal, [&](QDialog* d) {
+        Select(d, 3);
+        qobject_cast<QPushButton*>(FindControl(d, REMOVE))->setFocus();
+        List(d)->setFocus();
+        QTest::keyClick(List(d), Qt::Key_Delete);
+        QTest::keyClick(List(d), Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    });
+    HalvoSetDefaultUserPID("Y");
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "Y"), (std::vector<CTableEntry>{{"*y.pid", kFan}}));
 }
 
 TEST_F(SetDefaultDlgTest, NewAddsARowOnSymbolAndTypeThatOkStoresAfterTheOverrides) {

@@ -127,6 +127,25 @@ TEST_F(SetDefaultWrite, WhatAnotherProcessSavedSinceTheRowsWereFilledSurvives) {
     EXPECT_EQ(ReadDefaultComponent(UserTable(), "M"), (std::vector<CTableEntry>{{"m.pid", ""}}));
 }
 
+TEST_F(SetDefaultWrite, ANameWithOwnConditionsKeepsTheOnesAnotherProcessAddedButNotTheRemovedOnes) {
+    WriteDefaultTable(UserTable(), {{"Y", {{"*gone.pid", kFan}}}});
+    CSetDefaultRows rows = Rows("Y");
+    ASSERT_EQ(rows.GetRowCount(), 2);
+    ASSERT_TRUE(rows.Remove(1));
+    rows.SetChosenFile(0, Path("user") + "\\b.pid");
+
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QStringLiteral(HALVO_EDIT_WORKER), {"--add-entry", QString::fromStdString(UserTable()), "Y",
+                                                     "*own.pid", QString::fromStdString(kOwn)});
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    ASSERT_EQ(worker.exitCode(), 0);
+
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "Y"),
+              (std::vector<CTableEntry>{{"*b.pid", kPump}, {"*own.pid", kOwn}}));
+}
+
 TEST_F(SetDefaultWrite, ATableThatCannotBeSavedIsReportedAndLeftWhole) {
     WriteDefaultTable(UserTable(), {{"P", {{"*a.pid", kFan}}}});
     const QByteArray before = ReadText("user/PNIDCROS.tbl");

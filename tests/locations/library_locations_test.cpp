@@ -171,25 +171,32 @@ TEST_F(LibraryLocationsTest, ShortBuffersAreCutAndAlwaysTerminated) {
         check(c.function, c.fn, c.table);
 }
 
-TEST_F(LibraryLocationsTest, TableFilesOfAFolderTooLongForTheWorkingTextAreRefused) {
+// A folder cut to the working text would name another folder, in which the
+// tables would be looked for and saved: the table files of a registered
+// folder and every project location are refused instead.
+TEST_F(LibraryLocationsTest, TableFilesAndProjectLocationsOfAFolderTooLongForTheWorkingTextAreRefused) {
     for (const size_t length : {259u, 260u, 300u, 2000u}) {
         const std::string folder = "/lib/" + std::string(length - 5, 'f');
         for (const char* key : {"PIDDrawingsSysDir", "PIDDrawingsDir", "VolModsSysDir", "VolModsDir"})
             Register("Suite", key, folder);
-        for (const auto& c : kRegistered) {
-            if (!c.table)
-                continue;
+        SetProject(folder);
+        auto check = [&](const char* function, LocationFn fn, const char* table) {
             char buffer[4096];
             std::memset(buffer, 'x', sizeof buffer);
-            const int result = c.fn(buffer, sizeof buffer);
+            const int result = fn(buffer, sizeof buffer);
             if (length < 260) {
-                EXPECT_EQ(result, 1) << c.function << ' ' << length;
-                EXPECT_EQ(buffer, Expected(folder, c.table)) << c.function << ' ' << length;
+                EXPECT_EQ(result, 1) << function << ' ' << length;
+                EXPECT_EQ(buffer, Expected(folder, table)) << function << ' ' << length;
             } else {
-                EXPECT_EQ(result, 0) << c.function << ' ' << length;
-                EXPECT_STREQ(buffer, "") << c.function << ' ' << length;
+                EXPECT_EQ(result, 0) << function << ' ' << length;
+                EXPECT_STREQ(buffer, "") << function << ' ' << length;
             }
-        }
+        };
+        for (const auto& c : kRegistered)
+            if (c.table)
+                check(c.function, c.fn, c.table);
+        for (const auto& c : kProject)
+            check(c.function, c.fn, c.table);
     }
 }
 

@@ -44,6 +44,13 @@ TEST_F(FileSystemTest, CopyRefusesToOverwriteAndRenameRefusesTakenNames) {
     EXPECT_TRUE(CFileSystem::RenameFile(Path("a.txt").c_str(), Path("d.txt").c_str()));
     EXPECT_FALSE(FileExists("a.txt"));
     EXPECT_EQ(ReadText("d.txt"), "A");
+    // A name taken under other letters is taken too: no second spelling appears.
+    EXPECT_FALSE(CFileSystem::RenameFile(Path("d.txt").c_str(), Path("B.TXT").c_str()));
+    EXPECT_FALSE(FileExists("B.TXT"));
+    EXPECT_EQ(ReadText("b.txt"), "B");
+    EXPECT_TRUE(CFileSystem::RenameFile(Path("d.txt").c_str(), Path("D.TXT").c_str()));
+    EXPECT_EQ(ReadText("D.TXT"), "A");
+    EXPECT_FALSE(FileExists("d.txt"));
 }
 
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure) {
@@ -61,6 +68,22 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndListingReportsFailure) {
     EXPECT_TRUE(ok);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "file.tbl");
+}
+
+// A name as long as the file system allows is replaced like any other: the
+// new version's temporary name beside it must not be longer than that.
+TEST_F(FileSystemTest, FilesWithTheLongestNamesAreReplacedToo) {
+    for (const size_t length : {240u, 249u, 250u, 255u}) {
+        const std::string name = "long/" + std::string(length - 4, 'n') + ".xml";
+        WriteText(name, "old");
+        EXPECT_TRUE(CFileSystem::WriteFileAtomic(Path(name).c_str(), "new contents")) << length;
+        EXPECT_EQ(ReadText(name), "new contents") << length;
+        WriteText("source.xml", "copied");
+        EXPECT_TRUE(CFileSystem::CopyFile(Path("source.xml").c_str(), Path(name).c_str(), false)) << length;
+        EXPECT_EQ(ReadText(name), "copied") << length;
+        QFile::remove(QString::fromStdString(Path(name)));
+    }
+    EXPECT_EQ(CFileSystem::ListFolder(Path("long").c_str()).size(), 0u);
 }
 
 TEST_F(FileSystemTest, NamesAddedByOthersAreSeenRightAway) {

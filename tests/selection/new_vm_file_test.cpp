@@ -341,3 +341,46 @@ TEST_F(NewVmFileTest, AUserLibraryWithoutItsTreeFileGetsOneWithTheNewFile) {
     EXPECT_THAT(SavedTree("user/VolMods/VMASTER.tbl"),
                 ElementsAre("User Volumetric Model Libraries||", "  First model|First.nbs|HEX_"));
 }
+
+TEST_F(NewVmFileTest, ALibraryFileThatCannotBeReadTakesNoFileAndReportsNoSuccess) {
+    WriteText("user/VolMods/VMASTER.tbl", "not a tree file\n");
+    QueueScript(*m_modal, [this](QDialog* dialog) {
+        SetText(dialog, NAME, "Lost");
+        m_modal->dialogScripts.push_back([](QDialog* categories) {
+            auto* tree = qobject_cast<CHalvoCtrl*>(FindControl(categories, CPIDSelCatDlg::IDC_TREE));
+            tree->setCurrentItem(tree->GetRootItem());
+            Press(categories, CPIDSelCatDlg::IDC_OK);
+            // The tree has said why; the file was not filed, so the dialog stays.
+            EXPECT_TRUE(categories->isVisible());
+            Press(categories, CPIDSelCatDlg::IDC_CANCEL);
+            return categories->result();
+        });
+        Press(dialog, OK);
+        EXPECT_TRUE(dialog->isVisible());
+        Press(dialog, CANCEL);
+    });
+    EXPECT_EQ(RunShort("EHEX"), 0);
+    EXPECT_EQ(m_path[0], 'p');
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Error");
+    EXPECT_EQ(UserFiles(), (QStringList{"VMASTER.tbl", "skid.nbs"}));
+    EXPECT_EQ(ReadText("user/VolMods/VMASTER.tbl"), "not a tree file\n");
+}
+
+TEST_F(NewVmFileTest, WithoutAUserFolderNoFileIsAskedForAndNothingIsMade) {
+    // Nothing may land in the root folder or the working folder instead.
+    SetSetting("Suite.ini", "InstallDirs", "VolModsDir", "");
+    EXPECT_EQ(RunShort("EHEX"), 0);
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Error");
+    EXPECT_EQ(m_path[0], 'p');
+    EXPECT_EQ(m_description[0], 'd');
+    for (const char* folder : {static_cast<const char*>(""), " ", static_cast<const char*>(nullptr)}) {
+        EXPECT_EQ(HalvoDoNewVMFile(folder, "nbs", (SysFolder() + "\\blank.nbs").c_str(), "", "EHEX", m_path, 260,
+                                   m_description, 260),
+                  0);
+    }
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    EXPECT_EQ(m_modal->boxes.size(), 4u);
+}
