@@ -39,6 +39,8 @@ CDetailsPane::CDetailsPane(QWidget* parent) : QWidget(parent) {
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long name without spaces must not widen the pane past its edge.
+    m_title->setMinimumWidth(1);
     QFont big = m_title->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.25);

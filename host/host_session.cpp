@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +61,17 @@ void WriteTrees(QSettings& settings, const std::vector<CTreeEntry>& trees) {
         settings.setValue(QStringLiteral("State"), trees[static_cast<std::size_t>(i)].state);
     }
     settings.endArray();
+}
+
+// A window laid out on a larger screen comes back within the area: no
+// larger than it, and moved in where it would stand partly or wholly outside.
+QRect WithinArea(const QRect& geometry, const QSize& area) {
+    if (area.isEmpty())
+        return geometry;
+    QRect fitted(geometry.topLeft(), geometry.size().boundedTo(area));
+    fitted.moveLeft(std::clamp(fitted.left(), 0, area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), 0, area.height() - fitted.height()));
+    return fitted;
 }
 
 } // namespace
@@ -149,7 +161,10 @@ void CHostSession::Save() {
         settings.setValue(QStringLiteral("Path"),
                           QFile::decodeName(QByteArray::fromStdString(doc->GetPathName())));
         settings.setValue(QStringLiteral("Maximized"), frame->isMaximized());
-        settings.setValue(QStringLiteral("Geometry"), frame->isMaximized() ? QRect() : frame->geometry());
+        // A minimized window's geometry is its title bar on the shelf, not a layout.
+        settings.setValue(QStringLiteral("Minimized"), frame->isMinimized());
+        settings.setValue(QStringLiteral("Geometry"),
+                          frame->isMaximized() || frame->isMinimized() ? QRect() : frame->geometry());
         settings.setValue(QStringLiteral("LeftPane"), frame->GetLeftPaneWidth());
         if (window == m_area->activeSubWindow())
             active = n;
@@ -168,6 +183,7 @@ bool CHostSession::Restore() {
     struct CWindow {
         QString path;
         bool maximized;
+        bool minimized;
         QRect geometry;
         int leftPane;
     };
@@ -177,6 +193,7 @@ bool CHostSession::Restore() {
         settings.setArrayIndex(i);
         windows.push_back({settings.value(QStringLiteral("Path")).toString(),
                            settings.value(QStringLiteral("Maximized")).toBool(),
+                           settings.value(QStringLiteral("Minimized")).toBool(),
                            settings.value(QStringLiteral("Geometry")).toRect(),
                            settings.value(QStringLiteral("LeftPane")).toInt()});
     }
@@ -184,6 +201,10 @@ bool CHostSession::Restore() {
     const int active = settings.value(QStringLiteral("Active"), -1).toInt();
     settings.endGroup();
 
+    // The area as the restored main window leaves it.
+    if (m_window->layout())
+        m_window->layout()->activate();
+    const QSize areaSize = m_area->maximumViewportSize();
     std::vector<CPIDChildFrm*> opened(windows.size(), nullptr);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const CWindow& w = windows[i];
@@ -200,9 +221,11 @@ bool CHostSession::Restore() {
         if (!frame)
             continue;
         opened[i] = frame;
-        if (!w.maximized && w.geometry.isValid()) {
+        if (w.minimized) {
+            frame->showMinimized();
+        } else if (!w.maximized && w.geometry.isValid()) {
             frame->showNormal();
-            frame->setGeometry(w.geometry);
+            frame->setGeometry(WithinArea(w.geometry, areaSize));
         }
         if (w.leftPane > 0)
             frame->SetLeftPaneWidth(w.leftPane);

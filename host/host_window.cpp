@@ -1,5 +1,6 @@
 #include "host_window.h"
 #include "edit_menu.h"
+#include "host_document.h"
 #include "host_files.h"
 #include "host_session.h"
 #include "properties_preview.h"
@@ -77,7 +78,7 @@ void SetText(char (&field)[260], const char* text) {
 } // namespace
 
 CHostMainWnd::CHostMainWnd()
-    : m_template(std::make_unique<CMultiDocTemplate>(RUNTIME_CLASS(CPIDDoc), RUNTIME_CLASS(CPIDChildFrm),
+    : m_template(std::make_unique<CMultiDocTemplate>(RUNTIME_CLASS(CHostDoc), RUNTIME_CLASS(CPIDChildFrm),
                                                      RUNTIME_CLASS(CPIDView))) {
     g_host = this;
     setWindowTitle(QStringLiteral("Halvo - P&ID libraries"));
@@ -184,7 +185,10 @@ void CHostMainWnd::FillWindowMenu() {
         m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow* w : windows) {
-        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        // An ampersand of a document's name is no mnemonic.
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
         a->setCheckable(true);
         a->setChecked(w == m_mdiArea->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdiArea->setActiveSubWindow(w); });

@@ -91,6 +91,10 @@ public:
     void OnDraw(QPainter* painter) override;
     void OnSize(int type, int cx, int cy) override;
 
+    // The tree covers the view, so the view asks for the tree's room (a
+    // cascade sizes windows by it).
+    QSize sizeHint() const override;
+
 protected:
     CHalvoCtrl m_wndTree;
     int m_nViewType = 0;

@@ -37,3 +37,7 @@ void CPIDView::OnSize(int type, int cx, int cy) {
     m_wndTree.setGeometry(0, 0, cx, cy);
     m_wndTree.update();
 }
+
+QSize CPIDView::sizeHint() const {
+    return m_wndTree.sizeHint();
+}

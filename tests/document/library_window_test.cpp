@@ -349,3 +349,20 @@ TEST_F(LibraryWindowTest, ASmallWindowSqueezesNoPaneBelowItsMinimumAndGivesTheLe
     ASSERT_TRUE(GetNumeric(kFrame, "LeftPane", &left));
     EXPECT_EQ(left, 250);
 }
+
+TEST_F(LibraryWindowTest, CascadedWindowsKeepRoomForTheirTrees) {
+    CPIDChildFrm* first = Open(Record(), "first.hld");
+    CPIDChildFrm* second = Open(Record(), "second.hld");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    m_area.cascadeSubWindows();
+    for (CPIDChildFrm* frame : {first, second}) {
+        EXPECT_FALSE(frame->isMaximized());
+        // More than a title bar: each pane shows rows of its tree.
+        for (int column = 0; column < 2; ++column) {
+            const CHalvoCtrl& tree = frame->GetPane(column)->GetTreeCtrl();
+            EXPECT_GE(tree.height(), 5 * tree.fontMetrics().height()) << column;
+            EXPECT_GE(tree.width(), frame->GetPane(column)->minimumWidth()) << column;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // pane, on a small user and system library.
 #include "details_pane.h"
 #include "edit_menu.h"
+#include "host_files.h"
 #include "host_fixture.h"
 #include "host_window.h"
 #include "properties_preview.h"
@@ -11,9 +12,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -85,6 +90,12 @@ protected:
         window.resize(1200, 800);
         window.show();
         QApplication::setActiveWindow(&window);
+    }
+    // The window shown with the last session reopened in it; its area.
+    QMdiArea* Reopen(CHostMainWnd& window) {
+        Show(window);
+        EXPECT_TRUE(window.RestoreSession());
+        return qobject_cast<QMdiArea*>(window.centralWidget());
     }
     static CHalvoCtrl& Tree(CPIDChildFrm* frame, int column) { return frame->GetPane(column)->GetTreeCtrl(); }
     static void Select(CHalvoCtrl& tree, const char* text) {
@@ -293,6 +304,63 @@ TEST_F(HostEditTest, TheHostReopensTheLastSessionAsItWasLaidOut) {
     EXPECT_EQ(area->subWindowList().size(), 2);
 }
 
+TEST_F(HostEditTest, WindowsLaidOutOnALargerScreenComeBackWithinTheArea) {
+    {
+        CHostMainWnd window;
+        Show(window);
+        ASSERT_NE(window.OpenLibrary(HALVO_LIBRARY_VM), nullptr);
+        ASSERT_NE(window.OpenLibrary(HALVO_LIBRARY_PID), nullptr);
+        window.close();
+    }
+    {
+        // As a larger screen left them: one beyond this area's right and
+        // bottom, one larger than the area.
+        QSettings settings(HostSettingsFile(), QSettings::IniFormat);
+        settings.remove(QStringLiteral("Session/Geometry"));
+        settings.remove(QStringLiteral("Session/State"));
+        settings.setValue(QStringLiteral("Session/Documents/1/Maximized"), false);
+        settings.setValue(QStringLiteral("Session/Documents/1/Geometry"), QRect(1500, 900, 600, 400));
+        settings.setValue(QStringLiteral("Session/Documents/2/Maximized"), false);
+        settings.setValue(QStringLiteral("Session/Documents/2/Geometry"), QRect(-40, 10, 2400, 1600));
+    }
+    CHostMainWnd window;
+    QMdiArea* area = Reopen(window);
+    const QRect visible(QPoint(0, 0), area->viewport()->size());
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_TRUE(visible.contains(frame->geometry()))
+            << frame->windowTitle().toStdString() << " at " << frame->x() << "," << frame->y() << " "
+            << frame->width() << "x" << frame->height() << " in " << visible.width() << "x"
+            << visible.height();
+    }
+}
+
+TEST_F(HostEditTest, AWindowMinimizedWhenTheHostClosedComesBackMinimized) {
+    {
+        CHostMainWnd window;
+        Show(window);
+        ASSERT_NE(window.OpenLibrary(HALVO_LIBRARY_PID), nullptr);
+        CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
+        ASSERT_NE(models, nullptr);
+        models->showNormal();
+        models->setGeometry(10, 20, 600, 400);
+        models->showMinimized();
+        ASSERT_TRUE(models->isMinimized());
+        window.close();
+    }
+    CHostMainWnd window;
+    QMdiArea* area = Reopen(window);
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        if (Tree(qobject_cast<CPIDChildFrm*>(frame), 0).GetLibraryKind() != HALVO_LIBRARY_VM)
+            continue;
+        // Not a normal window of the minimized one's size, a title bar
+        // with nothing to show and no button to bring it back.
+        EXPECT_TRUE(frame->isMinimized());
+    }
+}
+
 TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
     CHostMainWnd window;
     Show(window);
@@ -360,6 +428,34 @@ TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
     Select(Tree(frame, 1), "std");
     EXPECT_EQ(details->RowText(CDetailsPane::Level), "System library");
     EXPECT_EQ(details->RowText(CDetailsPane::Categories), "Standard");
+}
+
+TEST_F(HostEditTest, ALongUnbrokenNameStaysWithinThePropertiesPane) {
+    const std::string name(160, 'W');
+    const CNode file{DroskNodeFile, name.c_str(), "pump.xml", "P_X", {}};
+    const CNode category{DroskNodeCategory, name.c_str(), "", "", {file}};
+    CDroskTree user;
+    Insert(user, 0, {DroskNodeCategory, "User", "", "", {category}});
+    ASSERT_TRUE(user.SaveTree(Path("user/Drawings/MASTER.tbl").c_str()));
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("PropertiesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto* dock = window.findChild<QDockWidget*>(QStringLiteral("PropertiesPane"));
+    ASSERT_NE(dock, nullptr);
+    const int paneWidth = dock->width();
+    for (const char* item : {"pump", name.c_str()}) {
+        SCOPED_TRACE(item);
+        Select(Tree(frame, 0), item);
+        QApplication::processEvents();
+        EXPECT_EQ(window.PropertiesPreview()->DetailsPane()->Title().toStdString(), name);
+        // The pane is not widened past what shows: the details, the preview
+        // and the page keep to the pane's width.
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        EXPECT_EQ(dock->width(), paneWidth);
+    }
 }
 
 TEST_F(HostEditTest, ThePropertiesPaneFollowsChangesToTheShownItem) {

@@ -12,10 +12,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,71 @@ TEST_F(HostWindowTest, CtrlWClosesTheActiveWindow) {
     closers[0]->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.Template().GetDocuments().empty());
+}
+
+TEST_F(HostWindowTest, DocumentsOfAnEarlierRunAndNewOnesReportToTheHost) {
+    CHostMainWnd window;
+    window.show();
+    // A document saved by an earlier run: its notification slot holds an
+    // address of that run, which this one never wrote.
+    HALVODOCDATA d;
+    std::memset(&d, 0, sizeof d);
+    std::strcpy(d.szUserMasterFile, Path("user/Drawings/MASTER.tbl").c_str());
+    std::strcpy(d.szSysMasterFile, Path("sys/Drawings/MASTER.tbl").c_str());
+    d.bSysReadOnly = 1;
+    ASSERT_EQ(HalvoWritePIDDocument(Path("earlier.hld").c_str(), &d), 1);
+    QByteArray bytes = ReadText("earlier.hld");
+    const std::uint64_t stale = 0x7f0012345678ULL;
+    bytes.replace(bytes.size() - 8, 8, reinterpret_cast<const char*>(&stale), 8);
+    WriteText("earlier.hld", bytes);
+
+    m_modal.dialogScripts.push_back([](QDialog* dialog) {
+        dialog->accept();
+        return dialog->result();
+    });
+    const struct {
+        const char* what;
+        const char* path;
+    } cases[] = {{"a document of an earlier run", "earlier.hld"}, {"a new document", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.path ? Path(c.path) : std::string();
+        CDocument* doc = window.Template().OpenDocumentFile(c.path ? path.c_str() : nullptr);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->GetFrames().size(), 1u);
+        auto* frame = qobject_cast<CPIDChildFrm*>(doc->GetFrames().front());
+        ASSERT_NE(frame, nullptr);
+        // Selecting an item shows its page in the properties pane, and
+        // closing the window is reported.
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(frame->GetPane(column)->GetTreeCtrl().GetNotify(), &CHostMainWnd::Notify);
+        frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Closed library window"));
+    }
+    EXPECT_TRUE(m_modal.boxes.empty());
+}
+
+TEST_F(HostWindowTest, TheWindowMenuNamesEachWindowAsItsTitleSpellsIt) {
+    CHostMainWnd window;
+    window.show();
+    HALVODOCDATA d;
+    std::memset(&d, 0, sizeof d);
+    const std::string path = Path("P&ID drawings.hld");
+    ASSERT_EQ(HalvoWritePIDDocument(path.c_str(), &d), 1);
+    ASSERT_NE(window.Template().OpenDocumentFile(path.c_str()), nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == "&Window")
+            menu = action->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        if (action->isCheckable())
+            shown << action->text();
+    // An ampersand of the name is shown, not taken as a mnemonic.
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "&1 P&&ID drawings.hld");
 }
 
 namespace {
