@@ -29,7 +29,8 @@ CPropertiesPreview::CPropertiesPreview(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_details);
     connect(m_preview, &CPreviewWidget::PreviewChanged, this, &CPropertiesPreview::UpdateDetails);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (auto* tree = qobject_cast<CHalvoCtrl*>(now)) {
+        // Only the library windows' trees: not one inside a dialog they open.
+        if (auto* tree = qobject_cast<CHalvoCtrl*>(now); tree && m_area && m_area->isAncestorOf(tree)) {
             Hook(tree);
             ShowItem(tree, tree->currentItem());
         }
@@ -37,6 +38,7 @@ CPropertiesPreview::CPropertiesPreview(QWidget* parent) : QWidget(parent) {
 }
 
 void CPropertiesPreview::Watch(QMdiArea* area) {
+    m_area = area;
     connect(area, &QMdiArea::subWindowActivated, this, &CPropertiesPreview::HookWindow);
 }
 

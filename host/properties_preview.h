@@ -41,4 +41,5 @@ private:
     CDetailsPane* m_details = nullptr;
     // The tree whose item is shown.
     QPointer<CHalvoCtrl> m_shown;
+    QPointer<QMdiArea> m_area;
 };

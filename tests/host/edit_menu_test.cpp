@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -484,4 +485,24 @@ TEST_F(HostEditTest, ThePropertiesPaneFollowsChangesToTheShownItem) {
     WriteText("user/Drawings/pump.xml", "a longer pump drawing");
     ASSERT_EQ(user.DoRefresh(user.currentItem()), 1);
     EXPECT_EQ(details->RowText(CDetailsPane::Size), "21 bytes");
+}
+
+TEST_F(HostEditTest, ThePropertiesPaneKeepsToTheLibraryWindowsTrees) {
+    CHostMainWnd window;
+    Show(window);
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
+    Select(Tree(frame, 0), "pump");
+    ASSERT_EQ(details->Title(), "Feed pump");
+    // A tree in a dialog of its own (the category step of a new model file).
+    QDialog dialog(&window);
+    auto* other = new CHalvoCtrl(&dialog);
+    other->CreateTree(Path("sys/Drawings/MASTER.tbl").c_str(), "", "Other", 1, nullptr, 0);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    other->setFocus();
+    other->setCurrentItem(other->GetRootItem());
+    QApplication::processEvents();
+    EXPECT_EQ(details->Title(), "Feed pump");
 }
