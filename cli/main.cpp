@@ -64,7 +64,7 @@ const char* const kHelp = "Usage: halvo COMMAND [OPTIONS] ARGUMENTS\n"
                           "  --          ends the options (for a COMPONENT or FILE beginning with '-')\n"
                           "\n"
                           "Paths are printed as native paths (with /) unless --composed is given.\n"
-                          "Exit status: 0 success, 1 nothing found or not changed, 2 wrong usage.\n"
+                          "Exit status: 0 success, 1 nothing found, not changed or not written, 2 wrong usage.\n"
                           "\n"
                           "Example:\n"
                           "  halvo default P CpEquipmentClass=PUMP CpEquipmentType=CENTRIF\n";
