@@ -102,6 +102,7 @@ void CSetDefaultRows::Fill(CDroskComponent* user, CDroskComponent* system) {
         }
         m_rows.push_back(std::move(row));
     }
+    m_filledRows = m_rows;
 }
 
 CDroskComponentItem* CSetDefaultRows::SystemEntry(const std::string& condition) const {
@@ -135,6 +136,14 @@ int CSetDefaultRows::RowOfCondition(const std::string& condition) const {
             return i;
     }
     return -1;
+}
+
+bool CSetDefaultRows::IsUntouched(const CSetDefaultRow& row) const {
+    for (const CSetDefaultRow& filled : m_filledRows) {
+        if (halvo_text::EqualsNoCase(halvo_text::Trim(filled.condition), halvo_text::Trim(row.condition)))
+            return filled.file == row.file && filled.location == row.location;
+    }
+    return false;
 }
 
 int CSetDefaultRows::SetChosenFile(int selected, const std::string& path) {
@@ -223,6 +232,15 @@ std::vector<CUserDefaultEntry> CSetDefaultRows::ComposeUserEntries(CDroskCompone
             if (!system || std::find(paired.begin(), paired.end(), system) != paired.end())
                 continue;
             paired.push_back(system);
+            // A row the user left alone keeps what another editor saved for
+            // its condition since the rows were filled.
+            const CDroskComponentItem* saved = current && IsUntouched(row)
+                                                   ? current->GetItemByCondition(ConditionOf(system).c_str())
+                                                   : nullptr;
+            if (saved) {
+                entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
+                continue;
+            }
             const std::string file = StoredFile(row);
             if (!halvo_text::EqualsNoCase(halvo_text::Trim(file), halvo_text::Trim(Text(system->GetFile()))))
                 entries.push_back({file, ConditionOf(system), 0});

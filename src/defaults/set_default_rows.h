@@ -78,6 +78,9 @@ public:
     // overrides of system conditions first, then user-only conditions, then
     // the user entries the rows never showed, kept as they are.
     std::vector<CUserDefaultEntry> ComposeUserEntries(CDroskComponent* current) const;
+    // The rows now stand for what the user table holds: a later write tells
+    // the user's changes from them.
+    void NoteWritten() { m_filledRows = m_rows; }
     // The parameter texts a component new to the user table starts with.
     std::vector<std::string> NewComponentParameters() const;
 
@@ -90,6 +93,8 @@ private:
     CDroskComponentItem* SystemEntry(const std::string& condition) const;
     // The first row of the condition (compared as entries compare them), or -1.
     int RowOfCondition(const std::string& condition) const;
+    // Whether the row shows what it showed when filled.
+    bool IsUntouched(const CSetDefaultRow& row) const;
     std::string LocationOf(const std::string& path) const;
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
 
@@ -101,4 +106,6 @@ private:
     std::vector<CSetDefaultRow> m_rows;
     // The conditions of the rows the user removed.
     std::vector<std::string> m_removedConditions;
+    // The rows as filled, to tell the rows the user left alone.
+    std::vector<CSetDefaultRow> m_filledRows;
 };

@@ -31,7 +31,7 @@ void Replace(CDroskComponent* component, const std::vector<CUserDefaultEntry>& e
 
 } // namespace
 
-EUserTableWrite WriteUserDefaults(const CSetDefaultRows& rows, const std::string& userDefaultFile) {
+EUserTableWrite WriteUserDefaults(CSetDefaultRows& rows, const std::string& userDefaultFile) {
     if (!rows.WritesUserTable())
         return EUserTableWrite::NotNeeded;
     const char* name = rows.Component().c_str();
@@ -43,21 +43,28 @@ EUserTableWrite WriteUserDefaults(const CSetDefaultRows& rows, const std::string
     const bool allowsUserOnly = HalvoCanAddNewItem(name) || HalvoCanAddNewDefaultItem(name);
 
     if (current) {
-        if (entries.empty() && !allowsUserOnly)
+        if (entries.empty() && !allowsUserOnly) {
             table.DeleteComponent(name);
-        else if (EntriesOf(current) == entries)
+        } else if (EntriesOf(current) == entries) {
+            rows.NoteWritten();
             return EUserTableWrite::Unchanged;
-        else
+        } else {
             Replace(current, entries);
+        }
     } else {
         // An empty component is not added: it would only hide the
         // parameters a look-up falls back on.
-        if (entries.empty())
+        if (entries.empty()) {
+            rows.NoteWritten();
             return EUserTableWrite::Unchanged;
+        }
         CDroskComponent* added = table.AddComponent(name);
         for (const std::string& parameter : rows.NewComponentParameters())
             added->AddParameter(parameter.c_str());
         Replace(added, entries);
     }
-    return table.SaveDefault(userDefaultFile.c_str()) ? EUserTableWrite::Saved : EUserTableWrite::Failed;
+    if (!table.SaveDefault(userDefaultFile.c_str()))
+        return EUserTableWrite::Failed;
+    rows.NoteWritten();
+    return EUserTableWrite::Saved;
 }

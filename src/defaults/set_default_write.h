@@ -16,5 +16,6 @@ enum class EUserTableWrite {
 // Reads the user table afresh under its lock, replaces the component's
 // entries with those the rows stand for (keeping the entries the rows never
 // showed) and saves it, so that what other editors saved meanwhile, in this
-// component's unseen entries or in other components, survives.
-EUserTableWrite WriteUserDefaults(const CSetDefaultRows& rows, const std::string& userDefaultFile);
+// component's unseen entries, in rows the user left alone or in other
+// components, survives. The rows then count as left alone from there.
+EUserTableWrite WriteUserDefaults(CSetDefaultRows& rows, const std::string& userDefaultFile);

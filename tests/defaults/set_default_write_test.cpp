@@ -127,6 +127,29 @@ TEST_F(SetDefaultWrite, WhatAnotherProcessSavedSinceTheRowsWereFilledSurvives) {
     EXPECT_EQ(ReadDefaultComponent(UserTable(), "M"), (std::vector<CTableEntry>{{"m.pid", ""}}));
 }
 
+TEST_F(SetDefaultWrite, AnOverrideAnotherProcessSavedOnARowTheUserLeftAloneSurvives) {
+    WriteDefaultTable(UserTable(), {{"P", {{"*a.pid", kFan}}}});
+    CSetDefaultRows rows = Rows("P");
+    // The user changes the fan row only; meanwhile another editor overrides pump.
+    rows.SetChosenFile(1, Path("user") + "\\b.pid");
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QStringLiteral(HALVO_EDIT_WORKER), {"--add-entry", QString::fromStdString(UserTable()), "P",
+                                                     "*other.pid", QString::fromStdString(kPump)});
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    ASSERT_EQ(worker.exitCode(), 0);
+
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "P"),
+              (std::vector<CTableEntry>{{"*other.pid", kPump}, {"*b.pid", kFan}}));
+
+    // A row the user did change takes the user's file over the other editor's.
+    rows.SetChosenFile(0, Path("user") + "\\c.pid");
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "P"),
+              (std::vector<CTableEntry>{{"*c.pid", kPump}, {"*b.pid", kFan}}));
+}
+
 TEST_F(SetDefaultWrite, ANameWithOwnConditionsKeepsTheOnesAnotherProcessAddedButNotTheRemovedOnes) {
     WriteDefaultTable(UserTable(), {{"Y", {{"*gone.pid", kFan}}}});
     CSetDefaultRows rows = Rows("Y");
