@@ -138,12 +138,18 @@ int CSetDefaultRows::RowOfCondition(const std::string& condition) const {
     return -1;
 }
 
-bool CSetDefaultRows::IsUntouched(const CSetDefaultRow& row) const {
+const CDroskComponentItem* CSetDefaultRows::SavedForUntouched(const CSetDefaultRow& row,
+                                                              CDroskComponent* current,
+                                                              const std::string& condition) const {
+    if (!current)
+        return nullptr;
     for (const CSetDefaultRow& filled : m_filledRows) {
         if (halvo_text::EqualsNoCase(halvo_text::Trim(filled.condition), halvo_text::Trim(row.condition)))
-            return filled.file == row.file && filled.location == row.location;
+            return filled.file == row.file && filled.location == row.location
+                       ? current->GetItemByCondition(condition.c_str())
+                       : nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 int CSetDefaultRows::SetChosenFile(int selected, const std::string& path) {
@@ -234,10 +240,7 @@ std::vector<CUserDefaultEntry> CSetDefaultRows::ComposeUserEntries(CDroskCompone
             paired.push_back(system);
             // A row the user left alone keeps what another editor saved for
             // its condition since the rows were filled.
-            const CDroskComponentItem* saved = current && IsUntouched(row)
-                                                   ? current->GetItemByCondition(ConditionOf(system).c_str())
-                                                   : nullptr;
-            if (saved) {
+            if (const CDroskComponentItem* saved = SavedForUntouched(row, current, ConditionOf(system))) {
                 entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
                 continue;
             }
@@ -248,7 +251,11 @@ std::vector<CUserDefaultEntry> CSetDefaultRows::ComposeUserEntries(CDroskCompone
     }
     if (AllowsUserOnlyConditions(m_strComponent)) {
         for (const CSetDefaultRow& row : m_rows) {
-            if (IsUserOnlyCondition(row.condition))
+            if (!IsUserOnlyCondition(row.condition))
+                continue;
+            if (const CDroskComponentItem* saved = SavedForUntouched(row, current, row.condition))
+                entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
+            else
                 entries.push_back({StoredFile(row), row.condition, 0});
         }
         // What another editor added since the rows were filled stays; what

@@ -150,6 +150,19 @@ TEST_F(SetDefaultWrite, AnOverrideAnotherProcessSavedOnARowTheUserLeftAloneSurvi
               (std::vector<CTableEntry>{{"*c.pid", kPump}, {"*b.pid", kFan}}));
 }
 
+TEST_F(SetDefaultWrite, AnOwnConditionAnotherEditorChangedOnARowTheUserLeftAloneKeepsItsFile) {
+    WriteDefaultTable(UserTable(), {{"Y", {{"*mine.pid", kOwn}}}});
+    CSetDefaultRows rows = Rows("Y");
+    ASSERT_EQ(rows.GetRowCount(), 2);
+    rows.SetChosenFile(0, Path("user") + "\\b.pid");
+    // Saved by another editor after the rows were filled.
+    WriteDefaultTable(UserTable(), {{"Y", {{"*theirs.pid", kOwn}}}});
+
+    EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+    EXPECT_EQ(ReadDefaultComponent(UserTable(), "Y"),
+              (std::vector<CTableEntry>{{"*b.pid", kPump}, {"*theirs.pid", kOwn}}));
+}
+
 TEST_F(SetDefaultWrite, ANameWithOwnConditionsKeepsTheOnesAnotherProcessAddedButNotTheRemovedOnes) {
     WriteDefaultTable(UserTable(), {{"Y", {{"*gone.pid", kFan}}}});
     CSetDefaultRows rows = Rows("Y");
