@@ -207,9 +207,11 @@ TEST_F(SetDefaultDlgTest, AFailedSaveIsReportedAndKeepsTheDialogAndTheFile) {
 
 TEST_F(SetDefaultDlgTest, WhatAnotherProcessSavedWhileTheDialogWasOpenSurvivesOk) {
     QueueScript(m_modal, [&](QDialog* d) {
-        // Another component, and an entry of this one the dialog does not show.
+        // Another component, an entry of this one the dialog does not show,
+        // and an override of a row the user leaves alone.
         RunWorker({"--add-entry", UserTable(), "M", "m.pid", ""});
         RunWorker({"--add-entry", UserTable(), "P", "*late.pid", kLate});
+        RunWorker({"--add-entry", UserTable(), "P", "*theirs.pid", kPump});
         Select(d, 1);
         Press(d, RESET);
         Press(d, OK);
@@ -217,7 +219,7 @@ TEST_F(SetDefaultDlgTest, WhatAnotherProcessSavedWhileTheDialogWasOpenSurvivesOk
     HalvoSetDefaultUserPID("P");
     EXPECT_TRUE(m_modal.boxes.empty());
     EXPECT_EQ(ReadDefaultComponent(UserTable(), "P"),
-              (std::vector<CTableEntry>{{"*mine.pid", kOwn}, {"*late.pid", kLate}}));
+              (std::vector<CTableEntry>{{"*theirs.pid", kPump}, {"*mine.pid", kOwn}, {"*late.pid", kLate}}));
     EXPECT_EQ(ReadDefaultComponent(UserTable(), "M"), (std::vector<CTableEntry>{{"m.pid", ""}}));
     EXPECT_EQ(ReadDefaultComponent(UserTable(), "X"), (std::vector<CTableEntry>{{"*x.pid", kOwn}}));
 }
