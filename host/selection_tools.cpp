@@ -5,6 +5,8 @@
 #include <halvo/halvo.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QCompleter>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -60,6 +62,11 @@ bool AskComponentCode(QWidget* parent, const QString& title, QString& code, cons
     if (!proposals.isEmpty()) {
         dialog.setComboBoxEditable(true);
         dialog.setComboBoxItems(proposals);
+        // Completed inline, the proposed code stands selected as a completion
+        // and the first Enter only takes that; offered in a popup instead,
+        // Enter takes the code at once.
+        if (auto* box = dialog.findChild<QComboBox*>(); box && box->completer())
+            box->completer()->setCompletionMode(QCompleter::PopupCompletion);
     }
     dialog.setTextValue(code);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
@@ -70,7 +77,7 @@ bool AskComponentCode(QWidget* parent, const QString& title, QString& code, cons
 
 void AddSelectionTools(QMenu* tools, QMainWindow* window) {
     auto codes = std::make_shared<CComponentCodes>();
-    QAction* pid = tools->addAction(QStringLiteral("Select P&&ID File..."), window,
+    QAction* pid = tools->addAction(QStringLiteral("&Select P&&ID File..."), window,
                                     [window, codes] { ChooseFile(window, false, codes->drawing); });
     pid->setObjectName(QStringLiteral("selectPidFile"));
     QAction* vm = tools->addAction(QStringLiteral("Select &Volumetric Model File..."), window,

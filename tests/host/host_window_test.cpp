@@ -1,6 +1,7 @@
 #include "common/selection_driver.h"
 #include "host_fixture.h"
 #include "host_window.h"
+#include "selection_tools.h"
 
 #include <halvo/component.h>
 #include <halvo/document.h>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <cstdint>
@@ -336,4 +338,67 @@ TEST_F(HostWindowTest, SetDefaultFileAsksForAComponentAndOpensItsDialog) {
     // The code asked for last is proposed; an empty code opens nothing.
     EXPECT_EQ(proposed, "Y");
     EXPECT_EQ(m_modal.dialogsRun, 3);
+}
+
+// Enter in the component field takes the proposed code at once, whether the
+// field offers the codes of the default tables or not.
+TEST_F(HostWindowTest, EnterInTheComponentFieldTakesTheCode) {
+    const struct {
+        const char* name;
+        QStringList proposals;
+    } cases[] = {{"plain", {}}, {"offering codes", {"P", "Y", "UPMP"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool accepted = false;
+        m_modal.dialogScripts.push_back([&](QDialog* d) {
+            d->activateWindow();
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* shown : d->findChildren<QLineEdit*>())
+                if (shown->isVisible())
+                    edit = shown;
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return int(QDialog::Rejected);
+            // As the window system gives the field the focus when the dialog opens.
+            QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(edit, &focus);
+            QTest::keyClick(edit, Qt::Key_Return);
+            accepted = d->result() == QDialog::Accepted && !d->isVisible();
+            return d->result();
+        });
+        QString code = QStringLiteral("Y");
+        EXPECT_TRUE(AskComponentCode(nullptr, QStringLiteral("Set Default File"), code, c.proposals));
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(code, "Y");
+    }
+}
+
+// Alt and a letter reach every entry of every menu, each entry by its own letter.
+TEST_F(HostWindowTest, EveryMenuEntryHasItsOwnMnemonic) {
+    CHostMainWnd window;
+    for (QAction* top : window.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        SCOPED_TRACE(menu->title().toStdString());
+        QString letters;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            QChar letter;
+            for (int i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] != QLatin1Char('&'))
+                    continue;
+                if (text[i + 1] != QLatin1Char('&')) {
+                    letter = text[i + 1].toLower();
+                    break;
+                }
+                ++i;
+            }
+            EXPECT_FALSE(letter.isNull()) << text.toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+            letters += letter;
+        }
+    }
 }
