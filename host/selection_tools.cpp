@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCompleter>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
@@ -62,11 +62,10 @@ bool AskComponentCode(QWidget* parent, const QString& title, QString& code, cons
     if (!proposals.isEmpty()) {
         dialog.setComboBoxEditable(true);
         dialog.setComboBoxItems(proposals);
-        // Completed inline, the proposed code stands selected as a completion
-        // and the first Enter only takes that; offered in a popup instead,
-        // Enter takes the code at once.
-        if (auto* box = dialog.findChild<QComboBox*>(); box && box->completer())
-            box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        // The field completes codes inline: the proposed code stands selected
+        // as a completion, which Enter would only take without closing.
+        if (auto* box = dialog.findChild<QComboBox*>(); box && box->lineEdit())
+            QObject::connect(box->lineEdit(), &QLineEdit::returnPressed, &dialog, &QDialog::accept);
     }
     dialog.setTextValue(code);
     if (ZaDoModal(&dialog) != QDialog::Accepted)

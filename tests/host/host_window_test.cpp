@@ -340,18 +340,23 @@ TEST_F(HostWindowTest, SetDefaultFileAsksForAComponentAndOpensItsDialog) {
     EXPECT_EQ(m_modal.dialogsRun, 3);
 }
 
-// Enter in the component field takes the proposed code at once, whether the
-// field offers the codes of the default tables or not.
+// One Enter in the component field takes the code, proposed or typed,
+// whether the field offers the codes of the default tables or not.
 TEST_F(HostWindowTest, EnterInTheComponentFieldTakesTheCode) {
+    const QStringList codes{"P", "Y", "UPMP"};
     const struct {
-        const char* name;
         QStringList proposals;
-    } cases[] = {{"plain", {}}, {"offering codes", {"P", "Y", "UPMP"}}};
+        const char* proposed;
+        const char* typed;
+        const char* taken;
+    } cases[] = {
+        {{}, "Y", "", "Y"},     {codes, "Y", "", "Y"},     {codes, "P", "Y", "Y"},
+        {codes, "P", "Z", "Z"}, {codes, "P", "U", "UPMP"}, {{}, "P", "EPMP", "EPMP"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool accepted = false;
+        SCOPED_TRACE(std::string(c.proposed) + " " + c.typed + (c.proposals.isEmpty() ? "" : " offered"));
+        bool closed = false;
         m_modal.dialogScripts.push_back([&](QDialog* d) {
-            d->activateWindow();
             QLineEdit* edit = nullptr;
             for (QLineEdit* shown : d->findChildren<QLineEdit*>())
                 if (shown->isVisible())
@@ -359,17 +364,19 @@ TEST_F(HostWindowTest, EnterInTheComponentFieldTakesTheCode) {
             EXPECT_NE(edit, nullptr);
             if (!edit)
                 return int(QDialog::Rejected);
-            // As the window system gives the field the focus when the dialog opens.
+            // As the window system gives the field the focus when the dialog
+            // opens: the proposed code stands selected.
             QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
             QCoreApplication::sendEvent(edit, &focus);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
             QTest::keyClick(edit, Qt::Key_Return);
-            accepted = d->result() == QDialog::Accepted && !d->isVisible();
+            closed = !d->isVisible();
             return d->result();
         });
-        QString code = QStringLiteral("Y");
+        QString code = QString::fromLatin1(c.proposed);
         EXPECT_TRUE(AskComponentCode(nullptr, QStringLiteral("Set Default File"), code, c.proposals));
-        EXPECT_TRUE(accepted);
-        EXPECT_EQ(code, "Y");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(code, c.taken);
     }
 }
 
