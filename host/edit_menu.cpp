@@ -24,7 +24,7 @@ const struct {
     {ID_TREE_CUT, "Cu&t"},
     {ID_TREE_COPY, "&Copy"},
     {ID_TREE_PASTE, "&Paste"},
-    {ID_TREE_DUPLICATE, "D&uplicate..."},
+    {ID_TREE_DUPLICATE, "Dupl&icate..."},
     {0, nullptr},
     {ID_TREE_RENAME, "Re&name..."},
     {ID_TREE_DELETE, "&Delete"},

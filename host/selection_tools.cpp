@@ -5,7 +5,9 @@
 #include <halvo/halvo.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
@@ -60,6 +62,10 @@ bool AskComponentCode(QWidget* parent, const QString& title, QString& code, cons
     if (!proposals.isEmpty()) {
         dialog.setComboBoxEditable(true);
         dialog.setComboBoxItems(proposals);
+        // The field completes codes inline: the proposed code stands selected
+        // as a completion, which Enter would only take without closing.
+        if (auto* box = dialog.findChild<QComboBox*>(); box && box->lineEdit())
+            QObject::connect(box->lineEdit(), &QLineEdit::returnPressed, &dialog, &QDialog::accept);
     }
     dialog.setTextValue(code);
     if (ZaDoModal(&dialog) != QDialog::Accepted)
@@ -70,7 +76,7 @@ bool AskComponentCode(QWidget* parent, const QString& title, QString& code, cons
 
 void AddSelectionTools(QMenu* tools, QMainWindow* window) {
     auto codes = std::make_shared<CComponentCodes>();
-    QAction* pid = tools->addAction(QStringLiteral("Select P&&ID File..."), window,
+    QAction* pid = tools->addAction(QStringLiteral("&Select P&&ID File..."), window,
                                     [window, codes] { ChooseFile(window, false, codes->drawing); });
     pid->setObjectName(QStringLiteral("selectPidFile"));
     QAction* vm = tools->addAction(QStringLiteral("Select &Volumetric Model File..."), window,

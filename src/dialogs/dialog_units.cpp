@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -38,6 +39,43 @@ int GetControlId(const QWidget* control) {
     const QVariant id = control->property("controlId");
     return id.isValid() ? id.toInt() : 0;
 }
+
+namespace {
+
+// A list that takes the focus marks its first row without selecting it. Up,
+// Down and Enter take that row first, so that the keys neither skip the row
+// the user sees marked nor meet a button that stays disabled.
+class CMarkedRowKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* list = qobject_cast<QTreeWidget*>(watched);
+        if (!list || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QTreeWidgetItem* marked = list->currentItem();
+        if (!marked || marked->isSelected() || !list->selectedItems().isEmpty() ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            marked->setSelected(true);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Selected, the row's buttons apply; the key goes on to them.
+            marked->setSelected(true);
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
 
 QWidget* FindControl(const QWidget* parent, int id) {
     for (QWidget* child : parent->findChildren<QWidget*>()) {
@@ -88,6 +126,7 @@ QTreeWidget* MakeReportView(int id, QWidget* parent) {
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->installEventFilter(new CMarkedRowKeys(list));
     return list;
 }
 

@@ -157,6 +157,40 @@ TEST_F(SymbolsDlgTest, SelectReturnsTheNameOfTheSelectedRowOnly) {
     }
 }
 
+// The list takes the focus at open and marks its first row without
+// selecting it; the keys take that row rather than skip it or do nothing.
+TEST_F(SymbolsDlgTest, KeysTakeTheRowTheFocusMarksAtOpen) {
+    WriteSymbols();
+    const struct {
+        std::vector<Qt::Key> keys;
+        const char* result;
+    } cases[] = {
+        {{Qt::Key_Return}, "P"},
+        {{Qt::Key_Enter}, "P"},
+        {{Qt::Key_Down, Qt::Key_Return}, "P"},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "HX"},
+        {{Qt::Key_Up, Qt::Key_Return}, "P"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        CPIDSymbolsDlg dlg(CPIDSymbolsDlg::MODE_SYMBOLS, nullptr);
+        QueueScript(m_modal, [&](QDialog* d) {
+            QTreeWidget* list = ListOf(d, LIST);
+            // As the window system gives the focus to the list.
+            QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(list, &focus);
+            ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
+            EXPECT_TRUE(list->selectedItems().isEmpty());
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(list, key);
+            if (d->isVisible())
+                Press(d, CANCEL);
+        });
+        EXPECT_EQ(ZaDoModal(&dlg), QDialog::Accepted);
+        EXPECT_EQ(dlg.m_strResult, c.result);
+    }
+}
+
 TEST_F(SymbolsDlgTest, CancelLeavesTheResultEmptyEvenWithARowSelected) {
     WriteSymbols();
     CPIDSymbolsDlg dlg(CPIDSymbolsDlg::MODE_TYPES, "P");

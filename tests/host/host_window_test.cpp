@@ -1,6 +1,7 @@
 #include "common/selection_driver.h"
 #include "host_fixture.h"
 #include "host_window.h"
+#include "selection_tools.h"
 
 #include <halvo/component.h>
 #include <halvo/document.h>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <cstdint>
@@ -336,4 +338,74 @@ TEST_F(HostWindowTest, SetDefaultFileAsksForAComponentAndOpensItsDialog) {
     // The code asked for last is proposed; an empty code opens nothing.
     EXPECT_EQ(proposed, "Y");
     EXPECT_EQ(m_modal.dialogsRun, 3);
+}
+
+// One Enter in the component field takes the code, proposed or typed,
+// whether the field offers the codes of the default tables or not.
+TEST_F(HostWindowTest, EnterInTheComponentFieldTakesTheCode) {
+    const QStringList codes{"P", "Y", "UPMP"};
+    const struct {
+        QStringList proposals;
+        const char* proposed;
+        const char* typed;
+        const char* taken;
+    } cases[] = {
+        {{}, "Y", "", "Y"},     {codes, "Y", "", "Y"},     {codes, "P", "Y", "Y"},
+        {codes, "P", "Z", "Z"}, {codes, "P", "U", "UPMP"}, {{}, "P", "EPMP", "EPMP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.proposed) + " " + c.typed + (c.proposals.isEmpty() ? "" : " offered"));
+        bool closed = false;
+        m_modal.dialogScripts.push_back([&](QDialog* d) {
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* shown : d->findChildren<QLineEdit*>())
+                if (shown->isVisible())
+                    edit = shown;
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return int(QDialog::Rejected);
+            // As the window system gives the field the focus when the dialog
+            // opens: the proposed code stands selected.
+            QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(edit, &focus);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            closed = !d->isVisible();
+            return d->result();
+        });
+        QString code = QString::fromLatin1(c.proposed);
+        EXPECT_TRUE(AskComponentCode(nullptr, QStringLiteral("Set Default File"), code, c.proposals));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(code, c.taken);
+    }
+}
+
+// Alt and a letter reach every entry of every menu, each entry by its own letter.
+TEST_F(HostWindowTest, EveryMenuEntryHasItsOwnMnemonic) {
+    CHostMainWnd window;
+    for (QAction* top : window.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        SCOPED_TRACE(menu->title().toStdString());
+        QString letters;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            QChar letter;
+            for (int i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] != QLatin1Char('&'))
+                    continue;
+                if (text[i + 1] != QLatin1Char('&')) {
+                    letter = text[i + 1].toLower();
+                    break;
+                }
+                ++i;
+            }
+            EXPECT_FALSE(letter.isNull()) << text.toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+            letters += letter;
+        }
+    }
 }
