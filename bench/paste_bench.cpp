@@ -4,6 +4,10 @@
 // percentile) of the per-iteration ratio paste / cp (the goal is at most
 // 1.5), and besides the same files copied one by one through the file-system
 // boundary (whole-or-nothing copies) with the paste's ratio to that.
+// BM_UndoPasteAgainstPaste: the paste's undo against the paste, in a window
+// with an undo stack and its properties page, the current item on the last
+// of the listed copies. Moving each copy to the trash costs about three
+// copies; the undo must not cost more for the current item in the run.
 #include <halvo/component.h>
 #include <halvo/tree.h>
 
@@ -19,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,9 +68,9 @@ QTreeWidgetItem* Category(CHalvoCtrl& control) {
     return root ? root->child(0) : nullptr;
 }
 
-void BM_PasteCategoryAgainstCp(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString base = dir.path();
+// The source library of the category "Big" with its files, shown in the
+// control, and the folder of the target's tree.
+void MakeSource(const QString& base, CHalvoCtrl& source) {
     QDir().mkpath(base + "/srcLib");
     QDir().mkpath(base + "/srcTree");
     QDir().mkpath(base + "/dstTree");
@@ -76,10 +81,15 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
         f.write(bytes);
     }
     WriteTree(base + "/srcTree/MASTER.tbl", "Big", kFiles);
-
-    CHalvoCtrl source;
     source.CreateTree(Win(base + "/srcTree/MASTER.tbl").c_str(), Win(base + "/srcLib").c_str(), "", 0,
                       nullptr, 0);
+}
+
+void BM_PasteCategoryAgainstCp(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    CHalvoCtrl source;
+    MakeSource(base, source);
 
     std::vector<double> overCp, overBoundary;
     int turn = 0;
@@ -148,6 +158,72 @@ void BM_PasteCategoryAgainstCp(benchmark::State& state) {
                 overCp.size(), Percentile(overBoundary, 0.5));
 }
 BENCHMARK(BM_PasteCategoryAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void NoNotify(long long, unsigned int) {}
+
+void BM_UndoPasteAgainstPaste(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    CHalvoCtrl source;
+    MakeSource(base, source);
+    // The undone copies go to a trash of the benchmark's own.
+    const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(base + "/home"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base + "/home/.local/share"));
+
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(base + "/dstLib").removeRecursively();
+        QDir().mkpath(base + "/dstLib");
+        WriteTree(base + "/dstTree/MASTER.tbl", "X", 0);
+        QUndoStack stack;
+        CHalvoCtrl target;
+        target.resize(400, 900);
+        target.show();
+        target.SetUndoStack(&stack);
+        target.CreateTree(Win(base + "/dstTree/MASTER.tbl").c_str(), Win(base + "/dstLib").c_str(), "", 0,
+                          NoNotify, 0);
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        source.DoCopy(Category(source), 0);
+        target.DoPaste(Category(target));
+        const double pasteNs = static_cast<double>(timer.nsecsElapsed());
+        QTreeWidgetItem* files = target.GetFilesFolder();
+        if (!files || files->childCount() != kFiles) {
+            state.SkipWithError("the paste did not list every file");
+            break;
+        }
+        files->setExpanded(true);
+        target.setCurrentItem(files->child(kFiles - 1));
+        timer.restart();
+        const bool undone = target.Undo() == 1;
+        const double undoNs = static_cast<double>(timer.nsecsElapsed());
+        if (!undone || files->childCount() != 0) {
+            state.SkipWithError("the undo did not take the paste back");
+            break;
+        }
+        ratios.push_back(undoNs / pasteNs);
+        state.PauseTiming();
+        target.SetUndoStack(nullptr);
+        QDir(base + "/home").removeRecursively();
+        state.ResumeTiming();
+    }
+    qputenv("HOME", home);
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", dataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    state.counters["ratio"] = Percentile(ratios, 0.5);
+    state.counters["ratio_p10"] = Percentile(ratios, 0.1);
+    state.counters["ratio_p90"] = Percentile(ratios, 0.9);
+    std::printf("undo / paste of %d files: %.2f (p10 %.2f, p90 %.2f; %zu iterations)\n", kFiles,
+                Percentile(ratios, 0.5), Percentile(ratios, 0.1), Percentile(ratios, 0.9), ratios.size());
+}
+BENCHMARK(BM_UndoPasteAgainstPaste)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

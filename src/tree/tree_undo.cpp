@@ -326,6 +326,14 @@ bool CTreeStepApplier::TakeOut(const CItemPath& parent, int index, const CStepSu
     for (const CStepNode& node : nodes)
         Touch(node.node);
     Focus(item->parent());
+    // The current item goes to the parent now: the view would hand it to a
+    // neighbour, which a step taking out a run of items takes out next, and
+    // so on through the run, the properties redrawn each time.
+    for (QTreeWidgetItem* shown = m_c->currentItem(); shown; shown = shown->parent())
+        if (shown == item) {
+            m_c->setCurrentItem(item->parent());
+            break;
+        }
     m_c->RemoveItem(item);
     return true;
 }

@@ -507,3 +507,47 @@ TEST_F(TreeUndo, UndoingBackThroughLaterStepsGivesEveryStateBack) {
         m_modal->boxes.clear();
     }
 }
+
+TEST_F(TreeUndo, UndoingAPasteOfManyFilesMovesTheCurrentItemOnce) {
+    // When the step takes out the current item, the view hands the current
+    // row to its neighbour, which the step may take out next: every pasted
+    // file would become the current item in turn, each time redrawing the
+    // window's properties.
+    constexpr int kFiles = 40;
+    std::vector<CNodeSpec> files;
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string key = "Z" + std::to_string(100 + f) + ".xml";
+        files.push_back(File(key, "Drawing", "P_CENT"));
+        WriteText("lib/" + key, "drawing");
+    }
+    SaveTree(Category("PID Library", {Category("Many", files), Category("list of all p&id library files")}));
+    Load();
+    // Another library, whose files sort before the pasted ones.
+    WriteText("lib2/A.xml", "drawing");
+    SaveTree(Category("Other library",
+                      {Category("A", {File("A.xml")}), Category("list of all p&id library files")}),
+             "lib2/MASTER.tbl");
+    CHalvoCtrl target;
+    target.SetUndoStack(&m_stack);
+    target.CreateTree(WinPath("lib2/MASTER.tbl").c_str(), WinPath("lib2").c_str(), "", 0, nullptr, 0);
+    target.expandAll();
+    const auto listed = [&target](const QString& title) -> QTreeWidgetItem* {
+        QTreeWidgetItem* folder = target.GetFilesFolder();
+        for (int i = 0; folder && i < folder->childCount(); ++i)
+            if (folder->child(i)->text(0) == title)
+                return folder->child(i);
+        return nullptr;
+    };
+    m_tree->DoCopy(Item("PID Library/Many"), 0);
+    ASSERT_EQ(target.DoPaste(ItemOf(target, "Other library")), 1);
+    ASSERT_EQ(target.Undo(), 1);
+    ASSERT_EQ(target.Redo(), 1);
+    // The last pasted file, the folder's last row.
+    target.setCurrentItem(listed(QStringLiteral("Z%1").arg(100 + kFiles - 1)));
+    ASSERT_NE(target.currentItem(), nullptr);
+    int changes = 0;
+    QObject::connect(&target, &QTreeWidget::currentItemChanged, [&changes] { ++changes; });
+    ASSERT_EQ(target.Undo(), 1);
+    EXPECT_EQ(listed(QStringLiteral("Z100")), nullptr);
+    EXPECT_LE(changes, 3);
+}
