@@ -20,7 +20,7 @@
 
 namespace {
 
-class SpecialFilesTest : public CTestEnv {
+class PipesAndLinksTest : public CTestEnv {
 protected:
     void MakeFifo(const std::string& relative) const {
         ASSERT_EQ(::mkfifo(Path(relative).c_str(), 0666), 0) << relative;
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(SpecialFilesTest, PipesAreRefusedAtOnce) {
+TEST_F(PipesAndLinksTest, PipesAreRefusedAtOnce) {
     MakeFolder("lib");
     MakeFifo("lib/pipe.tbl");
     WriteText("lib/real.tbl", "real");
@@ -63,7 +63,7 @@ TEST_F(SpecialFilesTest, PipesAreRefusedAtOnce) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST_F(SpecialFilesTest, TablesAndTreesThatArePipesLoadAsEmptyAndAreNotSaved) {
+TEST_F(PipesAndLinksTest, TablesAndTreesThatArePipesLoadAsEmptyAndAreNotSaved) {
     MakeFolder("lib");
     MakeFifo("lib/PNIDCROS.tbl");
     MakeFifo("lib/MASTER.tbl");
@@ -91,7 +91,7 @@ TEST_F(SpecialFilesTest, TablesAndTreesThatArePipesLoadAsEmptyAndAreNotSaved) {
               0);
 }
 
-TEST_F(SpecialFilesTest, LockFilesThatArePipesOrLinksFailTheEditClearly) {
+TEST_F(PipesAndLinksTest, LockFilesThatArePipesOrLinksFailTheEditClearly) {
     MakeFolder("lib");
     MakeFolder("elsewhere");
     const std::string table = WinPath("lib\\PNIDCROS.tbl");
@@ -121,7 +121,7 @@ TEST_F(SpecialFilesTest, LockFilesThatArePipesOrLinksFailTheEditClearly) {
     EXPECT_NE(check.GetComponent("P"), nullptr);
 }
 
-TEST_F(SpecialFilesTest, AnEditThroughALinkLocksBesideTheFileItReplaces) {
+TEST_F(PipesAndLinksTest, AnEditThroughALinkLocksBesideTheFileItReplaces) {
     WriteText("shared/PNIDCROS.tbl", "");
     MakeFolder("lib");
     ASSERT_EQ(::symlink(Path("shared/PNIDCROS.tbl").c_str(), Path("lib/PNIDCROS.tbl").c_str()), 0);
@@ -137,7 +137,7 @@ TEST_F(SpecialFilesTest, AnEditThroughALinkLocksBesideTheFileItReplaces) {
     EXPECT_FALSE(FileExists("shared/PNIDCROS.lck"));
 }
 
-TEST_F(SpecialFilesTest, SavingALinkedFileReplacesItsTargetAndKeepsTheLink) {
+TEST_F(PipesAndLinksTest, SavingALinkedFileReplacesItsTargetAndKeepsTheLink) {
     WriteText("shared/PNIDCROS.tbl", "old");
     MakeFolder("lib");
     ASSERT_EQ(::symlink(Path("shared/PNIDCROS.tbl").c_str(), Path("lib/PNIDCROS.tbl").c_str()), 0);
@@ -164,7 +164,7 @@ TEST_F(SpecialFilesTest, SavingALinkedFileReplacesItsTargetAndKeepsTheLink) {
     EXPECT_FALSE(FileExists("gone"));
 }
 
-TEST_F(SpecialFilesTest, TheNextSaveClearsTemporariesOfDeadWritersOnly) {
+TEST_F(PipesAndLinksTest, TheNextSaveClearsTemporariesOfDeadWritersOnly) {
     WriteText("lib/MASTER.tbl", "v1");
     // What a save killed between naming its temporary and renaming it leaves.
     WriteText("lib/.MASTER.tbl.0.tmp", "whole copy");
@@ -193,7 +193,7 @@ TEST_F(SpecialFilesTest, TheNextSaveClearsTemporariesOfDeadWritersOnly) {
     EXPECT_FALSE(FileExists("lib/.work.nbs.0.tmp"));
 }
 
-TEST_F(SpecialFilesTest, AKilledReplacingCopyLeavesNoPartialTemporary) {
+TEST_F(PipesAndLinksTest, AKilledReplacingCopyLeavesNoPartialTemporary) {
     // A large model, so that kills fall in the middle of the copy.
     std::string block(1 << 20, 'm');
     QByteArray big;
