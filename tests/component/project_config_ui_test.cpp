@@ -5,12 +5,28 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 using ProjectConfigUITest = CTestEnv;
 
 namespace {
 
 std::unique_ptr<CZaProjectConfigUI> Open(const char* key, const std::string& folder) {
     return std::make_unique<CZaProjectConfigUI>(1, 24000, key, nullptr, nullptr, nullptr, 0, folder.c_str());
+}
+
+// The user's answer to the editing dialog: the text it shows goes to shown,
+// edit makes the text left in it, and answer closes it.
+void Answer(CScriptedModal& modal, QString* shown, std::function<QString(const QString&)> edit, int answer) {
+    modal.dialogScripts.push_back([=](QDialog* dialog) {
+        auto* editor = dialog->findChild<QPlainTextEdit*>();
+        if (!editor)
+            return int(QDialog::Rejected);
+        *shown = editor->toPlainText();
+        if (const QString text = edit(*shown); text != *shown)
+            editor->setPlainText(text);
+        return answer;
+    });
 }
 
 } // namespace
@@ -48,14 +64,7 @@ TEST_F(ProjectConfigUITest, OkWritesTheEditedTextAndCancelKeepsTheFile) {
         WriteText("clip/pump.nbs", "volume = 10\n");
         CScriptedModal modal;
         QString shown;
-        modal.dialogScripts.push_back([&](QDialog* dialog) {
-            auto* editor = dialog->findChild<QPlainTextEdit*>();
-            if (!editor)
-                return int(QDialog::Rejected);
-            shown = editor->toPlainText();
-            editor->setPlainText(QStringLiteral("volume = 12\n"));
-            return c.answer;
-        });
+        Answer(modal, &shown, [](const QString&) { return QStringLiteral("volume = 12\n"); }, c.answer);
         auto ui = Open("pump.nbs", folder);
         ASSERT_EQ(ui->IsValid(), 1);
         EXPECT_EQ(ui->EditWithDlg(nullptr, true), c.result);
@@ -88,16 +97,11 @@ TEST_F(ProjectConfigUITest, OkKeepsTheBytesOfEightBitTextAndItsLineEnds) {
         WriteText("clip/pump.nbs", c.before);
         CScriptedModal modal;
         QString shown;
-        modal.dialogScripts.push_back([&](QDialog* dialog) {
-            auto* editor = dialog->findChild<QPlainTextEdit*>();
-            if (!editor)
-                return int(QDialog::Rejected);
-            shown = editor->toPlainText();
-            if (c.edit)
-                editor->setPlainText(
-                    editor->toPlainText().replace(QStringLiteral("10"), QStringLiteral("12")));
-            return int(QDialog::Accepted);
-        });
+        const bool edit = c.edit;
+        Answer(
+            modal, &shown,
+            [edit](QString text) { return edit ? text.replace(QStringLiteral("10"), QStringLiteral("12")) : text; },
+            QDialog::Accepted);
         auto ui = Open("pump.nbs", folder);
         ASSERT_EQ(ui->IsValid(), 1);
         EXPECT_EQ(ui->EditWithDlg(nullptr, true), 1) << c.what;

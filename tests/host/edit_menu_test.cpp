@@ -98,6 +98,11 @@ protected:
         EXPECT_TRUE(window.RestoreSession());
         return qobject_cast<QMdiArea*>(window.centralWidget());
     }
+    // Shown, with a library window on the drawings.
+    CPIDChildFrm* ShowWithDrawings(CHostMainWnd& window) {
+        Show(window);
+        return window.OpenLibrary(HALVO_LIBRARY_PID);
+    }
     static CHalvoCtrl& Tree(CPIDChildFrm* frame, int column) { return frame->GetPane(column)->GetTreeCtrl(); }
     static void Select(CHalvoCtrl& tree, const char* text) {
         tree.setFocus();
@@ -120,8 +125,7 @@ protected:
 
 TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     const QList<QAction*> actions = window.EditMenu()->Menu()->actions();
     std::vector<int> ids;
@@ -190,8 +194,7 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
 
 TEST_F(HostEditTest, UndoAndRedoInTheMenuSayWhatTheyWouldDo) {
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     CEditMenu* menu = window.EditMenu();
     Select(Tree(frame, 0), "Valves & fittings");
@@ -364,8 +367,7 @@ TEST_F(HostEditTest, AWindowMinimizedWhenTheHostClosedComesBackMinimized) {
 
 TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
     FindItemByText(Tree(frame, 1).GetRootItem(), QStringLiteral("Standard"))->setExpanded(true);
@@ -381,8 +383,7 @@ TEST_F(HostEditTest, ATreeOpensWithTheCategoriesOpenThatWereOpenWhenItClosed) {
 
 TEST_F(HostEditTest, ThePropertiesPaneDetailsFilesAndCategories) {
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
     CHalvoCtrl& user = Tree(frame, 0);
@@ -439,8 +440,7 @@ TEST_F(HostEditTest, ALongUnbrokenNameStaysWithinThePropertiesPane) {
     Insert(user, 0, {DroskNodeCategory, "User", "", "", {category}});
     ASSERT_TRUE(user.SaveTree(Path("user/Drawings/MASTER.tbl").c_str()));
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("PropertiesScroll"));
     ASSERT_NE(scroll, nullptr);
@@ -461,8 +461,7 @@ TEST_F(HostEditTest, ALongUnbrokenNameStaysWithinThePropertiesPane) {
 
 TEST_F(HostEditTest, ThePropertiesPaneFollowsChangesToTheShownItem) {
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
     CHalvoCtrl& user = Tree(frame, 0);
@@ -489,8 +488,7 @@ TEST_F(HostEditTest, ThePropertiesPaneFollowsChangesToTheShownItem) {
 
 TEST_F(HostEditTest, ThePropertiesPaneKeepsToTheLibraryWindowsTrees) {
     CHostMainWnd window;
-    Show(window);
-    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    CPIDChildFrm* frame = ShowWithDrawings(window);
     ASSERT_NE(frame, nullptr);
     CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
     Select(Tree(frame, 0), "pump");
