@@ -8,8 +8,8 @@
 #include <halvo/tree.h>
 
 #include "bench_support.h"
+#include "dialogs/library_images.h"
 #include "platform/file_system.h"
-#include "tree/tree_images.h"
 #include "tree/tree_item.h"
 
 #include <benchmark/benchmark.h>

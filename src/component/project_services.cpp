@@ -1,7 +1,7 @@
 // The current project and scenario, and each project's directory, from
 // projects.ini: [Current] Project=, Scenario=; [Directories] <project>=<folder>.
 #include "component/settings_store.h"
-#include "locations/buffer_copy.h"
+#include "platform/buffer_copy.h"
 
 #include <halvo/component.h>
 

@@ -1,7 +1,7 @@
 // The registry utility on INI files: install folders per product, the
 // optional component's folder, and per-user numeric settings.
 #include "component/settings_store.h"
-#include "locations/buffer_copy.h"
+#include "platform/buffer_copy.h"
 
 #include <halvo/component.h>
 

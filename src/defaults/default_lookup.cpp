@@ -3,8 +3,8 @@
 
 #include "defaults/default_locations.h"
 #include "defaults/default_merge.h"
-#include "locations/buffer_copy.h"
 #include "locations/path_helpers.h"
+#include "platform/buffer_copy.h"
 
 #include <halvo/component.h>
 #include <halvo/halvo.h>

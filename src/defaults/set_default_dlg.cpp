@@ -5,9 +5,9 @@
 #include "defaults/set_default_new_dlg.h"
 #include "defaults/set_default_write.h"
 #include "dialogs/dialog_units.h"
+#include "dialogs/library_images.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
-#include "tree/tree_images.h"
 
 #include <halvo/halvo.h>
 

@@ -1,7 +1,7 @@
 #include "document/library_browse.h"
 
-#include "locations/buffer_copy.h"
 #include "locations/path_helpers.h"
+#include "platform/buffer_copy.h"
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 

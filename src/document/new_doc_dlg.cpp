@@ -2,8 +2,8 @@
 
 #include "dialogs/dialog_units.h"
 #include "document/library_browse.h"
-#include "locations/buffer_copy.h"
 #include "locations/install_dir.h"
+#include "platform/buffer_copy.h"
 #include "platform/modal_seam.h"
 
 #include <QCheckBox>

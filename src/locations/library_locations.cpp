@@ -1,6 +1,6 @@
 // Where the system, user and project libraries and their tables lie.
-#include "locations/buffer_copy.h"
 #include "locations/install_dir.h"
+#include "platform/buffer_copy.h"
 
 #include <halvo/component.h>
 #include <halvo/halvo.h>

@@ -2,7 +2,7 @@
 // blank template and files it under a category of the user library.
 #include "dialogs/item_rules.h"
 #include "dialogs/new_file_dlg.h"
-#include "locations/buffer_copy.h"
+#include "platform/buffer_copy.h"
 #include "platform/modal_seam.h"
 #include "selection/sel_cat_dlg.h"
 #include "selection/sel_rules.h"

@@ -1,6 +1,6 @@
 // The exported entry points of the selection: a modal chooser of one file of
 // the P&ID drawing library or of the volumetric-model library.
-#include "locations/buffer_copy.h"
+#include "platform/buffer_copy.h"
 #include "platform/modal_seam.h"
 #include "selection/sel_dlg.h"
 

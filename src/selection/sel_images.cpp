@@ -1,6 +1,6 @@
 #include "selection/sel_images.h"
 
-#include "tree/tree_images.h"
+#include "dialogs/library_images.h"
 
 std::vector<QIcon> LoadSelectionImages() {
     static const char* const names[] = {"selection/category", "selection/file", "selection/root",

@@ -2,6 +2,7 @@
 #include <halvo/document.h>
 #include <halvo/tree.h>
 
+#include "dialogs/library_images.h"
 #include "locations/install_dir.h"
 #include "locations/path_helpers.h"
 #include "platform/file_system.h"
@@ -9,7 +10,6 @@
 #include "tree/key_index.h"
 #include "tree/tree_delegate.h"
 #include "tree/tree_file_links.h"
-#include "tree/tree_images.h"
 #include "tree/tree_item.h"
 #include "tree/tree_record.h"
 #include "tree/wait_cursor.h"

@@ -2,7 +2,7 @@
 
 #include "common/read_only_folder.h"
 #include "defaults/set_default_new_dlg.h"
-#include "tree/tree_images.h"
+#include "dialogs/library_images.h"
 
 #include <QHeaderView>
 #include <QProcess>

@@ -4,7 +4,7 @@
 
 #include "common/selection_driver.h"
 #include "defaults/set_default_new_dlg.h"
-#include "tree/tree_images.h"
+#include "dialogs/library_images.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "tree/tree_fixture.h"
 
+#include "dialogs/library_images.h"
 #include "platform/file_system.h"
 #include "platform/folder_cache.h"
 #include "tree/key_index.h"
-#include "tree/tree_images.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "tree/tree_fixture.h"
 
+#include "dialogs/library_images.h"
 #include "platform/file_system.h"
 #include "tree/key_index.h"
-#include "tree/tree_images.h"
 
 #include <QImage>
 #include <QSignalSpy>

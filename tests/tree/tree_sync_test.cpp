@@ -2,7 +2,7 @@
 // is lost, and every window catches up with what the others saved.
 #include "tree/tree_fixture.h"
 
-#include "tree/tree_images.h"
+#include "dialogs/library_images.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,6 @@
 // The sixteen images of the library trees, in their fixed order: each pair
 // is a normal image and its selected form (the same picture framed in red).
+// Here, below the trees and the dialogs, since both show them.
 #pragma once
 
 #include <QIcon>

@@ -1,6 +1,7 @@
 // Copying a result into a caller's buffer: the capacity counts the
 // terminator, the buffer is zero-filled first, and a longer text is cut
-// without a report. Header-only so that both libraries use the same rule.
+// without a report. Header-only, and in the platform layer, so that the
+// component and the module use the same rule.
 #pragma once
 
 #include <algorithm>

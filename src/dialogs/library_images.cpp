@@ -1,4 +1,4 @@
-#include "tree/tree_images.h"
+#include "dialogs/library_images.h"
 
 #include <QPainter>
 #include <QPixmap>
