@@ -26,6 +26,18 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A reload gives new items, which the allocator may place where the old ones
+// were, so an address tells nothing: a mark on an item does.
+constexpr int kMarkRole = Qt::UserRole + 64;
+
+void Mark(QTreeWidgetItem* item) {
+    item->setData(0, kMarkRole, true);
+}
+
+bool IsMarked(const QTreeWidgetItem* item) {
+    return item && item->data(0, kMarkRole).toBool();
+}
+
 void ProcessEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -97,7 +109,8 @@ TEST_F(TreeSync, AWindowCatchingUpKeepsWhereTheUserWas) {
     b->setCurrentItem(ItemOf(*b, "PID Library/Pumps/Valve"));
     b->verticalScrollBar()->setValue(2);
     const int scroll = b->verticalScrollBar()->value();
-    QTreeWidgetItem* oldPumps = ItemOf(*b, "PID Library/Pumps");
+    Mark(ItemOf(*b, "PID Library/Pumps"));
+    QSignalSpy changed(b.get(), &CHalvoCtrl::TreeChanged);
     g_pages.clear();
 
     // Another window renames the file b has selected and adds a category.
@@ -107,7 +120,8 @@ TEST_F(TreeSync, AWindowCatchingUpKeepsWhereTheUserWas) {
     ASSERT_EQ(a->DoNewCategory(Item("PID Library")), 1);
     ProcessEvents();
 
-    EXPECT_NE(ItemOf(*b, "PID Library/Pumps"), oldPumps) << "b reloaded";
+    EXPECT_FALSE(IsMarked(ItemOf(*b, "PID Library/Pumps"))) << "b reloaded";
+    EXPECT_GE(changed.count(), 1) << "b told what shows its items to look again";
     ASSERT_NE(ItemOf(*b, "PID Library/Tanks"), nullptr);
     EXPECT_TRUE(ItemOf(*b, "PID Library/Pumps")->isExpanded());
     EXPECT_FALSE(ItemOf(*b, "PID Library/Valves")->isExpanded());
@@ -222,7 +236,7 @@ TEST_F(TreeSync, AChangeByHandIsPickedUpByTheWatcher) {
 TEST_F(TreeSync, ItsOwnSaveNeitherReloadsNorListsTheFolderAgain) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load();
-    QTreeWidgetItem* pumps = Item("PID Library/Pumps");
+    Mark(Item("PID Library/Pumps"));
     WriteText("lib/Dropped in.xml", "x");
     ConfirmNextDialog({{kCategoryName, "Tanks"}});
     ASSERT_EQ(tree->DoNewCategory(Item("PID Library")), 1);
@@ -230,7 +244,7 @@ TEST_F(TreeSync, ItsOwnSaveNeitherReloadsNorListsTheFolderAgain) {
     ASSERT_EQ(tree->DoRename(Item("PID Library/Tanks")), 1);
     QTest::qWait(200);
     ProcessEvents();
-    EXPECT_EQ(Item("PID Library/Pumps"), pumps);
+    EXPECT_TRUE(IsMarked(Item("PID Library/Pumps"))) << "the items were not made anew";
     EXPECT_EQ(Listed("Dropped in"), nullptr);
     EXPECT_TRUE(Contains(SavedTree(), "  Vessels||"));
 }
