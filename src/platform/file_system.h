@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,15 @@ public:
     // stamp, when given, receives the version read (exists false when the
     // file changed while it was read).
     static QByteArray ReadFile(const char* path, bool* ok = nullptr, CFileStamp* stamp = nullptr);
-    // Replaces the file atomically (write to a temporary beside it, flush,
-    // rename): a crash leaves the old or the new file, never half of one.
+    // Replaces the file atomically and durably (write to a temporary beside
+    // it, flush, rename, flush the folder): a crash or a power cut leaves the
+    // old or the new file, never half of one, and once this returned, the new.
     // A file that is a symbolic link keeps its link: its target is replaced.
     // Anything else that is not a regular file is refused. written, when
-    // given, receives the stamp of the new version (not racy where the file
-    // system keeps the modification time this sets, a nanosecond back, so
-    // that any later write shows in it).
+    // given, receives the stamp of the new version as this wrote it (not
+    // racy where the file system keeps the modification time this sets, a
+    // nanosecond back, so that any later write shows in it); exists false
+    // when another program wrote the file the moment it had its name.
     static bool WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written = nullptr);
     // The same for a new version made of pieces in order, of the text and of
     // the version it replaces, which must be the one with the stamp old
@@ -100,4 +103,9 @@ public:
 
     // The user's temporary folder, without a trailing separator.
     static std::string TempFolder();
+
+    // For tests: called, while set, with the native name of a file the
+    // moment a new version of it has taken that name, as another program
+    // could write it first.
+    static void SetNamingHook(std::function<void(const QByteArray& native)> hook);
 };
