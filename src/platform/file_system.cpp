@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/folder_cache.h"
+#include "platform/trash_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -852,24 +853,22 @@ bool CFileSystem::RemoveFile(const char* path) {
     return !p.isEmpty() && ::unlink(Encoded(p).constData()) == 0;
 }
 
-bool CFileSystem::MoveToTrash(const char* path, QString* trashed) {
+bool CFileSystem::MoveToTrash(const char* path, CTrashedFile* trashed) {
     const QString p = RemovableFile(path);
-    // The trash takes names as texts: a name whose bytes are no UTF-8 would
-    // reach it as another name (maybe another file's), so it takes none.
-    QString inTrash;
-    if (p.isEmpty() || Encoded(p) != p.toUtf8() || !QFile::moveToTrash(p, &inTrash))
+    CTrashedFile moved;
+    if (p.isEmpty() || !halvo_trash::MoveIn(Encoded(p), &moved))
         return false;
     if (trashed)
-        *trashed = inTrash;
+        *trashed = moved;
     return true;
 }
 
-bool CFileSystem::IsInTrash(const QString& trashed) {
-    return !trashed.isEmpty() && QFileInfo(trashed).isFile();
+bool CFileSystem::IsInTrash(const CTrashedFile& trashed) {
+    return halvo_trash::Holds(trashed);
 }
 
-bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
-    if (!IsInTrash(trashed) || HasParentReference(path))
+bool CFileSystem::RestoreFromTrash(const CTrashedFile& trashed, const char* path) {
+    if (HasParentReference(path))
         return false;
     // The name goes back as it was; the folder is found as any other.
     bool trailing = false;
@@ -880,26 +879,7 @@ bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
         base == QLatin1String(".."))
         return false;
     const QString dst = folder.isEmpty() ? base : Resolve(folder) + QLatin1Char('/') + base;
-    if (Exists(path))
-        return false;
-    // A link in place of the rename never replaces a file that came meanwhile.
-    const QByteArray from = Encoded(trashed);
-    const QByteArray to = Encoded(dst);
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-    } else if (errno == EXDEV || errno == EPERM || errno == ENOTSUP) {
-        if (::rename(from.constData(), to.constData()) != 0)
-            return false;
-    } else {
-        return false;
-    }
-    // The trash's record of the file: info/<name>.trashinfo beside files/.
-    const QFileInfo inTrash(trashed);
-    QDir trash = inTrash.dir();
-    if (trash.cdUp())
-        QFile::remove(
-            trash.filePath(QStringLiteral("info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
-    return true;
+    return !Exists(path) && halvo_trash::MoveOut(trashed, Encoded(dst));
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {

@@ -34,6 +34,8 @@ void CTestEnv::SetUp()
 
 void CTestEnv::TearDown()
 {
+    if (!m_oldCurrent.isEmpty())
+        QDir::setCurrent(m_oldCurrent);
     if (m_hadSettings)
         qputenv("HALVO_SETTINGS_DIR", m_oldSettings);
     else
@@ -61,6 +63,14 @@ std::string CTestEnv::WinPath(const std::string& relative) const
         if (c == '/')
             c = '\\';
     return p;
+}
+
+void CTestEnv::EnterFolder(const std::string& relative)
+{
+    MakeFolder(relative);
+    if (m_oldCurrent.isEmpty())
+        m_oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Path(relative))));
 }
 
 void CTestEnv::MakeFolder(const std::string& relative) const

@@ -38,6 +38,9 @@ protected:
     // that ignores the lock does; keepTime puts its modification time back.
     void OverwriteInPlace(const std::string& relative, const QByteArray& bytes, bool keepTime) const;
 
+    // Makes the folder the current one, until the test ends.
+    void EnterFolder(const std::string& relative);
+
     // Writes "key=value" lines into a group of an INI file of the settings folder.
     void SetSetting(const std::string& file, const std::string& group, const std::string& key,
                     const std::string& value) const;
@@ -53,4 +56,5 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldDataHome;
     bool m_hadDataHome = false;
+    QString m_oldCurrent;
 };
