@@ -91,15 +91,16 @@ QByteArray TopOf(const QByteArray& real, dev_t device) {
 }
 
 // Makes the trash folder and its files/ and info/ where they are missing,
-// for this user alone, and tells whether they are folders of this user's
-// on the device (a link in their place counts, for the home trash only).
-bool Usable(const QByteArray& folder, dev_t device, bool linksFollowed) {
+// for this user alone, and tells whether they are folders on the device. A
+// trash on a file system others use must be this user's own, and no link
+// to elsewhere; the home trash lies in the user's own data folder.
+bool Usable(const QByteArray& folder, dev_t device, bool home) {
     for (const QByteArray& sub : {folder, Joined(folder, "files"), Joined(folder, "info")}) {
         if (::mkdir(sub.constData(), 0700) != 0 && errno != EEXIST)
             return false;
         struct stat st;
-        const int found = linksFollowed ? ::stat(sub.constData(), &st) : ::lstat(sub.constData(), &st);
-        if (found != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || st.st_dev != device)
+        const int found = home ? ::stat(sub.constData(), &st) : ::lstat(sub.constData(), &st);
+        if (found != 0 || !S_ISDIR(st.st_mode) || st.st_dev != device || (!home && st.st_uid != ::getuid()))
             return false;
     }
     return true;

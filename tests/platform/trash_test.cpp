@@ -200,6 +200,12 @@ TEST_F(TrashTest, AFileOfAnotherFileSystemGoesToTheTrashAtItsTop) {
              ::symlink(Path("mnt/elsewhere").c_str(), Path("mnt/.Trash-" + user).c_str());
          },
          nullptr},
+        {"the user's trash another user's",
+         [&]() {
+             MakeFolder("mnt/.Trash-" + user);
+             ::chown(Path("mnt/.Trash-" + user).c_str(), ::getuid() + 1, ::getgid());
+         },
+         nullptr},
     };
     MakeFolder("mnt");
     for (const auto& c : cases) {
