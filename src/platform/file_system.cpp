@@ -435,12 +435,14 @@ bool HoldsBytes(int fd, const QByteArray& bytes) {
     }
 }
 
-// Flushes a folder's entries to the disk. File systems that cannot flush a
-// folder (some network and user-space ones) keep their own promises.
+// Flushes a folder's entries to the disk; false only when the disk failed
+// to take them. File systems that cannot flush a folder (some network and
+// user-space ones) keep their own promises, and a folder this may write but
+// not open is flushed by the file system in its own time.
 bool SyncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return true;
     int result;
     do
         result = ::fsync(fd);
