@@ -115,12 +115,17 @@ int CDroskTree::SaveTree(const char* path) {
         d.store.m_spans.clear();
         return 0;
     }
-    if (!written.exists)
-        written = CFileStamp::Of(path);
-    // A stamp that cannot tell a change by itself keeps the content's hash.
+    // A stamp that cannot tell a change by itself keeps the content's hash:
+    // of the version this save wrote, read back only as long as it is that.
+    // Without a stamp of its own version (another program wrote the file at
+    // once) the tree knows no version there, and its next save looks first.
     QByteArray content = text.pieces.empty() ? text.bytes : QByteArray();
-    if (written.racy && !text.pieces.empty())
-        content = CFileSystem::ReadFile(path);
+    if (written.exists && written.racy && !text.pieces.empty()) {
+        CFileStamp read;
+        content = CFileSystem::ReadFile(path, nullptr, &read);
+        if (read != written)
+            written = CFileStamp();
+    }
     d.Stamp(path, written, content, true);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/folder_cache.h"
+#include "platform/trash_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include <ctime>
@@ -354,6 +356,8 @@ bool CannotNameUnnamed(int error) {
     return error == ENOENT || error == EPERM || error == EACCES || error == EXDEV || error == EOPNOTSUPP;
 }
 
+std::function<void(const QByteArray&)> g_namingHook;
+
 // What a new version of a file is made of and how it takes its name.
 struct CNewVersion {
     QString folder;     // native, where the target lies
@@ -367,6 +371,8 @@ struct CNewVersion {
     bool setTimeBack = false;
     // Writes the contents to fd from the start; false on failure.
     std::function<bool(int fd)> fill;
+    // The whole contents, when they are one text at hand.
+    const QByteArray* bytes = nullptr;
     // Receives the stamp of the new version once it has its name.
     CFileStamp* written = nullptr;
 };
@@ -393,17 +399,97 @@ bool SetTimeBack(int fd, struct timespec* set) {
     return true;
 }
 
-// The stamp of the version fd holds, now that it has its name: not racy
-// when its modification time is as set back, to the nanosecond, and before
-// its status-change time (a later write moves it then).
-CFileStamp StampOfWritten(int fd, const struct timespec* setBack) {
+// Reads the whole of a file of size bytes; false when it holds other than that.
+bool ReadWhole(int fd, off_t size, QByteArray* bytes) {
+    bytes->resize(static_cast<qsizetype>(size));
+    off_t have = 0;
+    while (have < size) {
+        const ssize_t n = ::pread(fd, bytes->data() + have, static_cast<size_t>(size - have), have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        have += n;
+    }
+    char more;
+    return ::pread(fd, &more, 1, size) == 0;
+}
+
+// Whether the file holds exactly these bytes.
+bool HoldsBytes(int fd, const QByteArray& bytes) {
+    std::unique_ptr<char[]> buffer(new char[1 << 18]);
+    const off_t size = static_cast<off_t>(bytes.size());
+    off_t have = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.get(), 1 << 18, have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return have == size;
+        if (n > size - have ||
+            std::memcmp(buffer.get(), bytes.constData() + have, static_cast<size_t>(n)) != 0)
+            return false;
+        have += n;
+    }
+}
+
+// Flushes a folder's entries to the disk; false only when the disk failed
+// to take them. File systems that cannot flush a folder (some network and
+// user-space ones) keep their own promises, and a folder this may write but
+// not open is flushed by the file system in its own time.
+bool SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const bool synced = result == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+    ::close(fd);
+    return synced;
+}
+
+// A new version as it was before it had a name, where nobody else could
+// reach it: its status and its bytes.
+struct CUnnamedVersion {
+    struct stat status {};
+    QByteArray bytes;
+    bool known = false;
+
+    // Takes it through reader (a descriptor of the same file as fd that
+    // reads); whole: its bytes when they are at hand.
+    void Take(int fd, int reader, const QByteArray* whole) {
+        struct stat written;
+        known = reader >= 0 && ::fstat(fd, &written) == 0 && ::fstat(reader, &status) == 0 &&
+                written.st_dev == status.st_dev && written.st_ino == status.st_ino;
+        if (known && whole)
+            bytes = *whole;
+        known = known && (whole ? bytes.size() == status.st_size : ReadWhole(reader, status.st_size, &bytes));
+    }
+};
+
+// The stamp of the version reader reads, now that it has its name, when it
+// is still the one written: the same file, as long, with the same
+// modification time, and the same bytes read after the stamp was taken, so
+// that any later write shows in the stamp (another program may have written
+// it the moment it got its name, and put its time back). Not racy when the
+// time is as set back, to the nanosecond, and before the status-change time.
+// exists false when it is not that version.
+CFileStamp StampOfWritten(int reader, const CUnnamedVersion& mine, const struct timespec* setBack) {
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (!mine.known || ::fstat(reader, &st) != 0)
         return CFileStamp();
-    CFileStamp stamp = CFileStamp::OfStatus(st);
     const auto ns = [](const struct timespec& t) {
         return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
     };
+    const struct stat& was = mine.status;
+    if (st.st_dev != was.st_dev || st.st_ino != was.st_ino || st.st_size != was.st_size ||
+        ns(st.st_mtim) != ns(was.st_mtim) || !HoldsBytes(reader, mine.bytes))
+        return CFileStamp();
+    CFileStamp stamp = CFileStamp::OfStatus(st);
     if (setBack && setBack->tv_nsec != 0 && ns(st.st_mtim) == ns(*setBack) &&
         ns(st.st_ctim) > ns(st.st_mtim)) {
         stamp.racy = false;
@@ -422,35 +508,47 @@ bool WriteNewVersion(const CNewVersion& v) {
     const QByteArray folderName = Encoded(v.folder);
     struct timespec setBack {};
     bool timeSetBack = false;
-    const auto prepare = [&](int fd) {
+    // A version whose time is set back is noted as settled, its stamp asked
+    // for or not: the stamp is only told of what this wrote.
+    const bool stamped = v.written || v.setTimeBack;
+    CUnnamedVersion mine;
+    const auto prepare = [&](int fd, int reader) {
         if ((v.exactMode && ::fchmod(fd, v.mode) != 0) || !v.fill(fd))
             return false;
         timeSetBack = v.setTimeBack && SetTimeBack(fd, &setBack);
-        return !v.sync || ::fdatasync(fd) == 0;
+        if (v.sync && ::fdatasync(fd) != 0)
+            return false;
+        if (stamped)
+            mine.Take(fd, reader, v.bytes);
+        return true;
     };
-    const auto named = [&](int fd) {
-        // (A version whose time was set back is noted as settled, asked for or not.)
-        if (v.written || timeSetBack) {
-            const CFileStamp stamp = StampOfWritten(fd, timeSetBack ? &setBack : nullptr);
+    const auto named = [&](int fd, int reader) {
+        if (g_namingHook)
+            g_namingHook(v.target);
+        if (stamped) {
+            const CFileStamp stamp = StampOfWritten(reader, mine, timeSetBack ? &setBack : nullptr);
             if (v.written)
                 *v.written = stamp;
         }
+        if (reader >= 0 && reader != fd)
+            ::close(reader);
         ::close(fd);
-        return true;
+        // The new name lasts a power cut only once its folder is flushed too.
+        return !v.sync || SyncFolder(folderName);
     };
     // A new copy under a free name has no earlier writer to clean up after.
     if (v.replace)
         RemoveStaleTemps(v.folder, v.base);
-    const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, v.mode);
+    const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, v.mode);
     if (unnamed >= 0) {
-        if (!prepare(unnamed)) {
+        if (!prepare(unnamed, unnamed)) {
             ::close(unnamed);
             return false;
         }
         // A new file is named directly (which fails on a name taken, also
         // meanwhile); an existing one is replaced through a slot.
         if (LinkUnnamed(unnamed, v.target))
-            return named(unnamed);
+            return named(unnamed, unnamed);
         const bool tryNamed = errno != EEXIST && CannotNameUnnamed(errno);
         if (!tryNamed && (errno != EEXIST || !v.replace)) {
             ::close(unnamed);
@@ -462,7 +560,7 @@ bool WriteNewVersion(const CNewVersion& v) {
             QByteArray temp;
             if (LinkIntoSlot(unnamed, v.folder, v.base, &temp)) {
                 if (PutInPlace(temp, v.target, v.replace))
-                    return named(unnamed);
+                    return named(unnamed, unnamed);
                 ::unlink(temp.constData());
                 ::close(unnamed);
                 return false;
@@ -482,9 +580,12 @@ bool WriteNewVersion(const CNewVersion& v) {
     const int out = CreateInSlot(v.folder, v.base, v.mode, &temp);
     if (out < 0)
         return false;
-    if (prepare(out) && PutInPlace(temp, v.target, v.replace))
-        return named(out);
+    const int reader = stamped ? ::open(temp.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+    if (prepare(out, reader) && PutInPlace(temp, v.target, v.replace))
+        return named(out, reader);
     ::unlink(temp.constData());
+    if (reader >= 0)
+        ::close(reader);
     ::close(out);
     return false;
 }
@@ -754,24 +855,22 @@ bool CFileSystem::RemoveFile(const char* path) {
     return !p.isEmpty() && ::unlink(Encoded(p).constData()) == 0;
 }
 
-bool CFileSystem::MoveToTrash(const char* path, QString* trashed) {
+bool CFileSystem::MoveToTrash(const char* path, CTrashedFile* trashed) {
     const QString p = RemovableFile(path);
-    // The trash takes names as texts: a name whose bytes are no UTF-8 would
-    // reach it as another name (maybe another file's), so it takes none.
-    QString inTrash;
-    if (p.isEmpty() || Encoded(p) != p.toUtf8() || !QFile::moveToTrash(p, &inTrash))
+    CTrashedFile moved;
+    if (p.isEmpty() || !halvo_trash::MoveIn(Encoded(p), &moved))
         return false;
     if (trashed)
-        *trashed = inTrash;
+        *trashed = moved;
     return true;
 }
 
-bool CFileSystem::IsInTrash(const QString& trashed) {
-    return !trashed.isEmpty() && QFileInfo(trashed).isFile();
+bool CFileSystem::IsInTrash(const CTrashedFile& trashed) {
+    return halvo_trash::Holds(trashed);
 }
 
-bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
-    if (!IsInTrash(trashed) || HasParentReference(path))
+bool CFileSystem::RestoreFromTrash(const CTrashedFile& trashed, const char* path) {
+    if (HasParentReference(path))
         return false;
     // The name goes back as it was; the folder is found as any other.
     bool trailing = false;
@@ -782,26 +881,7 @@ bool CFileSystem::RestoreFromTrash(const QString& trashed, const char* path) {
         base == QLatin1String(".."))
         return false;
     const QString dst = folder.isEmpty() ? base : Resolve(folder) + QLatin1Char('/') + base;
-    if (Exists(path))
-        return false;
-    // A link in place of the rename never replaces a file that came meanwhile.
-    const QByteArray from = Encoded(trashed);
-    const QByteArray to = Encoded(dst);
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-    } else if (errno == EXDEV || errno == EPERM || errno == ENOTSUP) {
-        if (::rename(from.constData(), to.constData()) != 0)
-            return false;
-    } else {
-        return false;
-    }
-    // The trash's record of the file: info/<name>.trashinfo beside files/.
-    const QFileInfo inTrash(trashed);
-    QDir trash = inTrash.dir();
-    if (trash.cdUp())
-        QFile::remove(
-            trash.filePath(QStringLiteral("info/") + inTrash.fileName() + QStringLiteral(".trashinfo")));
-    return true;
+    return !Exists(path) && halvo_trash::MoveOut(trashed, Encoded(dst));
 }
 
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
@@ -940,6 +1020,9 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     save.exactMode = replacing;
     save.sync = true;
     save.setTimeBack = true;
+    if (pieces.size() == 1 && !fromOld && pieces[0].at == 0 &&
+        pieces[0].size == static_cast<unsigned long long>(text.size()))
+        save.bytes = &text;
     save.fill = [&](int out) {
         for (const CFilePiece& piece : pieces) {
             const bool copied = piece.fromOld ? CopyBytes(in, static_cast<off_t>(piece.at),
@@ -964,6 +1047,10 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     if (in >= 0)
         ::close(in);
     return ok;
+}
+
+void CFileSystem::SetNamingHook(std::function<void(const QByteArray& native)> hook) {
+    g_namingHook = std::move(hook);
 }
 
 std::string CFileSystem::TempFolder() {

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,20 @@ struct CFilePiece {
     bool fromOld = false;
     unsigned long long at = 0;
     unsigned long long size = 0;
+};
+
+// A file moved into the user's trash: where it lies there, where it came
+// from, and what it was then, so that another file put in its place (or a
+// record of another) is never taken for it.
+struct CTrashedFile {
+    QString path;        // native, in the trash's files folder; empty: none
+    QString original;    // native, from the root: where it was
+    QByteArray recorded; // the place the trash's record of it names
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long mtimeSec = 0;
+    long long mtimeNsec = 0;
 };
 
 struct CFolderEntry {
@@ -60,16 +75,18 @@ public:
     // under other letters).
     static bool RenameFile(const char* from, const char* to);
     static bool RemoveFile(const char* path);
-    // Moves a file into the user's trash; false when there is no trash to
-    // take it (or no such file, or a name that is no UTF-8), which leaves
-    // the file where it is. trashed, when given, receives where the file now
-    // lies in the trash.
-    static bool MoveToTrash(const char* path, QString* trashed = nullptr);
+    // Moves a file into the user's trash (of the freedesktop layout: the home
+    // trash for a file of the home's file system, else the one at the top of
+    // the file's own); false when there is no such trash to take it (or no
+    // such file), which leaves the file where it is. trashed, when given,
+    // receives what was moved where.
+    static bool MoveToTrash(const char* path, CTrashedFile* trashed = nullptr);
     // Puts a file the trash holds (trashed, as MoveToTrash gave it) back at
-    // path and forgets its trash record; false when it is no longer in the
-    // trash or something else is at path now.
-    static bool RestoreFromTrash(const QString& trashed, const char* path);
-    static bool IsInTrash(const QString& trashed);
+    // path and forgets its trash record; false when the trash no longer holds
+    // that very file under its record, when path is not where it came from,
+    // or when something else is at path now.
+    static bool RestoreFromTrash(const CTrashedFile& trashed, const char* path);
+    static bool IsInTrash(const CTrashedFile& trashed);
 
     // Lists a folder; ok false when it cannot be listed. Entries in the
     // order of their names ignoring case (names that differ only in case
@@ -82,13 +99,15 @@ public:
     // stamp, when given, receives the version read (exists false when the
     // file changed while it was read).
     static QByteArray ReadFile(const char* path, bool* ok = nullptr, CFileStamp* stamp = nullptr);
-    // Replaces the file atomically (write to a temporary beside it, flush,
-    // rename): a crash leaves the old or the new file, never half of one.
+    // Replaces the file atomically and durably (write to a temporary beside
+    // it, flush, rename, flush the folder): a crash or a power cut leaves the
+    // old or the new file, never half of one, and once this returned, the new.
     // A file that is a symbolic link keeps its link: its target is replaced.
     // Anything else that is not a regular file is refused. written, when
-    // given, receives the stamp of the new version (not racy where the file
-    // system keeps the modification time this sets, a nanosecond back, so
-    // that any later write shows in it).
+    // given, receives the stamp of the new version as this wrote it (not
+    // racy where the file system keeps the modification time this sets, a
+    // nanosecond back, so that any later write shows in it); exists false
+    // when another program wrote the file the moment it had its name.
     static bool WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written = nullptr);
     // The same for a new version made of pieces in order, of the text and of
     // the version it replaces, which must be the one with the stamp old
@@ -100,4 +119,9 @@ public:
 
     // The user's temporary folder, without a trailing separator.
     static std::string TempFolder();
+
+    // For tests: called, while set, with the native name of a file the
+    // moment a new version of it has taken that name, as another program
+    // could write it first.
+    static void SetNamingHook(std::function<void(const QByteArray& native)> hook);
 };

@@ -1,5 +1,6 @@
 #include "platform/folder_cache.h"
 
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
 #include <QByteArray>
@@ -20,7 +21,11 @@
 namespace {
 
 struct CFolderNames {
+    // The folder's modification and status-change times when listed: a
+    // change whose modification time was put back (as tar, rsync -a and
+    // cp -a do) still moves the status-change time.
     struct timespec mtime {};
+    struct timespec ctime {};
     dev_t dev = 0;
     ino_t ino = 0;
     // Listed so soon after the folder changed that a change within the same
@@ -106,7 +111,13 @@ int Notices() {
 }
 
 bool SameTime(const CFolderNames& names, const struct stat& st) {
-    return names.mtime.tv_sec == st.st_mtim.tv_sec && names.mtime.tv_nsec == st.st_mtim.tv_nsec;
+    return names.mtime.tv_sec == st.st_mtim.tv_sec && names.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+           names.ctime.tv_sec == st.st_ctim.tv_sec && names.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+void KeepTimes(CFolderNames& names, const struct stat& st) {
+    names.mtime = st.st_mtim;
+    names.ctime = st.st_ctim;
 }
 
 bool SameFolder(const CFolderNames& names, const struct stat& st) {
@@ -181,7 +192,7 @@ const CFolderNames* List(const QString& folder, const QByteArray& native, const 
     if (g_folders.size() >= kMaxCachedFolders)
         ForgetAll();
     CFolderNames names;
-    names.mtime = st.st_mtim;
+    KeepTimes(names, st);
     names.dev = st.st_dev;
     names.ino = st.st_ino;
     // The watch comes first, so that a change made while the folder is read
@@ -199,11 +210,9 @@ const CFolderNames* List(const QString& folder, const QByteArray& native, const 
             ::inotify_rm_watch(g_notices, names.watch);
         return nullptr;
     }
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
-                            (now.tv_nsec - st.st_mtim.tv_nsec);
-    names.racy = ageNs < 50000000LL;
+    // Racy as a file's stamp is: by the status-change time, which moves
+    // with every change whatever the modification time was put back to.
+    names.racy = CFileStamp::OfStatus(st).racy;
     ++g_listings;
     while (const struct dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
@@ -264,7 +273,7 @@ void CFolderCache::NoteAdded(const QString& folder, const QString& name, const s
     if (names.watch >= 0 || !SameFolder(names, before) || !SameTime(names, before))
         return;
     names.Added(name);
-    names.mtime = after.st_mtim;
+    KeepTimes(names, after);
     names.racy = false;
 }
 

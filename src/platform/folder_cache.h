@@ -5,7 +5,7 @@
 // local file system), the kernel's change notices keep its names current,
 // this process's own changes (a save's temporary, a lock file) included, and
 // the folder is not listed again. Elsewhere (a network folder) the names
-// hold while the folder's modification time stays the same.
+// hold while the folder's modification and status-change times stay the same.
 #pragma once
 
 #include <QString>

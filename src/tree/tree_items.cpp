@@ -343,7 +343,7 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     // Into the trash where there is one, so that a wrong answer can be undone.
     if (CFileSystem::IsSafeKey(key.c_str())) {
         const std::string path = GetFilePath(key.c_str());
-        QString trashed;
+        CTrashedFile trashed;
         if (CFileSystem::MoveToTrash(path.c_str(), &trashed))
             CTreeRecord::FileTrashed(this, path, trashed);
         else if (CFileSystem::RemoveFile(path.c_str()))

@@ -83,7 +83,7 @@ void MergeRenames(std::vector<CFileChange>& files) {
 }
 
 void AddFile(CHalvoCtrl* control, CFileChangeKind kind, const std::string& path,
-             const std::string& oldPath = std::string(), const QString& trashed = QString()) {
+             const std::string& oldPath = std::string(), const CTrashedFile& trashed = CTrashedFile()) {
     if (!CTreeRecord::IsRecording())
         return;
     CFileChange file;
@@ -228,7 +228,7 @@ void CTreeRecord::FileCreated(CHalvoCtrl* control, const std::string& path) {
     AddFile(control, CFileChangeKind::Created, path);
 }
 
-void CTreeRecord::FileTrashed(CHalvoCtrl* control, const std::string& path, const QString& trashed) {
+void CTreeRecord::FileTrashed(CHalvoCtrl* control, const std::string& path, const CTrashedFile& trashed) {
     AddFile(control, CFileChangeKind::Trashed, path, std::string(), trashed);
 }
 

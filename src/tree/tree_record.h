@@ -12,6 +12,7 @@
 
 class CDroskTreeNode;
 class CHalvoCtrl;
+struct CTrashedFile;
 class QTreeWidgetItem;
 
 class CTreeRecord {
@@ -34,7 +35,7 @@ public:
     static void Removing(CHalvoCtrl* control, QTreeWidgetItem* item);
     static void Changing(CHalvoCtrl* control, QTreeWidgetItem* item, const CDroskTreeNode& after);
     static void FileCreated(CHalvoCtrl* control, const std::string& path);
-    static void FileTrashed(CHalvoCtrl* control, const std::string& path, const QString& trashed);
+    static void FileTrashed(CHalvoCtrl* control, const std::string& path, const CTrashedFile& trashed);
     static void FileErased(CHalvoCtrl* control, const std::string& path);
     static void FileRenamed(CHalvoCtrl* control, const std::string& from, const std::string& to);
     // The control's items were made anew from its tree file: what was

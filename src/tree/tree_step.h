@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/file_stamp.h"
+#include "platform/file_system.h"
 #include "tree/tree_view_state.h"
 
 #include <halvo/tree.h>
@@ -64,8 +65,8 @@ struct CFileChange {
     std::string path;
     // Renamed: the name it had.
     std::string oldPath;
-    // Where the trash holds it: Trashed, and Created once undone.
-    QString trashed;
+    // What the trash holds of it: Trashed, and Created once undone.
+    CTrashedFile trashed;
     // Created: the file as the edit left it.
     CFileStamp stamp;
 };

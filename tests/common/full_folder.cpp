@@ -1,10 +1,8 @@
 #include "common/full_folder.h"
 
-#include "common/bounded_child.h"
+#include "common/own_file_system.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -47,12 +45,9 @@ void Fill(const std::string& folder, long long room) {
 
 int RunWithFullFolder(const std::string& folder, const std::function<void()>& prepare,
                       const std::function<int()>& run, long long room, int limitMs) {
-    return RunInBoundedChild(
+    return RunOnOwnFileSystem(
+        folder, "tmpfs", "size=2m,nr_inodes=4096",
         [&] {
-            if (::unshare(CLONE_NEWNS) != 0 ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=2m,nr_inodes=4096") != 0)
-                return kNoFullFolder;
             prepare();
             Fill(folder, room);
             return run();

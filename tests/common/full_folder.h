@@ -3,11 +3,13 @@
 // needs root, as the tests and CI run) and is filled up.
 #pragma once
 
+#include "common/own_file_system.h"
+
 #include <functional>
 #include <string>
 
 // The exit status of a child that could not make the full folder here.
-constexpr int kNoFullFolder = 77;
+constexpr int kNoFullFolder = kNoOwnFileSystem;
 
 // In the child: mounts the file system on folder (an existing, empty
 // folder), calls prepare (whose files find room), fills the file system up

@@ -34,6 +34,8 @@ void CTestEnv::SetUp()
 
 void CTestEnv::TearDown()
 {
+    if (!m_oldCurrent.isEmpty())
+        QDir::setCurrent(m_oldCurrent);
     if (m_hadSettings)
         qputenv("HALVO_SETTINGS_DIR", m_oldSettings);
     else
@@ -61,6 +63,14 @@ std::string CTestEnv::WinPath(const std::string& relative) const
         if (c == '/')
             c = '\\';
     return p;
+}
+
+void CTestEnv::EnterFolder(const std::string& relative)
+{
+    MakeFolder(relative);
+    if (m_oldCurrent.isEmpty())
+        m_oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Path(relative))));
 }
 
 void CTestEnv::MakeFolder(const std::string& relative) const
@@ -113,22 +123,32 @@ void CTestEnv::RewriteKeepingSizeAndTime(const std::string& relative, const QByt
                                          const QByteArray& to) const
 {
     ASSERT_EQ(from.size(), to.size());
-    const std::string path = Path(relative);
-    struct stat before;
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
     QByteArray bytes = ReadText(relative);
     ASSERT_TRUE(bytes.contains(from)) << relative;
     bytes.replace(from, to);
+    OverwriteInPlace(relative, bytes, true);
+}
+
+void CTestEnv::OverwriteInPlace(const std::string& relative, const QByteArray& bytes, bool keepTime) const
+{
+    const std::string path = Path(relative);
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(bytes.size(), before.st_size) << relative;
     QFile f(QString::fromStdString(path));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_EQ(f.write(bytes), bytes.size());
     f.close();
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    if (keepTime) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
     struct stat after;
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     ASSERT_EQ(after.st_ino, before.st_ino);
     ASSERT_EQ(after.st_size, before.st_size);
-    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    if (keepTime) {
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
 }

@@ -34,6 +34,12 @@ protected:
     // status-change time tells the new contents from the old.
     void RewriteKeepingSizeAndTime(const std::string& relative, const QByteArray& from,
                                    const QByteArray& to) const;
+    // Writes bytes over the file in place, as long as it was, as a program
+    // that ignores the lock does; keepTime puts its modification time back.
+    void OverwriteInPlace(const std::string& relative, const QByteArray& bytes, bool keepTime) const;
+
+    // Makes the folder the current one, until the test ends.
+    void EnterFolder(const std::string& relative);
 
     // Writes "key=value" lines into a group of an INI file of the settings folder.
     void SetSetting(const std::string& file, const std::string& group, const std::string& key,
@@ -50,4 +56,5 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldDataHome;
     bool m_hadDataHome = false;
+    QString m_oldCurrent;
 };

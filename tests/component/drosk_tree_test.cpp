@@ -2,6 +2,7 @@
 #include "component_test_util.h"
 
 #include "common/read_only_folder.h"
+#include "platform/file_system.h"
 
 #include <halvo/component.h>
 
@@ -490,4 +491,43 @@ TEST_F(DroskTreeTest, ASaveAfterTheFileWasWrittenBehindItsBackTakesNothingOfIt) 
     const QByteArray saved = ReadText("MASTER.tbl");
     EXPECT_EQ(saved, WrittenWhole(tree, Path("whole.tbl")));
     EXPECT_TRUE(saved.contains("Pump two"));
+}
+
+TEST_F(DroskTreeTest, AWriteByAnotherProgramRightAfterASaveIsNeverTakenForThatSave) {
+    // The moment a save's new version has its name, another program rewrites
+    // the file in place, as long as before but laid out otherwise (its time
+    // moving, or put back). A later save takes no text of that version.
+    const std::string path = Path("MASTER.tbl");
+    for (const bool keepTime : {false, true}) {
+        SCOPED_TRACE(keepTime ? "its time put back" : "its time moving");
+        CDroskTree tree;
+        const SampleTree s = Build(tree);
+        ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+        CDroskTreeNode changed = tree.GetNodeItem(s.a1);
+        changed.SetDisplayName("Pump 1st");
+        tree.SetNodeItem(s.a1, changed);
+        bool written = false;
+        CFileSystem::SetNamingHook([&](const QByteArray&) {
+            if (written)
+                return;
+            written = true;
+            QByteArray theirs = ReadText("MASTER.tbl");
+            theirs.replace("\"key\":\"A\"", "\"key\":\"AA\"").replace("\"key\":\"B1\"", "\"key\":\"B\"");
+            OverwriteInPlace("MASTER.tbl", theirs, keepTime);
+        });
+        const int saved = tree.SaveTree(path.c_str());
+        CFileSystem::SetNamingHook(nullptr);
+        ASSERT_EQ(saved, 1);
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(ReadText("MASTER.tbl").contains("\"key\":\"AA\""));
+        // Past the clock tick of their write, the next change is saved.
+        WaitUntilSettled(path);
+        changed = tree.GetNodeItem(s.b1x);
+        changed.SetDisplayName("y");
+        tree.SetNodeItem(s.b1x, changed);
+        ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+        CDroskTree loaded;
+        EXPECT_EQ(loaded.CreateTree(path.c_str()), 1);
+        EXPECT_EQ(ReadText("MASTER.tbl"), WrittenWhole(tree, Path("whole.tbl")));
+    }
 }

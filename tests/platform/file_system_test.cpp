@@ -230,3 +230,25 @@ TEST_F(FileSystemTest, ANewVersionTakesRangesOfTheOneItReplacesOnlyAsThatWas) {
     EXPECT_FALSE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "ab", pieces, second, nullptr));
     EXPECT_EQ(ReadText("t.tbl"), "6789abc01");
 }
+
+TEST_F(FileSystemTest, ASavesStampIsNeverOneOfAWriteThatCameRightAfterIt) {
+    // Another program writes the file in place the moment the new version has
+    // its name, as long as before: its time moving, or put back.
+    for (const bool keepTime : {false, true}) {
+        SCOPED_TRACE(keepTime ? "its time put back" : "its time moving");
+        WriteText("lib/MASTER.tbl", "old");
+        bool written = false;
+        CFileSystem::SetNamingHook([&](const QByteArray&) {
+            if (!written)
+                OverwriteInPlace("lib/MASTER.tbl", "abcdefghij", keepTime);
+            written = true;
+        });
+        CFileStamp stamp;
+        const bool saved = CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "0123456789", &stamp);
+        CFileSystem::SetNamingHook(nullptr);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(ReadText("lib/MASTER.tbl"), "abcdefghij");
+        // The stamp, whatever it holds, is not the one of what is there now.
+        EXPECT_NE(stamp, CFileStamp::Of(Path("lib/MASTER.tbl").c_str()));
+    }
+}

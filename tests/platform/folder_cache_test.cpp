@@ -1,10 +1,15 @@
+#include "common/own_file_system.h"
 #include "common/test_env.h"
 #include "platform/file_system.h"
 #include "platform/folder_cache.h"
 
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +102,41 @@ TEST_F(FolderCacheTest, ThisProcesssOwnChangesNeedNoNewListing) {
     EXPECT_FALSE(CFileSystem::Exists(WinPath("lib\\DRAWING-3.xml").c_str()));
     EXPECT_FALSE(CFileSystem::Exists(WinPath("lib\\other.xml").c_str()));
     EXPECT_EQ(CFolderCache::GetListingCount(), listings);
+}
+
+TEST_F(FolderCacheTest, WithoutNoticesAFolderChangedWithItsTimePutBackIsListedAnew) {
+    // A file system whose changes no notice tells (as a network folder's),
+    // where files come as tar, rsync -a and cp -a bring them: each change
+    // followed by the folder's old modification time put back.
+    MakeFolder("net");
+    const int status = RunOnOwnFileSystem(Path("net"), "ramfs", "", [&] {
+        const std::string folder = Path("net/lib");
+        if (::mkdir(folder.c_str(), 0755) != 0)
+            return 100;
+        const auto putTimeBack = [&](const struct stat& before) {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            return ::utimensat(AT_FDCWD, folder.c_str(), times, 0) == 0;
+        };
+        // Listed when its last change is past a clock tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (Resolved("net/lib\\pump.xml") != Path("net/lib/pump.xml") || KeptByNotices("net/lib"))
+            return 101;
+        int failures = 0;
+        struct stat before;
+        ::stat(folder.c_str(), &before);
+        const int fd = ::open(Path("net/lib/PUMP.xml").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ::close(fd);
+        failures |= !putTimeBack(before) << 0;
+        failures |= (Resolved("net/lib\\pump.xml") != Path("net/lib/PUMP.xml")) << 1;
+        // At once again, within the same clock tick as that listing.
+        ::rename(Path("net/lib/PUMP.xml").c_str(), Path("net/lib/Pump.XML").c_str());
+        failures |= !putTimeBack(before) << 2;
+        failures |= (Resolved("net/lib\\pump.xml") != Path("net/lib/Pump.XML")) << 3;
+        return failures;
+    });
+    if (status == kNoOwnFileSystem)
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

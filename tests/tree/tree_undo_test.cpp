@@ -3,6 +3,8 @@
 // items or files changed meanwhile.
 #include "tree/tree_fixture.h"
 
+#include "platform/file_system.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,14 @@ protected:
     void TearDown() override {
         m_stack.clear();
         CTreeTest::TearDown();
+    }
+
+    // The standard library again, in a new window with an empty undo list.
+    void StartAfresh() {
+        MakeStandardLibrary();
+        Load()->SetUndoStack(&m_stack);
+        m_stack.clear();
+        m_modal->boxes.clear();
     }
 
     CLibraryState State(const CHalvoCtrl& tree, const std::string& folder = "lib") {
@@ -196,6 +206,71 @@ TEST_F(TreeUndo, DeletedFileComesBackFromTheTrashWhereItWas) {
     EXPECT_EQ(m_tree->currentItem()->text(0), "Valve");
 }
 
+TEST_F(TreeUndo, UndoOfADeleteBringsBackOnlyTheFileItMovedToTheTrash) {
+    const std::string trash = "home/.local/share/Trash/";
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"the trash emptied, then a file of that name deleted in another library",
+         [&] {
+             ASSERT_TRUE(QDir(QString::fromStdString(Path(trash))).removeRecursively());
+             WriteText("other/Valve.xml", "other/Valve.xml");
+             ASSERT_TRUE(CFileSystem::MoveToTrash(Path("other/Valve.xml").c_str()));
+         }},
+        {"the file in the trash replaced by another of that name",
+         [&] {
+             ASSERT_TRUE(QFile::remove(QString::fromStdString(Path(trash + "files/Valve.xml"))));
+             WriteText(trash + "files/Valve.xml", "other/Valve.xml");
+         }},
+        {"the trash's record of it naming another place",
+         [&] {
+             QByteArray record = ReadText(trash + "info/Valve.xml.trashinfo");
+             ASSERT_TRUE(record.contains("/lib/Valve.xml"));
+             WriteText(trash + "info/Valve.xml.trashinfo",
+                       record.replace("/lib/Valve.xml", "/other/Valve.xml"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh();
+        QDir(QString::fromStdString(Path(trash))).removeRecursively();
+        m_modal->boxAnswers.push_back(QMessageBox::Yes);
+        ASSERT_EQ(m_tree->DoDelete(Listed("Valve")), 1);
+        ASSERT_TRUE(FileExists(trash + "files/Valve.xml"));
+        c.meanwhile();
+        const QByteArray inTrash = ReadText(trash + "files/Valve.xml");
+
+        EXPECT_EQ(m_tree->Undo(), 0);
+        EXPECT_FALSE(FileExists("lib/Valve.xml"));
+        EXPECT_EQ(ReadText(trash + "files/Valve.xml"), inTrash) << "what the trash holds stays there";
+        ASSERT_EQ(m_modal->boxes.size(), 2u);
+        EXPECT_TRUE(m_modal->boxes[1].text.contains("the file \"Valve.xml\" is no longer in the trash"))
+            << m_modal->boxes[1].text.toStdString();
+    }
+}
+
+TEST_F(TreeUndo, WithoutATrashDeleteErasesTheFileAndItsUndoSaysSo) {
+    // No data folder (so no trash of the user's) on the library's own file
+    // system: nothing may land in the folder the host was started in.
+    MakeFolder("bare");
+    qputenv("HOME", QFile::encodeName(QString::fromStdString(Path("bare"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(Path("bare/.local/share"))));
+    EnterFolder("started");
+    m_modal->boxAnswers.push_back(QMessageBox::Yes);
+    ASSERT_EQ(m_tree->DoDelete(Listed("Valve")), 1);
+    EXPECT_FALSE(FileExists("lib/Valve.xml"));
+    for (const char* folder : {"started", "bare"})
+        EXPECT_TRUE(QDir(QString::fromStdString(Path(folder)))
+                        .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << folder;
+
+    EXPECT_EQ(m_tree->Undo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 2u);
+    EXPECT_TRUE(m_modal->boxes[1].text.contains("was deleted for good (there was no trash to take it)"))
+        << m_modal->boxes[1].text.toStdString();
+}
+
 TEST_F(TreeUndo, ARemovedCategoryComesBackOpenAsItWas) {
     Item("PID Library/Valves/Sub")->setExpanded(false);
     ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Valves")), 1);
@@ -298,10 +373,7 @@ TEST_F(TreeUndo, AStepWhoseFilesChangedMeanwhileIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeStandardLibrary();
-        Load()->SetUndoStack(&m_stack);
-        m_stack.clear();
-        m_modal->boxes.clear();
+        StartAfresh();
         c.edit(*this);
         ASSERT_EQ(m_stack.count(), 1);
         c.meanwhile(*this);
