@@ -105,8 +105,9 @@ int WriteSvg(const CPidDrawing& drawing, const QString& output, int width) {
         // The picture keeps the sheet's size on paper.
         const double widthMm = sheet.width() * drawing.MillimetresPerUnit();
         svg.setResolution(std::max(1, static_cast<int>(std::lround(size.width() * 25.4 / widthMm))));
-        svg.setTitle(drawing.m_title);
-        svg.setDescription(QStringLiteral("P&ID preview"));
+        // The generator writes both as they are, inside XML elements.
+        svg.setTitle(drawing.m_title.toHtmlEscaped());
+        svg.setDescription(QStringLiteral("P&ID preview").toHtmlEscaped());
         QPainter painter(&svg);
         CPidPainter().Paint(drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
@@ -167,6 +168,8 @@ int RunPreviewCommand(const std::vector<std::string>& words) {
     QString reason;
     if (!CPidReader().ReadFile(file, drawing, reason))
         return Fail(QStringLiteral("no preview of %1: %2").arg(file, reason));
+    if (!drawing.HasGraphics())
+        return Fail(QStringLiteral("no preview of %1: %2").arg(file, CPidPreview::kNoDrawing));
     if (QFileInfo(output).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0)
         return WriteSvg(drawing, output, args.m_width);
     return WriteImage(drawing, output, args.m_width);

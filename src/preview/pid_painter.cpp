@@ -21,6 +21,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 0.25;
 // A line weight the file does not give, in millimetres.
 constexpr double kDefaultWeightMm = 0.25;
+// Texts are drawn a little narrower than the font, as CAD fonts are; by
+// the painter, so that an SVG shows the same.
+constexpr double kCondensed = 0.86;
+// The heaviest line a sheet has, in millimetres (and 5 % of its short side).
+constexpr double kMaxWeightMm = 5;
 
 double Luminance(const QColor& c) {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -49,6 +54,8 @@ public:
         m_sheetRect = m_toTarget.mapRect(sheet);
         m_pixelsPerUnit = std::fabs(m_toTarget.m11());
         m_pixelsPerMm = m_pixelsPerUnit / drawing.MillimetresPerUnit();
+        const QSizeF sheetMm = sheet.size() * drawing.MillimetresPerUnit();
+        m_maxWeightMm = std::min(kMaxWeightMm, 0.05 * std::min(sheetMm.width(), sheetMm.height()));
         m_sheetColor = drawing.m_sheetColor.isValid() ? drawing.m_sheetColor : QColor(Qt::white);
         m_sheetColor.setAlpha(255);
         // Strokes may stand a little over the sheet's edge; nothing farther
@@ -88,31 +95,24 @@ public:
 
 private:
     QPen Pen(const CPidPresentation& p) const {
-        const double weight =
-            p.m_lineWeight >= 0 ? p.m_lineWeight * m_pixelsPerUnit : kDefaultWeightMm * m_pixelsPerMm;
+        double weight = kDefaultWeightMm * m_pixelsPerMm;
+        if (p.m_lineWeight >= 0) {
+            // A weight too heavy for the sheet is mostly millimetres written
+            // in a drawing of metres; beyond that it is damaged.
+            if (p.m_lineWeight * m_d.MillimetresPerUnit() <= m_maxWeightMm)
+                weight = p.m_lineWeight * m_pixelsPerUnit;
+            else if (p.m_lineWeight <= m_maxWeightMm)
+                weight = p.m_lineWeight * m_pixelsPerMm;
+        }
         const double width = std::max(weight, m_minWidth);
         QPen pen(CPidPainter::StrokeColor(p.m_color, m_sheetColor), width, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
         if (p.m_lineType != CPidPresentation::Solid) {
-            // Dashes sized on the sheet, in units of the pen's width.
-            const double dash = std::max(3.0 * m_pixelsPerMm, 4.0) / width;
-            const double gap = std::max(1.5 * m_pixelsPerMm, 2.5) / width;
-            const double dot = std::max(0.3 * m_pixelsPerMm, 1.0) / width;
-            QVector<qreal> pattern;
-            switch (p.m_lineType) {
-            case CPidPresentation::Dotted:
-                pattern = {dot, gap};
-                break;
-            case CPidPresentation::DashDot:
-                pattern = {dash, gap, dot, gap};
-                break;
-            case CPidPresentation::DashDotDot:
-                pattern = {dash, gap, dot, gap, dot, gap};
-                break;
-            default:
-                pattern = {dash, gap};
-                break;
-            }
+            // Dashes sized on the sheet, in units of the pen's width, never
+            // shorter than a few pixels.
+            QVector<qreal> pattern = CPidPainter::DashPatternMm(p.m_lineType);
+            for (int i = 0; i < pattern.size(); ++i)
+                pattern[i] = std::max(pattern[i] * m_pixelsPerMm, i % 2 ? 2.5 : 1.0) / width;
             pen.setCapStyle(Qt::FlatCap);
             pen.setDashPattern(pattern);
         }
@@ -189,7 +189,6 @@ private:
         entry.m_font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
         entry.m_font.setPointSizeF(std::pow(1.02, step) * 72.0 / m_dpi);
         entry.m_font.setHintingPreference(QFont::PreferNoHinting);
-        entry.m_font.setStretch(86);
         const QFontMetricsF metrics(entry.m_font, m_p.device());
         entry.m_ascent = metrics.ascent();
         entry.m_capHeight = metrics.capHeight() > 0 ? metrics.capHeight() : metrics.ascent() * 0.7;
@@ -205,21 +204,60 @@ private:
             angle = std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
         const QPointF anchorLocal = text.m_frame.m_location;
         const QPointF anchor = t.map(anchorLocal);
-        const QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
+        QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
         const QPointF up = t.map(anchorLocal + QPointF(-std::sin(angle), std::cos(angle))) - anchor;
-        const double pixels = text.m_height * std::hypot(up.x(), up.y());
+        double pixels = text.m_height * std::hypot(up.x(), up.y());
         // Too small to see, or absurdly large.
         if (!(pixels >= 1.0) || pixels > 4 * std::max(m_sheetRect.width(), m_sheetRect.height()))
             return;
         const double reach = pixels * (text.m_text.size() + 2);
         if (!m_guard.adjusted(-reach, -reach, reach, reach).contains(anchor))
             return;
-        const CFontEntry& font = Font(pixels);
+        // Kept readable as the exporters draw it: a text that would read
+        // downwards-left, (90, 270] degrees on the sheet, is turned by half a
+        // turn about its box.
+        CPidPrimitive::EHorizontal horizontal = text.m_horizontal;
+        CPidPrimitive::EVertical vertical = text.m_vertical;
+        double sheetDegrees = std::fmod(std::atan2(-along.y(), along.x()) * 180 / kPi + 360, 360);
+        if (sheetDegrees > 90 + 1e-6 && sheetDegrees <= 270 + 1e-6) {
+            along = -along;
+            horizontal = horizontal == CPidPrimitive::Left    ? CPidPrimitive::Right
+                         : horizontal == CPidPrimitive::Right ? CPidPrimitive::Left
+                                                              : horizontal;
+            vertical = vertical == CPidPrimitive::Top      ? CPidPrimitive::Bottom
+                       : vertical == CPidPrimitive::Bottom ? CPidPrimitive::Top
+                                                           : vertical;
+        }
         const QStringList lines = text.m_text.split(QLatin1Char('\n'));
+        // The box the file gives decides the size: the width along the
+        // text, the height across it (a little wider or narrower glyphs
+        // make up for a font other than the writer's).
+        double stretch = kCondensed;
+        const double alongPixels = BoxAlong(text, t, along);
+        if (alongPixels > 0) {
+            const CFontEntry& natural = Font(pixels);
+            double width = 0;
+            for (const QString& line : lines)
+                width = std::max(width, QFontMetricsF(natural.m_font, m_p.device()).horizontalAdvance(line) *
+                                            kCondensed);
+            const double acrossPixels = BoxAcross(text, t, along);
+            if (width > 0) {
+                // A width alone keeps the height and makes the glyphs wider
+                // or narrower.
+                const double fit = alongPixels / width;
+                double size = 1;
+                if (acrossPixels > 0)
+                    size = std::min(fit, acrossPixels / (natural.m_lineSpacing * lines.size()));
+                size = std::clamp(size, 0.5, 3.0);
+                stretch = kCondensed * std::clamp(fit / size, 0.7, 1.6);
+                pixels *= size;
+            }
+        }
+        const CFontEntry& font = Font(pixels);
         const QFontMetricsF metrics(font.m_font, m_p.device());
         const double block = font.m_lineSpacing * (lines.size() - 1);
         double baseline = 0; // of the first line, below the anchor
-        switch (text.m_vertical) {
+        switch (vertical) {
         case CPidPrimitive::Top:
             baseline = font.m_ascent;
             break;
@@ -233,18 +271,49 @@ private:
         m_p.save();
         m_p.translate(anchor);
         m_p.rotate(std::atan2(along.y(), along.x()) * 180 / kPi);
+        m_p.scale(stretch, 1);
         m_p.setFont(font.m_font);
         m_p.setPen(CPidPainter::StrokeColor(presentation.m_color, m_sheetColor));
         for (const QString& line : lines) {
             double x = 0;
-            if (text.m_horizontal != CPidPrimitive::Left) {
+            if (horizontal != CPidPrimitive::Left) {
                 const double width = metrics.horizontalAdvance(line);
-                x = text.m_horizontal == CPidPrimitive::Center ? -width / 2 : -width;
+                x = horizontal == CPidPrimitive::Center ? -width / 2 : -width;
             }
             m_p.drawText(QPointF(x, baseline), line);
             baseline += font.m_lineSpacing;
         }
         m_p.restore();
+    }
+
+    // The pixels of the text's box along its direction and across it; 0
+    // when the file gives none to go by. A box counts where its height is
+    // about the text's (some writers give one twice as high, loosely round
+    // the text), a width only where it is plainly the string's (some give
+    // one character's).
+    bool UseBox(const CPidPrimitive& text, const QTransform& t, const QPointF& along, QRectF& box) const {
+        if (text.m_box.isNull())
+            return false;
+        box = t.mapRect(text.m_box);
+        if (std::fabs(along.x()) < std::fabs(along.y()))
+            box = QRectF(box.top(), box.left(), box.height(), box.width());
+        const QPointF o = t.map(QPointF(0, 0)), h = t.map(QPointF(0, text.m_height)) - o;
+        const double lines = text.m_text.count(QLatin1Char('\n')) + 1;
+        const double ratio = box.height() / (std::hypot(h.x(), h.y()) * lines);
+        return ratio >= 0.8 && ratio <= 1.5;
+    }
+    double BoxAlong(const CPidPrimitive& text, const QTransform& t, const QPointF& along) const {
+        QRectF box;
+        if (UseBox(text, t, along, box))
+            return box.width();
+        if (text.m_width < 1.5 * text.m_height)
+            return 0;
+        const QPointF o = t.map(QPointF(0, 0)), x = t.map(QPointF(text.m_width, 0)) - o;
+        return std::hypot(x.x(), x.y());
+    }
+    double BoxAcross(const CPidPrimitive& text, const QTransform& t, const QPointF& along) const {
+        QRectF box;
+        return UseBox(text, t, along, box) ? box.height() : 0;
     }
 
     const CPidDrawing& m_d;
@@ -256,6 +325,7 @@ private:
     QColor m_sheetColor;
     double m_pixelsPerUnit = 1;
     double m_pixelsPerMm = 1;
+    double m_maxWeightMm = kMaxWeightMm;
     int m_dpi = 96;
     std::vector<QPointF> m_mapped;
     std::vector<QPointF> m_clipped;
@@ -274,6 +344,29 @@ QTransform CPidPainter::SheetToTarget(const QRectF& sheet, const QRectF& target)
     const double top = target.top() + (target.height() - height) / 2;
     // x' = left + (x - minX) * s;  y' = top + (maxY - y) * s
     return QTransform(scale, 0, 0, -scale, left - sheet.left() * scale, top + sheet.bottom() * scale);
+}
+
+QVector<qreal> CPidPainter::DashPatternMm(CPidPresentation::ELineType type) {
+    constexpr qreal dot = 0.3, shortDash = 1.5, dash = 3, longDash = 6, gap = 1.5;
+    switch (type) {
+    case CPidPresentation::Solid:
+        return {};
+    case CPidPresentation::Dotted:
+        return {dot, gap};
+    case CPidPresentation::Dashed:
+        return {dash, gap};
+    case CPidPresentation::LongDash:
+        return {longDash, gap};
+    case CPidPresentation::LongShort:
+        return {longDash, gap, shortDash, gap};
+    case CPidPresentation::ShortDash:
+        return {shortDash, gap};
+    case CPidPresentation::LongShortShort:
+        return {longDash, gap, shortDash, gap, shortDash, gap};
+    case CPidPresentation::DashShort:
+        return {dash, gap, shortDash, gap};
+    }
+    return {};
 }
 
 QColor CPidPainter::StrokeColor(const QColor& stroke, const QColor& sheet) {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QTransform>
+#include <QVector>
 
 class QPainter;
 
@@ -23,5 +24,7 @@ public:
     static QTransform SheetToTarget(const QRectF& sheet, const QRectF& target);
     // A stroke colour chosen for a black CAD screen (white, lime, aqua...)
     // made to show on the sheet; others are kept.
+    // Dash and gap lengths on paper, in millimetres; empty for solid.
+    static QVector<qreal> DashPatternMm(CPidPresentation::ELineType type);
     static QColor StrokeColor(const QColor& stroke, const QColor& sheet);
 };

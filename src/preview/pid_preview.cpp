@@ -17,6 +17,8 @@ QString CPreviewImage::Summary() const {
         .arg(m_symbols == 1 ? QString() : QStringLiteral("s"));
 }
 
+const QString CPidPreview::kNoDrawing = QStringLiteral("the file has no drawing, only the plant model");
+
 QSize CPidPreview::FittedSize(const QSizeF& sheet, const QSize& box) {
     const double aspect = sheet.width() > 0 && sheet.height() > 0 ? sheet.height() / sheet.width() : 1.0;
     const double boxWidth = std::clamp(box.width(), 1, kMaxSide);
@@ -35,6 +37,10 @@ QSize CPidPreview::FittedSize(const QSizeF& sheet, const QSize& box) {
 
 CPreviewImage CPidPreview::Render(const CPidDrawing& drawing, const QSize& box, qreal devicePixelRatio) {
     CPreviewImage result;
+    if (!drawing.HasGraphics()) {
+        result.m_error = kNoDrawing;
+        return result;
+    }
     const qreal ratio = devicePixelRatio > 0 ? std::min<qreal>(devicePixelRatio, 8) : 1;
     const QRectF sheet = drawing.Sheet();
     const QSize pixels = FittedSize(sheet.size(), QSize(static_cast<int>(std::lround(box.width() * ratio)),

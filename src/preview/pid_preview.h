@@ -28,6 +28,8 @@ public:
     // more than kMaxSide on a side.
     static QSize FittedSize(const QSizeF& sheet, const QSize& box);
     static constexpr int kMaxSide = 16384;
+    // Why a file without graphics gives no picture.
+    static const QString kNoDrawing;
 
     // box in logical pixels; the image has box * devicePixelRatio pixels at
     // most and carries that ratio.

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <string>
 #include <vector>
@@ -22,7 +24,93 @@ protected:
     const std::string m_pump = HALVO_SAMPLE "/system/Drawings/pump_centrifugal_ansi.xml";
 };
 
+// The program on PATH and its answer, or an empty path when it is absent.
+struct CTool {
+    QString m_path;
+    int m_exitCode = -1;
+    QByteArray m_err;
+};
+
+CTool RunTool(const QString& name, const QStringList& args) {
+    CTool tool;
+    tool.m_path = QStandardPaths::findExecutable(name);
+    if (tool.m_path.isEmpty())
+        return tool;
+    QProcess process;
+    process.start(tool.m_path, args);
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        tool.m_exitCode = process.exitCode();
+    tool.m_err = process.readAllStandardError();
+    return tool;
+}
+
+// The share of pixels where one picture has ink (darker than light grey)
+// and the other has none within a pixel.
+double InkMismatch(const QImage& a, const QImage& b) {
+    auto ink = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+                    qGray(image.pixel(px, py)) < 160 && qAlpha(image.pixel(px, py)) > 128)
+                    return true;
+            }
+        return false;
+    };
+    auto solid = [](const QImage& image, int x, int y) {
+        return qGray(image.pixel(x, y)) < 96 && qAlpha(image.pixel(x, y)) > 200;
+    };
+    int wrong = 0, inked = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = solid(a, x, y), inB = solid(b, x, y);
+            inked += inA || inB ? 1 : 0;
+            if ((inA && !ink(b, x, y)) || (inB && !ink(a, x, y)))
+                ++wrong;
+        }
+    return inked ? double(wrong) / inked : 1.0;
+}
+
 } // namespace
+
+TEST_F(PreviewCommand, SvgIsWellFormedAndDrawsWhatThePngShows) {
+    // Titles and texts with the characters XML reserves, as real files have them.
+    WriteText("amp.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlantModel>"
+              "<PlantInformation Units=\"mm\"/>"
+              "<Drawing Name=\"P&amp;ID &lt;1&gt; &quot;A&quot; &apos;B&apos;\" Title=\"Pumps &amp; valves\">"
+              "<Presentation R=\"1\" G=\"1\" B=\"1\"/>"
+              "<Extent><Min X=\"0\" Y=\"0\"/><Max X=\"200\" Y=\"100\"/></Extent></Drawing>"
+              "<PolyLine><Presentation R=\"0\" G=\"0\" B=\"0\" LineWeight=\"1\"/>"
+              "<Coordinate X=\"10\" Y=\"10\"/><Coordinate X=\"190\" Y=\"10\"/>"
+              "<Coordinate X=\"190\" Y=\"90\"/><Coordinate X=\"10\" Y=\"50\"/></PolyLine>"
+              "<Text String=\"A&amp;B &lt;C&gt; &quot;D&quot;\" Height=\"10\">"
+              "<Presentation R=\"0\" G=\"0\" B=\"0\"/>"
+              "<Position><Location X=\"30\" Y=\"60\"/></Position></Text></PlantModel>");
+    const std::string svg = Path("amp.svg"), png = Path("amp.png");
+    for (const std::string& out : {svg, png}) {
+        const CRun run = Run({Path("amp.xml"), "-o", out, "--width", "400"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    const CTool lint =
+        RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QString::fromStdString(svg)});
+    if (lint.m_path.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed (Debian libxml2-utils)";
+    EXPECT_EQ(lint.m_exitCode, 0) << lint.m_err.toStdString();
+    EXPECT_TRUE(ReadText("amp.svg").contains("Pumps &amp; valves"));
+
+    const std::string drawn = Path("amp_svg.png");
+    const CTool rsvg =
+        RunTool(QStringLiteral("rsvg-convert"),
+                {QStringLiteral("-w"), QStringLiteral("400"), QStringLiteral("-b"), QStringLiteral("white"),
+                 QStringLiteral("-o"), QString::fromStdString(drawn), QString::fromStdString(svg)});
+    if (rsvg.m_path.isEmpty())
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian librsvg2-bin)";
+    ASSERT_EQ(rsvg.m_exitCode, 0) << rsvg.m_err.toStdString();
+    const QImage fromSvg(QString::fromStdString(drawn)), fromPng(QString::fromStdString(png));
+    ASSERT_EQ(fromSvg.size(), fromPng.size());
+    EXPECT_LT(InkMismatch(fromSvg, fromPng), 0.05);
+}
 
 TEST_F(PreviewCommand, WritesAPngOfTheWidthAsked) {
     const std::string out = Path("pump.png");
@@ -69,6 +157,8 @@ TEST_F(PreviewCommand, WritesAnSvgSizedLikeTheSheet) {
 
 TEST_F(PreviewCommand, SaysWhyThereIsNoPictureAndWritesNothing) {
     WriteText("notes.xml", "minutes of the meeting");
+    WriteText("model.xml", "<PlantModel><PlantInformation Units=\"mm\"/><Equipment ID=\"E1\" "
+                           "TagName=\"T-1\"/></PlantModel>");
     const std::string out = Path("notes.png");
     const struct {
         std::vector<std::string> args;
@@ -78,6 +168,12 @@ TEST_F(PreviewCommand, SaysWhyThereIsNoPictureAndWritesNothing) {
         {{Path("notes.xml"), "-o", out},
          1,
          "halvo: no preview of " + Path("notes.xml") + ": it is not well-formed XML"},
+        {{Path("model.xml"), "-o", out},
+         1,
+         "halvo: no preview of " + Path("model.xml") + ": the file has no drawing, only the plant model"},
+        {{Path("model.xml"), "-o", Path("notes.svg")},
+         1,
+         "halvo: no preview of " + Path("model.xml") + ": the file has no drawing, only the plant model"},
         {{Path("none.xml"), "-o", out},
          1,
          "halvo: no preview of " + Path("none.xml") + ": the file does not exist"},
@@ -98,6 +194,7 @@ TEST_F(PreviewCommand, SaysWhyThereIsNoPictureAndWritesNothing) {
         EXPECT_EQ(run.err.compare(0, c.err.size(), c.err), 0) << run.err;
         EXPECT_FALSE(FileExists("notes.png"));
         EXPECT_FALSE(FileExists("pump.xyz"));
+        EXPECT_FALSE(FileExists("notes.svg"));
     }
 
     // A folder that takes no new file: the old picture stays whole.

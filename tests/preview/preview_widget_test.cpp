@@ -106,7 +106,7 @@ TEST_F(PreviewWidgetTest, RendersOffTheInterfaceThreadFittedAndShowsACachedFileA
     EXPECT_EQ(CPreviewCache::Shared().Count(), 1);
 
     // Changed on disk: drawn anew.
-    WriteText("pump.xml", PidDocument(QString(), QString(), QStringLiteral("mm"),
+    WriteText("pump.xml", PidDocument(PolyLine({{10, 50}, {190, 50}}), QString(), QStringLiteral("mm"),
                                       QStringLiteral("<Min X=\"0\" Y=\"0\"/><Max X=\"200\" Y=\"100\"/>")));
     QFile file(m_pump);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -130,6 +130,10 @@ TEST_F(PreviewWidgetTest, AFileWithoutAPreviewSaysWhy) {
     widget.SetFile(QString::fromStdString(Path("gone.xml")));
     widget.WaitForRender();
     EXPECT_EQ(widget.Message(), QStringLiteral("No preview: the file does not exist"));
+    WriteText("model.xml", "<PlantModel><Equipment ID=\"E1\" TagName=\"T-1\"/></PlantModel>");
+    widget.SetFile(QString::fromStdString(Path("model.xml")));
+    widget.WaitForRender();
+    EXPECT_EQ(widget.Message(), QStringLiteral("No preview: the file has no drawing, only the plant model"));
     // Moving on before a render ends shows only the last file.
     widget.SetFile(m_pump);
     widget.SetFile(QString::fromStdString(Path("notes.xml")));
