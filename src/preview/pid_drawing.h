@@ -85,6 +85,9 @@ struct CPidPrimitive {
 struct CPidSymbol {
     std::uint32_t m_firstPrimitive = 0;
     std::uint32_t m_primitiveCount = 0;
+    // The symbol standard's number of an entry drawn from a symbol library
+    // (SymbolRegistrationNumberAssignmentClass); empty when none is given.
+    QString m_registration;
 };
 
 // An element outside the catalogue whose ComponentName may name a symbol.
@@ -92,6 +95,7 @@ struct CPidItem {
     QString m_componentName;
     QString m_element; // Equipment, Nozzle, PipingComponent...
     QString m_id;
+    QString m_tag; // TagName, for an item whose symbol is missing
     CPidPlacement m_placement;
     QRectF m_box; // its Extent in sheet coordinates; null when not given
     bool m_hasPosition = false;

@@ -1,12 +1,14 @@
 #include "preview/pid_painter.h"
 
 #include "preview/pid_geometry.h"
+#include "preview/symbol_library.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPicture>
 #include <QStringList>
 
 #include <algorithm>
@@ -47,8 +49,9 @@ struct CFontEntry {
 // The state of one Paint call.
 class CPaintRun {
 public:
-    CPaintRun(const CPidDrawing& drawing, QPainter& painter, const QRectF& target, double minWidth)
-        : m_d(drawing), m_p(painter), m_minWidth(minWidth) {
+    CPaintRun(const CPidDrawing& drawing, QPainter& painter, const QRectF& target, double minWidth,
+              const QStringList& folders, CSymbolLibrary& library)
+        : m_d(drawing), m_p(painter), m_minWidth(minWidth), m_folders(folders), m_library(library) {
         const QRectF sheet = drawing.Sheet();
         m_toTarget = CPidPainter::SheetToTarget(sheet, target);
         m_sheetRect = m_toTarget.mapRect(sheet);
@@ -81,6 +84,17 @@ public:
             const CPidSymbol* symbol = item.m_hasPosition ? m_d.SymbolOf(item) : nullptr;
             if (!symbol)
                 continue;
+            ++m_counts.m_items;
+            if (symbol->m_primitiveCount == 0) {
+                if (DrawFromLibrary(item, *symbol))
+                    ++m_counts.m_fromLibrary;
+                else {
+                    DrawMissing(item, *symbol);
+                    ++m_counts.m_missing;
+                }
+                continue;
+            }
+            ++m_counts.m_fromFile;
             const QTransform place = item.m_placement.Matrix() * m_toTarget;
             for (std::uint32_t i = 0; i < symbol->m_primitiveCount; ++i) {
                 const CPidPrimitive& primitive = m_d.m_primitives[symbol->m_firstPrimitive + i];
@@ -93,7 +107,67 @@ public:
         m_p.restore();
     }
 
+    const CPidPaintCounts& Counts() const { return m_counts; }
+
 private:
+    // A library's symbol: its SVG's units are millimetres with Y down, about
+    // its origin; the item places it like a catalogue symbol.
+    bool DrawFromLibrary(const CPidItem& item, const CPidSymbol& symbol) {
+        if (symbol.m_registration.isEmpty() || m_folders.isEmpty())
+            return false;
+        auto found = m_symbols.find(symbol.m_registration);
+        if (found == m_symbols.end()) {
+            CRunSymbol run;
+            run.m_svg = m_library.Find(m_folders, symbol.m_registration);
+            if (run.m_svg)
+                run.m_picture.setData(run.m_svg->m_picture.constData(),
+                                      static_cast<uint>(run.m_svg->m_picture.size()));
+            found = m_symbols.insert(symbol.m_registration, run);
+        }
+        if (!found->m_svg)
+            return false;
+        const CSymbolSvg& svg = *found->m_svg;
+        const double unit = svg.m_unitMm / m_d.MillimetresPerUnit();
+        const QTransform place = QTransform::fromTranslate(-svg.m_origin.x(), -svg.m_origin.y()) *
+                                 QTransform::fromScale(unit, -unit) * item.m_placement.Matrix() * m_toTarget;
+        // Far off or absurdly scaled: nothing to see, nothing to cost.
+        const QRectF bounds = place.mapRect(svg.m_bounds);
+        if (!bounds.intersects(m_guard) || bounds.width() > 64 * m_guard.width() ||
+            bounds.height() > 64 * m_guard.height())
+            return true;
+        m_p.save();
+        m_p.setWorldTransform(place, true);
+        m_p.drawPicture(QPointF(0, 0), found->m_picture);
+        m_p.restore();
+        return true;
+    }
+
+    // Where no symbol is found the item still shows: a light outline of its
+    // extent, or a small square at its position, with its tag.
+    void DrawMissing(const CPidItem& item, const CPidSymbol& symbol) {
+        const QColor light = Luminance(m_sheetColor) > 0.4 ? QColor(140, 140, 140) : QColor(120, 120, 120);
+        m_p.setPen(QPen(light, std::max(1.0, 0.25 * m_pixelsPerMm)));
+        m_p.setBrush(Qt::NoBrush);
+        QRectF box;
+        if (!item.m_box.isNull() && item.m_box.width() > 0 && item.m_box.height() > 0)
+            box = m_toTarget.mapRect(item.m_box);
+        if (box.isNull() || !(box.width() < 4 * m_guard.width() && box.height() < 4 * m_guard.height())) {
+            const QPointF at = m_toTarget.map(item.m_placement.m_location);
+            const double side = std::max(3.0 * m_pixelsPerMm, 3.0);
+            box = QRectF(at - QPointF(side / 2, side / 2), QSizeF(side, side));
+        }
+        if (!box.intersects(m_guard))
+            return;
+        m_p.drawRect(box);
+        const QString tag = item.m_tag.isEmpty() ? symbol.m_registration : item.m_tag;
+        const double pixels = 2.5 * m_pixelsPerMm;
+        if (tag.isEmpty() || pixels < 4)
+            return;
+        m_p.setFont(Font(pixels).m_font);
+        m_p.setPen(light);
+        m_p.drawText(box.topRight() + QPointF(pixels * 0.2, -pixels * 0.2), tag.left(64));
+    }
+
     QPen Pen(const CPidPresentation& p) const {
         double weight = kDefaultWeightMm * m_pixelsPerMm;
         if (p.m_lineWeight >= 0) {
@@ -284,6 +358,7 @@ private:
             baseline += font.m_lineSpacing;
         }
         m_p.restore();
+        ++m_counts.m_texts;
     }
 
     // The pixels of the text's box along its direction and across it; 0
@@ -316,9 +391,18 @@ private:
         return UseBox(text, t, along, box) ? box.height() : 0;
     }
 
+    struct CRunSymbol {
+        std::shared_ptr<const CSymbolSvg> m_svg;
+        QPicture m_picture; // this run's own: playing one is not thread-safe
+    };
+
     const CPidDrawing& m_d;
     QPainter& m_p;
     double m_minWidth;
+    const QStringList& m_folders;
+    CSymbolLibrary& m_library;
+    QHash<QString, CRunSymbol> m_symbols;
+    CPidPaintCounts m_counts;
     QTransform m_toTarget;
     QRectF m_sheetRect;
     QRectF m_guard;
@@ -383,9 +467,12 @@ QColor CPidPainter::StrokeColor(const QColor& stroke, const QColor& sheet) {
                             0.5f + stroke.blueF() * 0.5f);
 }
 
-void CPidPainter::Paint(const CPidDrawing& drawing, QPainter& painter, const QRectF& target) const {
+CPidPaintCounts CPidPainter::Paint(const CPidDrawing& drawing, QPainter& painter,
+                                   const QRectF& target) const {
     if (!painter.isActive() || target.width() <= 0 || target.height() <= 0)
-        return;
-    CPaintRun run(drawing, painter, target, m_minLineWidth);
+        return {};
+    CPaintRun run(drawing, painter, target, m_minLineWidth, m_symbolFolders,
+                  m_library ? *m_library : CSymbolLibrary::Shared());
     run.Run();
+    return run.Counts();
 }

@@ -26,6 +26,7 @@ enum class ERole : std::uint8_t {
     BoxExtent, // a Text's or an item's own box
     Catalogue,
     Symbol,
+    SymbolAttributes, // a catalogue entry's GenericAttributes
     Item,
     Position,
     Primitive,
@@ -119,6 +120,7 @@ private:
     // The catalogue entry being read.
     bool m_inSymbol = false;
     QString m_symbolName;
+    QString m_symbolRegistration;
     std::uint32_t m_symbolFirst = 0;
     bool m_unitsGiven = false;
 };
@@ -289,8 +291,16 @@ bool CParse::Start(QString& error) {
         return true;
     }
 
-    if (Is(name, u"GenericAttributes") || Is(name, u"ConnectionPoints") || Is(name, u"Association") ||
-        Is(name, u"PersistentID") || Is(name, u"MetaData")) {
+    if (role == ERole::Symbol && Is(name, u"GenericAttributes")) {
+        frame.m_role = ERole::SymbolAttributes;
+    } else if (role == ERole::SymbolAttributes) {
+        const QXmlStreamAttributes a = m_reader.attributes();
+        if (Is(name, u"GenericAttribute") && m_symbolRegistration.isEmpty() &&
+            a.value(L1("Name")).compare(u"SymbolRegistrationNumberAssignmentClass", Qt::CaseInsensitive) == 0)
+            m_symbolRegistration = a.value(L1("Value")).trimmed().left(200).toString();
+        frame.m_role = ERole::Ignore;
+    } else if (Is(name, u"GenericAttributes") || Is(name, u"ConnectionPoints") || Is(name, u"Association") ||
+               Is(name, u"PersistentID") || Is(name, u"MetaData")) {
         frame.m_role = ERole::Ignore;
     } else if (Is(name, u"Presentation")) {
         ReadPresentation(m_reader.attributes(), parent);
@@ -364,6 +374,7 @@ bool CParse::Start(QString& error) {
     } else if (role == ERole::Catalogue) {
         m_inSymbol = true;
         m_symbolName = m_reader.attributes().value(L1("ComponentName")).toString();
+        m_symbolRegistration.clear();
         m_symbolFirst = static_cast<std::uint32_t>(m_d.m_primitives.size());
         frame.m_role = ERole::Symbol;
     } else if (Is(name, u"Line") || Is(name, u"PolyLine") || Is(name, u"CenterLine") || Is(name, u"Shape")) {
@@ -416,6 +427,7 @@ bool CParse::Start(QString& error) {
         item.m_componentName = a.value(L1("ComponentName")).toString();
         item.m_element = name.toString();
         item.m_id = a.value(L1("ID")).left(m_limits.m_maxTextLength).toString();
+        item.m_tag = a.value(L1("TagName")).trimmed().left(m_limits.m_maxTextLength).toString();
         frame.m_role = ERole::Item;
         frame.m_index = static_cast<std::uint32_t>(m_d.m_items.size());
         frame.m_firstPrimitive = static_cast<std::uint32_t>(m_d.m_primitives.size());
@@ -508,7 +520,7 @@ void CParse::End() {
         const auto count = static_cast<std::uint32_t>(m_d.m_primitives.size()) - m_symbolFirst;
         // The first entry of a name counts.
         if (!m_symbolName.isEmpty() && !m_d.m_catalogue.contains(m_symbolName))
-            m_d.m_catalogue.insert(m_symbolName, CPidSymbol{m_symbolFirst, count});
+            m_d.m_catalogue.insert(m_symbolName, CPidSymbol{m_symbolFirst, count, m_symbolRegistration});
     }
 }
 

@@ -116,7 +116,9 @@ TEST_F(PreviewCommand, WritesAPngOfTheWidthAsked) {
     const std::string out = Path("pump.png");
     const CRun run = Run({m_pump, "-o", out, "--width", "400"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, out + ": 400 x 283, 841 \u00d7 594 mm, 11 symbols\n");
+    EXPECT_EQ(run.out,
+              out + ": 400 x 283, 841 \u00d7 594 mm, 11 items, 11 symbols drawn (11 from the file, 0 from a "
+                    "symbol library), 0 missing, 23 texts\n");
     QImage image(QString::fromStdString(out));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(400, 283));
@@ -185,7 +187,9 @@ TEST_F(PreviewCommand, SaysWhyThereIsNoPictureAndWritesNothing) {
         {{m_pump, "-o"}, 2, "halvo: -o needs a value"},
         {{m_pump, "-o", out, "--width", "8"}, 2, "halvo: --width takes a number of pixels from 16 to 16384"},
         {{m_pump, "-o", out, "--width", "wide"}, 2, "halvo: --width takes a number of pixels"},
-        {{m_pump, "-o", out, "--json"}, 2, "halvo: unknown option '--json' of preview"},
+        {{m_pump, "-o", out, "--colour"}, 2, "halvo: unknown option '--colour' of preview"},
+        {{m_pump, "-o", out, "--symbols"}, 2, "halvo: --symbols needs a value"},
+        {{m_pump, "-o", out, "--symbols="}, 2, "halvo: --symbols needs a folder"},
         {{m_pump, m_pump, "-o", out}, 2, "halvo: preview takes one FILE"},
     };
     for (const auto& c : cases) {

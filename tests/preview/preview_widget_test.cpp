@@ -94,7 +94,9 @@ TEST_F(PreviewWidgetTest, RendersOffTheInterfaceThreadFittedAndShowsACachedFileA
     EXPECT_EQ(changed.count(), 1);
     // A square sheet in the 400 x 400 pixels inside the margins.
     EXPECT_EQ(widget.Image().size(), QSize(400, 400) * widget.devicePixelRatioF());
-    EXPECT_EQ(widget.Summary(), QStringLiteral("100 \u00d7 100 mm, 0 symbols"));
+    EXPECT_EQ(widget.Summary(),
+              QStringLiteral("100 \u00d7 100 mm, 0 items, 0 symbols drawn (0 from the file, 0 from a symbol "
+                             "library), 0 missing, 0 texts"));
     EXPECT_EQ(CPreviewCache::Shared().Count(), 1);
 
     widget.SetFile(QString());

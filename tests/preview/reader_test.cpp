@@ -42,7 +42,10 @@ TEST(PreviewReader, UnitsGiveMillimetresPerDrawingUnit) {
     QString error;
     ASSERT_TRUE(CPidReader().Read(metres, d, error));
     const CPreviewImage preview = CPidPreview::Render(d, QSize(841, 0));
-    EXPECT_EQ(preview.Summary(), QStringLiteral("841 \u00d7 594 mm, 0 symbols"));
+    EXPECT_EQ(preview.Summary(),
+              QStringLiteral(
+                  "841 \u00d7 594 mm, 0 items, 0 symbols drawn (0 from the file, 0 from a symbol library), "
+                  "0 missing, 0 texts"));
     EXPECT_EQ(preview.m_image.size(), QSize(841, 594));
     // Line weights are drawing units too: 0.0005 m is half a millimetre.
     const CRendered r =
