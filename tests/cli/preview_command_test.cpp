@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -211,4 +213,52 @@ TEST_F(PreviewCommand, SaysWhyThereIsNoPictureAndWritesNothing) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("halvo: cannot write " + Path("locked/pump.png"), 0), 0u) << run.err;
     EXPECT_EQ(ReadText("locked/pump.png"), "old picture");
+}
+
+TEST_F(PreviewCommand, SymbolsComeFromTheFoldersNamedThenFromTheSetting) {
+    // A drawing whose one symbol is known only by its registration number.
+    WriteText("disc.xml",
+              "<PlantModel><PlantInformation Units=\"mm\"/><Drawing Name=\"D\"><Extent><Min X=\"0\" "
+              "Y=\"0\"/><Max X=\"100\" Y=\"100\"/></Extent></Drawing>"
+              "<Equipment ComponentName=\"P\" TagName=\"P-1\"><Position><Location X=\"50\" Y=\"50\"/>"
+              "</Position></Equipment><ShapeCatalogue><Equipment ComponentName=\"P\"><GenericAttributes>"
+              "<GenericAttribute Name=\"SymbolRegistrationNumberAssignmentClass\" Value=\"PP003A\"/>"
+              "</GenericAttributes></Equipment></ShapeCatalogue></PlantModel>");
+    WriteText("lib/PP003A.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -10 20 20\">"
+              "<circle r=\"8\" fill=\"none\" stroke=\"black\" stroke-width=\"0.5\"/></svg>");
+    MakeFolder("empty");
+    const std::string out = Path("disc.png");
+    auto symbols = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> args{Path("disc.xml"), "-o", out, "--json"};
+        args.insert(args.end(), more.begin(), more.end());
+        const CRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+        EXPECT_EQ(json.value(QStringLiteral("items")).toInt(), 1) << run.out;
+        EXPECT_EQ(json.value(QStringLiteral("width")).toInt(), 1200);
+        EXPECT_EQ(json.value(QStringLiteral("output")).toString(), QString::fromStdString(out));
+        EXPECT_EQ(json.value(QStringLiteral("sheet")).toObject().value(QStringLiteral("widthMm")).toDouble(),
+                  100);
+        return json.value(QStringLiteral("symbols")).toObject();
+    };
+    const QJsonObject none = symbols({});
+    EXPECT_EQ(none.value(QStringLiteral("missing")).toInt(), 1);
+    EXPECT_EQ(none.value(QStringLiteral("drawn")).toInt(), 0);
+    const QJsonObject named = symbols({"--symbols", Path("empty"), "--symbols=" + Path("lib")});
+    EXPECT_EQ(named.value(QStringLiteral("fromLibrary")).toInt(), 1);
+    EXPECT_EQ(named.value(QStringLiteral("fromFile")).toInt(), 0);
+    EXPECT_EQ(named.value(QStringLiteral("missing")).toInt(), 0);
+    // The circle of radius 8 about (50, 50), at 12 pixels a millimetre.
+    const QImage image(QString::fromStdString(out));
+    EXPECT_LT(qGray(image.pixel(600 + 96, 600)), 160);
+    EXPECT_GT(qGray(image.pixel(600, 600)), 240);
+
+    SetSetting("Suite.ini", "InstallDirs", "PIDSymbolsDir", Path("empty") + ";" + Path("lib"));
+    EXPECT_EQ(symbols({}).value(QStringLiteral("fromLibrary")).toInt(), 1);
+    // The text line says the same.
+    const CRun line = Run({Path("disc.xml"), "-o", Path("disc.svg")});
+    EXPECT_EQ(line.out, Path("disc.svg") +
+                            ": 1200 x 1200, 100 \u00d7 100 mm, 1 item, 1 symbol drawn (0 from the file, "
+                            "1 from a symbol library), 0 missing, 0 texts\n");
 }

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 CPreviewImage Picture(int width, int height) {
@@ -161,4 +164,30 @@ TEST(PreviewRender, FittedSizesKeepTheSheetsAspect) {
     EXPECT_EQ(CPidPreview::FittedSize(QSizeF(1, 1000), QSize(800, 0)), QSize(16, 16384));
     EXPECT_EQ(CPidPreview::FittedSize(QSizeF(1000, 1), QSize(800, 0)), QSize(800, 1));
     EXPECT_EQ(CPidPreview::FittedSize(QSizeF(0, 0), QSize(-5, -5)), QSize(1, 1));
+}
+
+TEST_F(PreviewWidgetTest, ThePaneTakesSymbolsFromTheFoldersOfTheSetting) {
+    WriteText(
+        "disc.xml",
+        PidDocument(QStringLiteral("<Equipment ComponentName=\"P\">%1</Equipment>").arg(Position(50, 50)),
+                    QStringLiteral("<Equipment ComponentName=\"P\"><GenericAttributes><GenericAttribute "
+                                   "Name=\"SymbolRegistrationNumberAssignmentClass\" Value=\"PP003A\"/>"
+                                   "</GenericAttributes></Equipment>")));
+    MakeFolder("lib");
+    SetSetting("Suite.ini", "InstallDirs", "PIDSymbolsDir", Path("lib"));
+    CPreviewWidget widget;
+    widget.resize(212, 212);
+    widget.SetFile(QString::fromStdString(Path("disc.xml")));
+    widget.WaitForRender();
+    EXPECT_TRUE(widget.Summary().contains(QStringLiteral("0 from a symbol library), 1 missing")))
+        << widget.Summary().toStdString();
+    // The symbol put into the folder later is drawn: the folder's change is
+    // a new picture, not the one kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    WriteText("lib/PP003A.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -10 20 20\">"
+                                "<circle r=\"8\" fill=\"none\" stroke=\"black\"/></svg>");
+    widget.SetFile(QString::fromStdString(Path("disc.xml")));
+    widget.WaitForRender();
+    EXPECT_TRUE(widget.Summary().contains(QStringLiteral("1 from a symbol library), 0 missing")))
+        << widget.Summary().toStdString();
 }
