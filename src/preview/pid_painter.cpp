@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -120,8 +121,7 @@ private:
             CRunSymbol run;
             run.m_svg = m_library.Find(m_folders, symbol.m_registration);
             if (run.m_svg)
-                run.m_picture.setData(run.m_svg->m_picture.constData(),
-                                      static_cast<uint>(run.m_svg->m_picture.size()));
+                run.m_picture = ThreadPicture(run.m_svg);
             found = m_symbols.insert(symbol.m_registration, run);
         }
         if (!found->m_svg)
@@ -135,10 +135,11 @@ private:
         if (!bounds.intersects(m_guard) || bounds.width() > 64 * m_guard.width() ||
             bounds.height() > 64 * m_guard.height())
             return true;
-        m_p.save();
+        // drawPicture keeps the painter's state but for the transform.
+        const QTransform before = m_p.worldTransform();
         m_p.setWorldTransform(place, true);
-        m_p.drawPicture(QPointF(0, 0), found->m_picture);
-        m_p.restore();
+        m_p.drawPicture(QPointF(0, 0), *found->m_picture);
+        m_p.setWorldTransform(before);
         return true;
     }
 
@@ -393,8 +394,30 @@ private:
 
     struct CRunSymbol {
         std::shared_ptr<const CSymbolSvg> m_svg;
-        QPicture m_picture; // this run's own: playing one is not thread-safe
+        std::shared_ptr<QPicture> m_picture;
     };
+
+    // The thread's own picture of a symbol: playing one picture on two
+    // threads at once is not safe, and making one checks its data, which
+    // costs more than a small symbol's drawing.
+    static std::shared_ptr<QPicture> ThreadPicture(const std::shared_ptr<const CSymbolSvg>& svg) {
+        struct CKept {
+            std::shared_ptr<const CSymbolSvg> m_svg; // keeps the key alive
+            std::shared_ptr<QPicture> m_picture;     // and runs keep theirs
+        };
+        thread_local std::map<const CSymbolSvg*, CKept> pictures;
+        auto it = pictures.find(svg.get());
+        if (it != pictures.end())
+            return it->second.m_picture;
+        // Symbols read anew leave old ones here: a bound keeps it small.
+        if (pictures.size() >= 4096)
+            pictures.clear();
+        CKept& kept = pictures[svg.get()];
+        kept.m_svg = svg;
+        kept.m_picture = std::make_shared<QPicture>();
+        kept.m_picture->setData(svg->m_picture.constData(), static_cast<uint>(svg->m_picture.size()));
+        return kept.m_picture;
+    }
 
     const CPidDrawing& m_d;
     QPainter& m_p;

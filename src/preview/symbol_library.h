@@ -7,7 +7,7 @@
 
 #include "preview/symbol_svg.h"
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -33,15 +33,21 @@ public:
     static QStringList SettingFolders();
 
 private:
+    struct CFile {
+        int m_folder = 0;  // in m_searched
+        QByteArray m_name; // as the file system has it
+        bool m_origo = false;
+    };
     struct CFolder {
+        QStringList m_searched; // the folder and its subfolders
         QString m_stamp;
-        QHash<QString, QString> m_files;                          // upper-case number -> path
-        QHash<QString, std::shared_ptr<const CSymbolSvg>> m_read; // by number; null: unreadable
+        QHash<QByteArray, CFile> m_files;                            // by upper-case number
+        QHash<QByteArray, std::shared_ptr<const CSymbolSvg>> m_read; // by number; null: unreadable
     };
     CFolder& Folder(const QString& path);
-    // racy: set when a folder changed so lately that its stamp cannot be
-    // trusted.
-    static QString FolderStamp(const QString& path, bool* racy = nullptr);
+    // The stamps of the folders; racy is set when one changed so lately
+    // that its stamp cannot be trusted.
+    static QString FolderStamp(const QStringList& folders, bool* racy = nullptr);
 
     QMutex m_mutex;
     QHash<QString, CFolder> m_folders;
