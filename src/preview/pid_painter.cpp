@@ -135,9 +135,14 @@ private:
         if (!bounds.intersects(m_guard) || bounds.width() > 64 * m_guard.width() ||
             bounds.height() > 64 * m_guard.height())
             return true;
-        // drawPicture keeps the painter's state but for the transform.
+        // drawPicture keeps the painter's state but for the transform. It
+        // scales a picture to the device's resolution (an SVG's is not the
+        // screen's); the symbol's size is set here already.
         const QTransform before = m_p.worldTransform();
-        m_p.setWorldTransform(place, true);
+        const double dpi = m_p.device() ? m_p.device()->logicalDpiX() : 0;
+        const double pictureDpi = found->m_picture->logicalDpiX();
+        const double unscale = dpi > 0 && pictureDpi > 0 ? pictureDpi / dpi : 1;
+        m_p.setWorldTransform(QTransform::fromScale(unscale, unscale) * place, true);
         m_p.drawPicture(QPointF(0, 0), *found->m_picture);
         m_p.setWorldTransform(before);
         return true;

@@ -76,7 +76,11 @@ double InkMismatch(const QImage& a, const QImage& b) {
 } // namespace
 
 TEST_F(PreviewCommand, SvgIsWellFormedAndDrawsWhatThePngShows) {
-    // Titles and texts with the characters XML reserves, as real files have them.
+    // Titles and texts with the characters XML reserves, as real files have
+    // them, and a symbol from a symbol folder.
+    WriteText("lib/PP003A_Origo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -10 20 20\">"
+                                      "<circle r=\"8\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>"
+                                      "<path d=\"M-8 0L8 0\" stroke=\"black\" stroke-width=\"1\"/></svg>");
     WriteText("amp.xml",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlantModel>"
               "<PlantInformation Units=\"mm\"/>"
@@ -88,10 +92,14 @@ TEST_F(PreviewCommand, SvgIsWellFormedAndDrawsWhatThePngShows) {
               "<Coordinate X=\"190\" Y=\"90\"/><Coordinate X=\"10\" Y=\"50\"/></PolyLine>"
               "<Text String=\"A&amp;B &lt;C&gt; &quot;D&quot;\" Height=\"10\">"
               "<Presentation R=\"0\" G=\"0\" B=\"0\"/>"
-              "<Position><Location X=\"30\" Y=\"60\"/></Position></Text></PlantModel>");
+              "<Position><Location X=\"30\" Y=\"60\"/></Position></Text>"
+              "<Equipment ComponentName=\"P\"><Position><Location X=\"150\" Y=\"50\"/></Position></Equipment>"
+              "<ShapeCatalogue><Equipment ComponentName=\"P\"><GenericAttributes><GenericAttribute "
+              "Name=\"SymbolRegistrationNumberAssignmentClass\" Value=\"PP003A\"/></GenericAttributes>"
+              "</Equipment></ShapeCatalogue></PlantModel>");
     const std::string svg = Path("amp.svg"), png = Path("amp.png");
     for (const std::string& out : {svg, png}) {
-        const CRun run = Run({Path("amp.xml"), "-o", out, "--width", "400"});
+        const CRun run = Run({Path("amp.xml"), "-o", out, "--width", "400", "--symbols", Path("lib")});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
     const CTool lint =
