@@ -11,7 +11,7 @@ CPreviewKey CPreviewKey::For(const QString& path, const QSize& pixels, const QSt
     key.m_path = info.absoluteFilePath();
     key.m_pixels = pixels;
     if (!symbolFolders.isEmpty())
-        key.m_symbols = CSymbolLibrary::Stamp(symbolFolders);
+        key.m_symbols = CSymbolLibrary::Shared().Stamp(symbolFolders);
     if (info.exists()) {
         key.m_size = info.size();
         key.m_modified = info.lastModified().toMSecsSinceEpoch();

@@ -138,7 +138,9 @@ void CPreviewWidget::OnRendered() {
 void CPreviewWidget::Show(const CPreviewImage& preview) {
     m_shown = preview;
     m_stale = false;
-    setToolTip(preview.Ok() ? preview.Summary() : Message());
+    // What the reader put right goes with the summary.
+    setToolTip(preview.Ok() ? (QStringList{preview.Summary()} + preview.m_notes).join(QLatin1Char('\n'))
+                            : Message());
     update();
     emit PreviewChanged();
 }

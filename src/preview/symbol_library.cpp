@@ -170,9 +170,10 @@ std::shared_ptr<const CSymbolSvg> CSymbolLibrary::Find(const QStringList& folder
 }
 
 QString CSymbolLibrary::Stamp(const QStringList& folders) {
+    QMutexLocker lock(&m_mutex);
     QString stamp;
     for (const QString& path : folders)
-        stamp += path + QLatin1Char('=') + FolderStamp(SearchedFolders(path)) + QLatin1Char('|');
+        stamp += path + QLatin1Char('=') + FolderStamp(Folder(path).m_searched) + QLatin1Char('|');
     return stamp;
 }
 

@@ -22,8 +22,9 @@ public:
     // that has it, or null. Folders are listed anew where their stamp has
     // changed since the last call.
     std::shared_ptr<const CSymbolSvg> Find(const QStringList& folders, const QString& number);
-    // What makes a set of folders look different: their paths and stamps.
-    static QString Stamp(const QStringList& folders);
+    // What makes a set of folders look different: their paths and stamps
+    // (of the subfolders listed before, without listing them again).
+    QString Stamp(const QStringList& folders);
     void Clear();
 
     // The library of the process.

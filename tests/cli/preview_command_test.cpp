@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -269,4 +270,18 @@ TEST_F(PreviewCommand, SymbolsComeFromTheFoldersNamedThenFromTheSetting) {
     EXPECT_EQ(line.out, Path("disc.svg") +
                             ": 1200 x 1200, 100 \u00d7 100 mm, 1 item, 1 symbol drawn (0 from the file, "
                             "1 from a symbol library), 0 missing, 0 texts\n");
+}
+
+TEST_F(PreviewCommand, SaysWhereItReadAByteThatIsNotUtf8) {
+    WriteText("latin.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlantModel>\n<PolyLine><Coordinate "
+              "X=\"0\" Y=\"0\"/><Coordinate X=\"10\" Y=\"10\"/></PolyLine>\n<Text String=\"CAF\xC9\" "
+              "Height=\"2\"><Position><Location X=\"1\" Y=\"1\"/></Position></Text>\n</PlantModel>\n");
+    const CRun run = Run({Path("latin.xml"), "-o", Path("latin.png"), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string note = "bytes that are not UTF-8 were read as Latin-1 (first on line 4)";
+    EXPECT_EQ(run.err, "halvo: " + Path("latin.xml") + ": " + note + "\n");
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(json.value(QStringLiteral("notes")).toArray().at(0).toString().toStdString(), note);
+    EXPECT_EQ(json.value(QStringLiteral("texts")).toInt(), 1);
 }

@@ -191,3 +191,18 @@ TEST_F(PreviewWidgetTest, ThePaneTakesSymbolsFromTheFoldersOfTheSetting) {
     EXPECT_TRUE(widget.Summary().contains(QStringLiteral("1 from a symbol library), 0 missing")))
         << widget.Summary().toStdString();
 }
+
+TEST_F(PreviewWidgetTest, AStrayLatin1ByteIsNamedWithItsLine) {
+    QByteArray bytes = PidDocument(PolyLine({{10, 50}, {90, 50}}) + QStringLiteral("\n") +
+                                   TextAt(QStringLiteral("CAF#"), 20, 20, 5));
+    bytes.replace("CAF#", "CAF\xC9");
+    WriteText("latin.xml", bytes);
+    CPreviewWidget widget;
+    widget.resize(212, 212);
+    widget.SetFile(QString::fromStdString(Path("latin.xml")));
+    widget.WaitForRender();
+    ASSERT_FALSE(widget.Image().isNull()) << widget.Message().toStdString();
+    EXPECT_EQ(widget.toolTip(),
+              widget.Summary() + QStringLiteral("\nbytes that are not UTF-8 were read as Latin-1 "
+                                                "(first on line 6)"));
+}
