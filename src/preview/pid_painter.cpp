@@ -87,6 +87,10 @@ public:
                 continue;
             ++m_counts.m_items;
             if (symbol->m_primitiveCount == 0) {
+                // An entry with nothing to draw and no symbol to look up is
+                // drawn as nothing, as the writer meant (a pipe tee, say).
+                if (symbol->m_registration.isEmpty())
+                    continue;
                 if (DrawFromLibrary(item, *symbol))
                     ++m_counts.m_fromLibrary;
                 else {

@@ -20,7 +20,7 @@ struct CPidPaintCounts {
     int m_items = 0; // placed items that name a catalogue entry
     int m_fromFile = 0;
     int m_fromLibrary = 0;
-    int m_missing = 0; // entries without geometry whose symbol no library has
+    int m_missing = 0; // entries that name a symbol no library has
     int m_texts = 0;
 };
 

@@ -136,12 +136,16 @@ TEST_F(SymbolLibraryTest, SymbolsAreDrawnAboutTheirOriginPlacedLikeCatalogueSymb
 }
 
 TEST_F(SymbolLibraryTest, MissingSymbolsShowAsLightOutlinesWithTheirTags) {
+    // An entry with neither geometry nor a number is drawn as nothing and
+    // is not missing: a pipe tee, say.
     const QString catalogue = Entry(QStringLiteral("GONE"), QStringLiteral("ZZ999")) +
+                              QStringLiteral("<PipingComponent ComponentName=\"TEE\"/>") +
                               QStringLiteral("<Equipment ComponentName=\"BOX\">%1</Equipment>")
                                   .arg(PolyLine({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}, {-5, -5}}));
     const QString extent =
         QStringLiteral("<Extent><Min X=\"10\" Y=\"10\"/><Max X=\"40\" Y=\"30\"/></Extent>");
-    const QString body = Item(QStringLiteral("GONE"), 50, 70, QStringLiteral("TagName=\"P-101\"")) +
+    const QString body = Item(QStringLiteral("TEE"), 80, 80) +
+                         Item(QStringLiteral("GONE"), 50, 70, QStringLiteral("TagName=\"P-101\"")) +
                          Item(QStringLiteral("GONE"), 25, 20, QStringLiteral("TagName=\"T-1\""), extent) +
                          Item(QStringLiteral("BOX"), 80, 20);
     for (const QStringList& folders : {QStringList(), QStringList{Folder("symbols")}}) {
@@ -160,11 +164,12 @@ TEST_F(SymbolLibraryTest, MissingSymbolsShowAsLightOutlinesWithTheirTags) {
         EXPECT_TRUE(inked);
         for (const QPointF& p : {QPointF(10, 20), QPointF(25, 30), QPointF(51.5, 70)})
             EXPECT_GT(qGray(r.At(p.x(), p.y()).rgb()), 100) << p.x() << "," << p.y();
-        EXPECT_EQ(r.m_preview.m_counts.m_items, 3);
+        EXPECT_FALSE(r.Ink(80, 80, 4));
+        EXPECT_EQ(r.m_preview.m_counts.m_items, 4);
         EXPECT_EQ(r.m_preview.m_counts.m_fromFile, 1);
         EXPECT_EQ(r.m_preview.m_counts.m_missing, 2);
         EXPECT_EQ(r.m_preview.Summary(),
-                  QStringLiteral("100 \u00d7 100 mm, 3 items, 1 symbol drawn (1 from the file, "
+                  QStringLiteral("100 \u00d7 100 mm, 4 items, 1 symbol drawn (1 from the file, "
                                  "0 from a symbol library), 2 missing, 0 texts"));
     }
 }
