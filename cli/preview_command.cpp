@@ -3,10 +3,14 @@
 #include "platform/file_system.h"
 #include "preview/pid_painter.h"
 #include "preview/pid_preview.h"
+#include "preview/symbol_library.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
@@ -34,6 +38,8 @@ struct CPreviewArguments {
     std::string m_file;
     std::string m_output;
     int m_width = 1200;
+    std::vector<std::string> m_symbols;
+    bool m_json = false;
 };
 
 bool Parse(const std::vector<std::string>& words, CPreviewArguments& parsed, std::string& error) {
@@ -74,6 +80,16 @@ bool Parse(const std::vector<std::string>& words, CPreviewArguments& parsed, std
                 return false;
             }
             parsed.m_width = static_cast<int>(width);
+        } else if (options && takeValue("--symbols")) {
+            if (!error.empty())
+                return false;
+            if (value.empty()) {
+                error = "--symbols needs a folder";
+                return false;
+            }
+            parsed.m_symbols.push_back(value);
+        } else if (options && word == "--json") {
+            parsed.m_json = true;
         } else if (options && word.size() > 1 && word[0] == '-') {
             error = "unknown option '" + word + "' of preview";
             return false;
@@ -91,12 +107,40 @@ bool Parse(const std::vector<std::string>& words, CPreviewArguments& parsed, std
     return true;
 }
 
-int WriteSvg(const CPidDrawing& drawing, const QString& output, int width) {
+// What was written: a line, or with --json an object.
+void Report(const QString& output, const QSize& size, const QSizeF& sheetMm, const CPidPaintCounts& counts,
+            const QStringList& notes, bool json) {
+    if (!json) {
+        std::printf("%s: %d x %d, %s\n", qPrintable(output), size.width(), size.height(),
+                    qPrintable(CPreviewImage::Summary(sheetMm, counts)));
+        return;
+    }
+    QJsonObject symbols{{QStringLiteral("drawn"), counts.m_fromFile + counts.m_fromLibrary},
+                        {QStringLiteral("fromFile"), counts.m_fromFile},
+                        {QStringLiteral("fromLibrary"), counts.m_fromLibrary},
+                        {QStringLiteral("missing"), counts.m_missing}};
+    const QJsonObject object{
+        {QStringLiteral("output"), output},
+        {QStringLiteral("width"), size.width()},
+        {QStringLiteral("height"), size.height()},
+        {QStringLiteral("sheet"), QJsonObject{{QStringLiteral("widthMm"), sheetMm.width()},
+                                              {QStringLiteral("heightMm"), sheetMm.height()}}},
+        {QStringLiteral("items"), counts.m_items},
+        {QStringLiteral("symbols"), symbols},
+        {QStringLiteral("texts"), counts.m_texts},
+        {QStringLiteral("notes"), QJsonArray::fromStringList(notes)},
+    };
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
+int WriteSvg(const CPidDrawing& drawing, const QString& output, int width, const QStringList& folders,
+             bool json) {
     const QRectF sheet = drawing.Sheet();
     const QSize size = CPidPreview::FittedSize(sheet.size(), QSize(width, 0));
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    CPidPaintCounts counts;
     {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -105,23 +149,27 @@ int WriteSvg(const CPidDrawing& drawing, const QString& output, int width) {
         // The picture keeps the sheet's size on paper.
         const double widthMm = sheet.width() * drawing.MillimetresPerUnit();
         svg.setResolution(std::max(1, static_cast<int>(std::lround(size.width() * 25.4 / widthMm))));
-        svg.setTitle(drawing.m_title);
-        svg.setDescription(QStringLiteral("P&ID preview"));
+        // The generator writes both as they are, inside XML elements.
+        svg.setTitle(drawing.m_title.toHtmlEscaped());
+        svg.setDescription(QStringLiteral("P&ID preview").toHtmlEscaped());
         QPainter painter(&svg);
-        CPidPainter().Paint(drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        CPidPainter paint;
+        paint.m_symbolFolders = folders;
+        counts = paint.Paint(drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     if (!file.commit())
         return Fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
-    std::printf("%s: %d x %d\n", qPrintable(output), size.width(), size.height());
+    Report(output, size, sheet.size() * drawing.MillimetresPerUnit(), counts, drawing.m_notes, json);
     return ExitOk;
 }
 
-int WriteImage(const CPidDrawing& drawing, const QString& output, int width) {
+int WriteImage(const CPidDrawing& drawing, const QString& output, int width, const QStringList& folders,
+               bool json) {
     const QByteArray format = QFileInfo(output).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(format))
         return Fail(QStringLiteral("cannot write %1: no image format for '.%2' (use .png or .svg)")
                         .arg(output, QString::fromLatin1(format)));
-    const CPreviewImage preview = CPidPreview::Render(drawing, QSize(width, 0));
+    const CPreviewImage preview = CPidPreview::Render(drawing, QSize(width, 0), 1, folders);
     if (!preview.Ok())
         return Fail(QStringLiteral("no preview: %1").arg(preview.m_error));
     QSaveFile file(output);
@@ -133,8 +181,7 @@ int WriteImage(const CPidDrawing& drawing, const QString& output, int width) {
         image = image.convertToFormat(QImage::Format_RGB32);
     if (!writer.write(image) || !file.commit())
         return Fail(QStringLiteral("cannot write %1: %2").arg(output, writer.errorString()));
-    std::printf("%s: %d x %d, %s\n", qPrintable(output), image.width(), image.height(),
-                qPrintable(preview.Summary()));
+    Report(output, image.size(), preview.m_sheetMm, preview.m_counts, preview.m_notes, json);
     return ExitOk;
 }
 
@@ -167,7 +214,18 @@ int RunPreviewCommand(const std::vector<std::string>& words) {
     QString reason;
     if (!CPidReader().ReadFile(file, drawing, reason))
         return Fail(QStringLiteral("no preview of %1: %2").arg(file, reason));
+    if (!drawing.HasGraphics())
+        return Fail(QStringLiteral("no preview of %1: %2").arg(file, CPidPreview::kNoDrawing));
+    for (const QString& note : drawing.m_notes)
+        std::fprintf(stderr, "halvo: %s: %s\n", qPrintable(file), qPrintable(note));
+    // The folders named first, then the setting's.
+    QStringList folders;
+    for (const std::string& folder : args.m_symbols)
+        folders << CFileSystem::NativePath(folder);
+    for (const QString& folder : CSymbolLibrary::SettingFolders())
+        if (!folders.contains(folder))
+            folders << folder;
     if (QFileInfo(output).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0)
-        return WriteSvg(drawing, output, args.m_width);
-    return WriteImage(drawing, output, args.m_width);
+        return WriteSvg(drawing, output, args.m_width, folders, args.m_json);
+    return WriteImage(drawing, output, args.m_width, folders, args.m_json);
 }

@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CPidItem& item : drawing.m_items)
         drawing.PlacedBounds(item);
     const CPreviewImage preview = CPidPreview::Render(drawing, QSize(96, 96), 1 + (size & 1));
-    Check(preview.Ok(), "no image of a drawing that was read");
+    // A model without graphics says so instead.
+    Check(preview.Ok() == drawing.HasGraphics(), "no image of a drawing that was read");
+    Check(preview.Ok() || !preview.m_error.isEmpty(), "no reason for a missing image");
     Check(preview.m_image.width() <= 192 && preview.m_image.height() <= 192, "an image larger than asked");
     return 0;
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds with, skipping what is present.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libsimdjson-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core libxml2-utils librsvg2-bin
           clang-14 libclang-rt-14-dev
           doxygen lintian pkg-config dpkg-dev file man-db)
 # The benchmarks (README) also compare against a database: --bench adds it.

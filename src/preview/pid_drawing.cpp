@@ -2,6 +2,8 @@
 
 #include "preview/pid_geometry.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,47 @@ const CPidSymbol* CPidDrawing::SymbolOf(const CPidItem& item) const {
     return it == m_catalogue.cend() ? nullptr : &it.value();
 }
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The corners of the box a text fills: the one the file gives, else one
+// its height, length and justification suggest.
+void TextCorners(const CPidPrimitive& text, const QTransform& toSheet, std::vector<QPointF>& out) {
+    if (!text.m_box.isNull()) {
+        const QRectF& b = text.m_box;
+        for (const QPointF& p : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()})
+            out.push_back(toSheet.map(p));
+        return;
+    }
+    const QPointF anchor = text.m_frame.m_location;
+    if (text.m_text.trimmed().isEmpty() || text.m_height <= 0) {
+        out.push_back(toSheet.map(anchor));
+        return;
+    }
+    const QStringList lines = text.m_text.split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    const double h = text.m_height, width = std::max(text.m_width, 0.6 * h * double(longest));
+    const double block = 1.2 * h * double(lines.size());
+    const double left = text.m_horizontal == CPidPrimitive::Left     ? 0
+                        : text.m_horizontal == CPidPrimitive::Center ? -width / 2
+                                                                     : -width;
+    const double bottom = text.m_vertical == CPidPrimitive::Bottom   ? -0.25 * h
+                          : text.m_vertical == CPidPrimitive::Middle ? -block / 2
+                                                                     : -block;
+    const double angle = text.m_hasTextAngle
+                             ? text.m_textAngle * kPi / 180
+                             : std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (const QPointF& p : {QPointF(left, bottom), QPointF(left + width, bottom),
+                             QPointF(left, bottom + block), QPointF(left + width, bottom + block)})
+        out.push_back(toSheet.map(anchor + QPointF(c * p.x() - s * p.y(), s * p.x() + c * p.y())));
+}
+
+} // namespace
+
 QRectF CPidDrawing::PrimitiveBounds(const CPidPrimitive& primitive, const QTransform& toSheet) const {
     std::vector<QPointF> points;
     switch (primitive.m_kind) {
@@ -46,7 +89,7 @@ QRectF CPidDrawing::PrimitiveBounds(const CPidPrimitive& primitive, const QTrans
                                  primitive.m_frame.Matrix(), toSheet, primitive.m_radius * 1e-3, points);
         break;
     case CPidPrimitive::Text:
-        points.push_back(toSheet.map(primitive.m_frame.m_location));
+        TextCorners(primitive, toSheet, points);
         break;
     }
     if (points.empty())
@@ -103,12 +146,32 @@ QRectF CPidDrawing::Sheet() const {
     auto usable = [](const QRectF& r) {
         return r.width() > 0 && r.height() > 0 && std::isfinite(r.width()) && std::isfinite(r.height());
     };
+    QRectF content = ContentBounds();
     if (m_hasExtent) {
         const QRectF extent = m_extent.normalized();
-        if (usable(extent))
-            return extent;
+        if (usable(extent)) {
+            const double side = std::max(extent.width(), extent.height());
+            if (content.isNull())
+                return extent;
+            // An extent a thousand times larger than all that is drawn is a
+            // wrong value.
+            const double reach = std::max(content.width(), content.height());
+            const bool absurd = side > 1000 * reach;
+            // Strokes and estimated text boxes at the edge leave it be.
+            const double tolerance = 0.005 * side;
+            if (!absurd && extent.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(content))
+                return extent;
+            if (!absurd) {
+                // What lies outside a tight or wrong extent is shown, unless
+                // it is a stray point far off.
+                const double margin = 0.01 * std::max(side, reach);
+                const QRectF both = Unite(extent, content.adjusted(-margin, -margin, margin, margin));
+                if (usable(both) && both.width() <= 5 * side && both.height() <= 5 * side)
+                    return both;
+                return extent;
+            }
+        }
     }
-    QRectF content = ContentBounds();
     if (!content.isNull()) {
         // A line or a point still gets a sheet around it.
         const double margin = std::max({content.width(), content.height(), 1.0}) * 0.05;
@@ -124,4 +187,15 @@ int CPidDrawing::PlacedSymbolCount() const {
     for (const CPidItem& item : m_items)
         count += item.m_hasPosition && SymbolOf(item) ? 1 : 0;
     return count;
+}
+
+bool CPidDrawing::HasGraphics() const {
+    for (const COp& op : m_ops) {
+        if (!op.m_item)
+            return true;
+        const CPidItem& item = m_items[op.m_index];
+        if (item.m_hasPosition && SymbolOf(item))
+            return true;
+    }
+    return false;
 }

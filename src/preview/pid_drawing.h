@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 #include <cstdint>
@@ -16,7 +17,18 @@
 
 // How a primitive is stroked or filled.
 struct CPidPresentation {
-    enum ELineType : std::uint8_t { Solid, Dashed, Dotted, DashDot, DashDotDot };
+    // The profile's numbers: 0 solid, 1 dotted, 2 dashed, 3 long dash, 4 long
+    // and short dash, 5 short dash, 6 long and two short, 7 dash and short.
+    enum ELineType : std::uint8_t {
+        Solid,
+        Dotted,
+        Dashed,
+        LongDash,
+        LongShort,
+        ShortDash,
+        LongShortShort,
+        DashShort
+    };
 
     QColor m_color = Qt::black;
     double m_lineWeight = -1; // drawing units; negative: not given
@@ -58,16 +70,24 @@ struct CPidPrimitive {
     double m_startAngle = 0;
     double m_sweepAngle = 360;
     // Text: anchor in m_frame.m_location, direction in m_frame.m_reference.
-    QString m_text;
+    QString m_text; // lines split by '\n'
     double m_height = 0;
+    // The box the writer fitted the text into (null when not given) and the
+    // string's width (0 when not given), in the coordinates of its anchor.
+    QRectF m_box;
+    double m_width = 0;
     double m_textAngle = 0; // degrees
     bool m_hasTextAngle = false;
+    bool m_itemScaled = false; // an arc that took the scale of its item
 };
 
 // A catalogue entry: a run of m_primitives.
 struct CPidSymbol {
     std::uint32_t m_firstPrimitive = 0;
     std::uint32_t m_primitiveCount = 0;
+    // The symbol standard's number of an entry drawn from a symbol library
+    // (SymbolRegistrationNumberAssignmentClass); empty when none is given.
+    QString m_registration;
 };
 
 // An element outside the catalogue whose ComponentName may name a symbol.
@@ -75,7 +95,9 @@ struct CPidItem {
     QString m_componentName;
     QString m_element; // Equipment, Nozzle, PipingComponent...
     QString m_id;
+    QString m_tag; // TagName, for an item whose symbol is missing
     CPidPlacement m_placement;
+    QRectF m_box; // its Extent in sheet coordinates; null when not given
     bool m_hasPosition = false;
     bool m_hasPresentation = false;
     std::uint32_t m_presentation = 0;
@@ -104,10 +126,14 @@ public:
     // transform.
     QRectF PlacedBounds(const CPidItem& item) const;
     QRectF PrimitiveBounds(const CPidPrimitive& primitive, const QTransform& toSheet) const;
+
     // Bounds of everything drawn, in sheet coordinates.
     QRectF ContentBounds() const;
 
     int PlacedSymbolCount() const;
+    // False for a model without a picture: nothing drawn outside the
+    // catalogue and no placed item that names an entry of it.
+    bool HasGraphics() const;
 
     QRectF m_extent; // as the file gives it; null when absent
     bool m_hasExtent = false;
@@ -115,6 +141,8 @@ public:
     QString m_units; // PlantInformation@Units as written
     double m_mmPerUnit = 1;
     QString m_title;
+    // What the reader put right, for the user ("bytes that are not UTF-8...").
+    QStringList m_notes;
 
     std::vector<CPidPresentation> m_presentations; // [0] the default
     std::vector<QPointF> m_points;

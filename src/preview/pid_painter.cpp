@@ -1,17 +1,20 @@
 #include "preview/pid_painter.h"
 
 #include "preview/pid_geometry.h"
+#include "preview/symbol_library.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPicture>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,6 +24,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 0.25;
 // A line weight the file does not give, in millimetres.
 constexpr double kDefaultWeightMm = 0.25;
+// Texts are drawn a little narrower than the font, as CAD fonts are; by
+// the painter, so that an SVG shows the same.
+constexpr double kCondensed = 0.86;
+// The heaviest line a sheet has, in millimetres (and 5 % of its short side).
+constexpr double kMaxWeightMm = 5;
 
 double Luminance(const QColor& c) {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -42,13 +50,16 @@ struct CFontEntry {
 // The state of one Paint call.
 class CPaintRun {
 public:
-    CPaintRun(const CPidDrawing& drawing, QPainter& painter, const QRectF& target, double minWidth)
-        : m_d(drawing), m_p(painter), m_minWidth(minWidth) {
+    CPaintRun(const CPidDrawing& drawing, QPainter& painter, const QRectF& target, double minWidth,
+              const QStringList& folders, CSymbolLibrary& library)
+        : m_d(drawing), m_p(painter), m_minWidth(minWidth), m_folders(folders), m_library(library) {
         const QRectF sheet = drawing.Sheet();
         m_toTarget = CPidPainter::SheetToTarget(sheet, target);
         m_sheetRect = m_toTarget.mapRect(sheet);
         m_pixelsPerUnit = std::fabs(m_toTarget.m11());
         m_pixelsPerMm = m_pixelsPerUnit / drawing.MillimetresPerUnit();
+        const QSizeF sheetMm = sheet.size() * drawing.MillimetresPerUnit();
+        m_maxWeightMm = std::min(kMaxWeightMm, 0.05 * std::min(sheetMm.width(), sheetMm.height()));
         m_sheetColor = drawing.m_sheetColor.isValid() ? drawing.m_sheetColor : QColor(Qt::white);
         m_sheetColor.setAlpha(255);
         // Strokes may stand a little over the sheet's edge; nothing farther
@@ -74,6 +85,21 @@ public:
             const CPidSymbol* symbol = item.m_hasPosition ? m_d.SymbolOf(item) : nullptr;
             if (!symbol)
                 continue;
+            ++m_counts.m_items;
+            if (symbol->m_primitiveCount == 0) {
+                // An entry with nothing to draw and no symbol to look up is
+                // drawn as nothing, as the writer meant (a pipe tee, say).
+                if (symbol->m_registration.isEmpty())
+                    continue;
+                if (DrawFromLibrary(item, *symbol))
+                    ++m_counts.m_fromLibrary;
+                else {
+                    DrawMissing(item, *symbol);
+                    ++m_counts.m_missing;
+                }
+                continue;
+            }
+            ++m_counts.m_fromFile;
             const QTransform place = item.m_placement.Matrix() * m_toTarget;
             for (std::uint32_t i = 0; i < symbol->m_primitiveCount; ++i) {
                 const CPidPrimitive& primitive = m_d.m_primitives[symbol->m_firstPrimitive + i];
@@ -86,33 +112,91 @@ public:
         m_p.restore();
     }
 
+    const CPidPaintCounts& Counts() const { return m_counts; }
+
 private:
+    // A library's symbol: its SVG's units are millimetres with Y down, about
+    // its origin; the item places it like a catalogue symbol.
+    bool DrawFromLibrary(const CPidItem& item, const CPidSymbol& symbol) {
+        if (symbol.m_registration.isEmpty() || m_folders.isEmpty())
+            return false;
+        auto found = m_symbols.find(symbol.m_registration);
+        if (found == m_symbols.end()) {
+            CRunSymbol run;
+            run.m_svg = m_library.Find(m_folders, symbol.m_registration);
+            if (run.m_svg)
+                run.m_picture = ThreadPicture(run.m_svg);
+            found = m_symbols.insert(symbol.m_registration, run);
+        }
+        if (!found->m_svg)
+            return false;
+        const CSymbolSvg& svg = *found->m_svg;
+        const double unit = svg.m_unitMm / m_d.MillimetresPerUnit();
+        const QTransform place = QTransform::fromTranslate(-svg.m_origin.x(), -svg.m_origin.y()) *
+                                 QTransform::fromScale(unit, -unit) * item.m_placement.Matrix() * m_toTarget;
+        // Far off or absurdly scaled: nothing to see, nothing to cost.
+        const QRectF bounds = place.mapRect(svg.m_bounds);
+        if (!bounds.intersects(m_guard) || bounds.width() > 64 * m_guard.width() ||
+            bounds.height() > 64 * m_guard.height())
+            return true;
+        // drawPicture keeps the painter's state but for the transform. It
+        // scales a picture to the device's resolution (an SVG's is not the
+        // screen's); the symbol's size is set here already.
+        const QTransform before = m_p.worldTransform();
+        const double dpi = m_p.device() ? m_p.device()->logicalDpiX() : 0;
+        const double pictureDpi = found->m_picture->logicalDpiX();
+        const double unscale = dpi > 0 && pictureDpi > 0 ? pictureDpi / dpi : 1;
+        m_p.setWorldTransform(QTransform::fromScale(unscale, unscale) * place, true);
+        m_p.drawPicture(QPointF(0, 0), *found->m_picture);
+        m_p.setWorldTransform(before);
+        return true;
+    }
+
+    // Where no symbol is found the item still shows: a light outline of its
+    // extent, or a small square at its position, with its tag.
+    void DrawMissing(const CPidItem& item, const CPidSymbol& symbol) {
+        const QColor light = Luminance(m_sheetColor) > 0.4 ? QColor(140, 140, 140) : QColor(120, 120, 120);
+        m_p.setPen(QPen(light, std::max(1.0, 0.25 * m_pixelsPerMm)));
+        m_p.setBrush(Qt::NoBrush);
+        QRectF box;
+        if (!item.m_box.isNull() && item.m_box.width() > 0 && item.m_box.height() > 0)
+            box = m_toTarget.mapRect(item.m_box);
+        if (box.isNull() || !(box.width() < 4 * m_guard.width() && box.height() < 4 * m_guard.height())) {
+            const QPointF at = m_toTarget.map(item.m_placement.m_location);
+            const double side = std::max(3.0 * m_pixelsPerMm, 3.0);
+            box = QRectF(at - QPointF(side / 2, side / 2), QSizeF(side, side));
+        }
+        if (!box.intersects(m_guard))
+            return;
+        m_p.drawRect(box);
+        const QString tag = item.m_tag.isEmpty() ? symbol.m_registration : item.m_tag;
+        const double pixels = 2.5 * m_pixelsPerMm;
+        if (tag.isEmpty() || pixels < 4)
+            return;
+        m_p.setFont(Font(pixels).m_font);
+        m_p.setPen(light);
+        m_p.drawText(box.topRight() + QPointF(pixels * 0.2, -pixels * 0.2), tag.left(64));
+    }
+
     QPen Pen(const CPidPresentation& p) const {
-        const double weight =
-            p.m_lineWeight >= 0 ? p.m_lineWeight * m_pixelsPerUnit : kDefaultWeightMm * m_pixelsPerMm;
+        double weight = kDefaultWeightMm * m_pixelsPerMm;
+        if (p.m_lineWeight >= 0) {
+            // A weight too heavy for the sheet is mostly millimetres written
+            // in a drawing of metres; beyond that it is damaged.
+            if (p.m_lineWeight * m_d.MillimetresPerUnit() <= m_maxWeightMm)
+                weight = p.m_lineWeight * m_pixelsPerUnit;
+            else if (p.m_lineWeight <= m_maxWeightMm)
+                weight = p.m_lineWeight * m_pixelsPerMm;
+        }
         const double width = std::max(weight, m_minWidth);
         QPen pen(CPidPainter::StrokeColor(p.m_color, m_sheetColor), width, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
         if (p.m_lineType != CPidPresentation::Solid) {
-            // Dashes sized on the sheet, in units of the pen's width.
-            const double dash = std::max(3.0 * m_pixelsPerMm, 4.0) / width;
-            const double gap = std::max(1.5 * m_pixelsPerMm, 2.5) / width;
-            const double dot = std::max(0.3 * m_pixelsPerMm, 1.0) / width;
-            QVector<qreal> pattern;
-            switch (p.m_lineType) {
-            case CPidPresentation::Dotted:
-                pattern = {dot, gap};
-                break;
-            case CPidPresentation::DashDot:
-                pattern = {dash, gap, dot, gap};
-                break;
-            case CPidPresentation::DashDotDot:
-                pattern = {dash, gap, dot, gap, dot, gap};
-                break;
-            default:
-                pattern = {dash, gap};
-                break;
-            }
+            // Dashes sized on the sheet, in units of the pen's width, never
+            // shorter than a few pixels.
+            QVector<qreal> pattern = CPidPainter::DashPatternMm(p.m_lineType);
+            for (int i = 0; i < pattern.size(); ++i)
+                pattern[i] = std::max(pattern[i] * m_pixelsPerMm, i % 2 ? 2.5 : 1.0) / width;
             pen.setCapStyle(Qt::FlatCap);
             pen.setDashPattern(pattern);
         }
@@ -189,7 +273,6 @@ private:
         entry.m_font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
         entry.m_font.setPointSizeF(std::pow(1.02, step) * 72.0 / m_dpi);
         entry.m_font.setHintingPreference(QFont::PreferNoHinting);
-        entry.m_font.setStretch(86);
         const QFontMetricsF metrics(entry.m_font, m_p.device());
         entry.m_ascent = metrics.ascent();
         entry.m_capHeight = metrics.capHeight() > 0 ? metrics.capHeight() : metrics.ascent() * 0.7;
@@ -205,21 +288,60 @@ private:
             angle = std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
         const QPointF anchorLocal = text.m_frame.m_location;
         const QPointF anchor = t.map(anchorLocal);
-        const QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
+        QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
         const QPointF up = t.map(anchorLocal + QPointF(-std::sin(angle), std::cos(angle))) - anchor;
-        const double pixels = text.m_height * std::hypot(up.x(), up.y());
+        double pixels = text.m_height * std::hypot(up.x(), up.y());
         // Too small to see, or absurdly large.
         if (!(pixels >= 1.0) || pixels > 4 * std::max(m_sheetRect.width(), m_sheetRect.height()))
             return;
         const double reach = pixels * (text.m_text.size() + 2);
         if (!m_guard.adjusted(-reach, -reach, reach, reach).contains(anchor))
             return;
-        const CFontEntry& font = Font(pixels);
+        // Kept readable as the exporters draw it: a text that would read
+        // downwards-left, (90, 270] degrees on the sheet, is turned by half a
+        // turn about its box.
+        CPidPrimitive::EHorizontal horizontal = text.m_horizontal;
+        CPidPrimitive::EVertical vertical = text.m_vertical;
+        double sheetDegrees = std::fmod(std::atan2(-along.y(), along.x()) * 180 / kPi + 360, 360);
+        if (sheetDegrees > 90 + 1e-6 && sheetDegrees <= 270 + 1e-6) {
+            along = -along;
+            horizontal = horizontal == CPidPrimitive::Left    ? CPidPrimitive::Right
+                         : horizontal == CPidPrimitive::Right ? CPidPrimitive::Left
+                                                              : horizontal;
+            vertical = vertical == CPidPrimitive::Top      ? CPidPrimitive::Bottom
+                       : vertical == CPidPrimitive::Bottom ? CPidPrimitive::Top
+                                                           : vertical;
+        }
         const QStringList lines = text.m_text.split(QLatin1Char('\n'));
+        // The box the file gives decides the size: the width along the
+        // text, the height across it (a little wider or narrower glyphs
+        // make up for a font other than the writer's).
+        double stretch = kCondensed;
+        const double alongPixels = BoxAlong(text, t, along);
+        if (alongPixels > 0) {
+            const CFontEntry& natural = Font(pixels);
+            double width = 0;
+            for (const QString& line : lines)
+                width = std::max(width, QFontMetricsF(natural.m_font, m_p.device()).horizontalAdvance(line) *
+                                            kCondensed);
+            const double acrossPixels = BoxAcross(text, t, along);
+            if (width > 0) {
+                // A width alone keeps the height and makes the glyphs wider
+                // or narrower.
+                const double fit = alongPixels / width;
+                double size = 1;
+                if (acrossPixels > 0)
+                    size = std::min(fit, acrossPixels / (natural.m_lineSpacing * lines.size()));
+                size = std::clamp(size, 0.5, 3.0);
+                stretch = kCondensed * std::clamp(fit / size, 0.7, 1.6);
+                pixels *= size;
+            }
+        }
+        const CFontEntry& font = Font(pixels);
         const QFontMetricsF metrics(font.m_font, m_p.device());
         const double block = font.m_lineSpacing * (lines.size() - 1);
         double baseline = 0; // of the first line, below the anchor
-        switch (text.m_vertical) {
+        switch (vertical) {
         case CPidPrimitive::Top:
             baseline = font.m_ascent;
             break;
@@ -233,29 +355,93 @@ private:
         m_p.save();
         m_p.translate(anchor);
         m_p.rotate(std::atan2(along.y(), along.x()) * 180 / kPi);
+        m_p.scale(stretch, 1);
         m_p.setFont(font.m_font);
         m_p.setPen(CPidPainter::StrokeColor(presentation.m_color, m_sheetColor));
         for (const QString& line : lines) {
             double x = 0;
-            if (text.m_horizontal != CPidPrimitive::Left) {
+            if (horizontal != CPidPrimitive::Left) {
                 const double width = metrics.horizontalAdvance(line);
-                x = text.m_horizontal == CPidPrimitive::Center ? -width / 2 : -width;
+                x = horizontal == CPidPrimitive::Center ? -width / 2 : -width;
             }
             m_p.drawText(QPointF(x, baseline), line);
             baseline += font.m_lineSpacing;
         }
         m_p.restore();
+        ++m_counts.m_texts;
+    }
+
+    // The pixels of the text's box along its direction and across it; 0
+    // when the file gives none to go by. A box counts where its height is
+    // about the text's (some writers give one twice as high, loosely round
+    // the text), a width only where it is plainly the string's (some give
+    // one character's).
+    bool UseBox(const CPidPrimitive& text, const QTransform& t, const QPointF& along, QRectF& box) const {
+        if (text.m_box.isNull())
+            return false;
+        box = t.mapRect(text.m_box);
+        if (std::fabs(along.x()) < std::fabs(along.y()))
+            box = QRectF(box.top(), box.left(), box.height(), box.width());
+        const QPointF o = t.map(QPointF(0, 0)), h = t.map(QPointF(0, text.m_height)) - o;
+        const double lines = text.m_text.count(QLatin1Char('\n')) + 1;
+        const double ratio = box.height() / (std::hypot(h.x(), h.y()) * lines);
+        return ratio >= 0.8 && ratio <= 1.5;
+    }
+    double BoxAlong(const CPidPrimitive& text, const QTransform& t, const QPointF& along) const {
+        QRectF box;
+        if (UseBox(text, t, along, box))
+            return box.width();
+        if (text.m_width < 1.5 * text.m_height)
+            return 0;
+        const QPointF o = t.map(QPointF(0, 0)), x = t.map(QPointF(text.m_width, 0)) - o;
+        return std::hypot(x.x(), x.y());
+    }
+    double BoxAcross(const CPidPrimitive& text, const QTransform& t, const QPointF& along) const {
+        QRectF box;
+        return UseBox(text, t, along, box) ? box.height() : 0;
+    }
+
+    struct CRunSymbol {
+        std::shared_ptr<const CSymbolSvg> m_svg;
+        std::shared_ptr<QPicture> m_picture;
+    };
+
+    // The thread's own picture of a symbol: playing one picture on two
+    // threads at once is not safe, and making one checks its data, which
+    // costs more than a small symbol's drawing.
+    static std::shared_ptr<QPicture> ThreadPicture(const std::shared_ptr<const CSymbolSvg>& svg) {
+        struct CKept {
+            std::shared_ptr<const CSymbolSvg> m_svg; // keeps the key alive
+            std::shared_ptr<QPicture> m_picture;     // and runs keep theirs
+        };
+        thread_local std::map<const CSymbolSvg*, CKept> pictures;
+        auto it = pictures.find(svg.get());
+        if (it != pictures.end())
+            return it->second.m_picture;
+        // Symbols read anew leave old ones here: a bound keeps it small.
+        if (pictures.size() >= 4096)
+            pictures.clear();
+        CKept& kept = pictures[svg.get()];
+        kept.m_svg = svg;
+        kept.m_picture = std::make_shared<QPicture>();
+        kept.m_picture->setData(svg->m_picture.constData(), static_cast<uint>(svg->m_picture.size()));
+        return kept.m_picture;
     }
 
     const CPidDrawing& m_d;
     QPainter& m_p;
     double m_minWidth;
+    const QStringList& m_folders;
+    CSymbolLibrary& m_library;
+    QHash<QString, CRunSymbol> m_symbols;
+    CPidPaintCounts m_counts;
     QTransform m_toTarget;
     QRectF m_sheetRect;
     QRectF m_guard;
     QColor m_sheetColor;
     double m_pixelsPerUnit = 1;
     double m_pixelsPerMm = 1;
+    double m_maxWeightMm = kMaxWeightMm;
     int m_dpi = 96;
     std::vector<QPointF> m_mapped;
     std::vector<QPointF> m_clipped;
@@ -276,6 +462,29 @@ QTransform CPidPainter::SheetToTarget(const QRectF& sheet, const QRectF& target)
     return QTransform(scale, 0, 0, -scale, left - sheet.left() * scale, top + sheet.bottom() * scale);
 }
 
+QVector<qreal> CPidPainter::DashPatternMm(CPidPresentation::ELineType type) {
+    constexpr qreal dot = 0.3, shortDash = 1.5, dash = 3, longDash = 6, gap = 1.5;
+    switch (type) {
+    case CPidPresentation::Solid:
+        return {};
+    case CPidPresentation::Dotted:
+        return {dot, gap};
+    case CPidPresentation::Dashed:
+        return {dash, gap};
+    case CPidPresentation::LongDash:
+        return {longDash, gap};
+    case CPidPresentation::LongShort:
+        return {longDash, gap, shortDash, gap};
+    case CPidPresentation::ShortDash:
+        return {shortDash, gap};
+    case CPidPresentation::LongShortShort:
+        return {longDash, gap, shortDash, gap, shortDash, gap};
+    case CPidPresentation::DashShort:
+        return {dash, gap, shortDash, gap};
+    }
+    return {};
+}
+
 QColor CPidPainter::StrokeColor(const QColor& stroke, const QColor& sheet) {
     if (Contrast(stroke, sheet) >= 1.6)
         return stroke;
@@ -290,9 +499,12 @@ QColor CPidPainter::StrokeColor(const QColor& stroke, const QColor& sheet) {
                             0.5f + stroke.blueF() * 0.5f);
 }
 
-void CPidPainter::Paint(const CPidDrawing& drawing, QPainter& painter, const QRectF& target) const {
+CPidPaintCounts CPidPainter::Paint(const CPidDrawing& drawing, QPainter& painter,
+                                   const QRectF& target) const {
     if (!painter.isActive() || target.width() <= 0 || target.height() <= 0)
-        return;
-    CPaintRun run(drawing, painter, target, m_minLineWidth);
+        return {};
+    CPaintRun run(drawing, painter, target, m_minLineWidth, m_symbolFolders,
+                  m_library ? *m_library : CSymbolLibrary::Shared());
     run.Run();
+    return run.Counts();
 }

@@ -23,8 +23,10 @@ enum class ERole : std::uint8_t {
     PlantInformation,
     Drawing,
     Extent,
+    BoxExtent, // a Text's or an item's own box
     Catalogue,
     Symbol,
+    SymbolAttributes, // a catalogue entry's GenericAttributes
     Item,
     Position,
     Primitive,
@@ -33,9 +35,10 @@ enum class ERole : std::uint8_t {
 
 struct CFrame {
     ERole m_role = ERole::Plain;
-    ERole m_ownerRole = ERole::Plain; // a Position's owner
-    std::uint32_t m_index = 0;        // item or primitive
-    std::uint32_t m_presentation = 0; // what primitives below inherit
+    ERole m_ownerRole = ERole::Plain;   // a Position's owner
+    std::uint32_t m_index = 0;          // item or primitive
+    std::uint32_t m_presentation = 0;   // what primitives below inherit
+    std::uint32_t m_firstPrimitive = 0; // an item's: primitives read since belong to it
 };
 
 bool Number(QStringView text, double& value, double limit = kMaxCoordinate) {
@@ -74,18 +77,23 @@ bool Is(QStringView name, QStringView what) {
 }
 
 CPidPresentation::ELineType LineType(QStringView text) {
+    using P = CPidPresentation;
     const QString t = text.trimmed().toString().toLower();
-    if (t.isEmpty() || t == u"0" || t == u"solid" || t == u"continuous")
-        return CPidPresentation::Solid;
-    if (t == u"1" || t.startsWith(u"dot"))
-        return CPidPresentation::Dotted;
-    if (t == u"3" || t == u"dashdot" || t == u"dash dot" || t == u"center" || t == u"centre")
-        return CPidPresentation::DashDot;
-    if (t == u"4" || t == u"dashdotdot" || t == u"dash dot dot" || t == u"phantom")
-        return CPidPresentation::DashDotDot;
-    if (t == u"2" || t.startsWith(u"dash") || t == u"hidden")
-        return CPidPresentation::Dashed;
-    return CPidPresentation::Solid;
+    bool number = false;
+    const int n = t.toInt(&number);
+    if (number)
+        return n >= 0 && n <= P::DashShort ? static_cast<P::ELineType>(n) : P::Solid;
+    if (t.isEmpty() || t == u"solid" || t == u"continuous")
+        return P::Solid;
+    if (t.startsWith(u"dot"))
+        return P::Dotted;
+    if (t == u"dashdot" || t == u"dash dot" || t == u"center" || t == u"centre")
+        return P::LongShort;
+    if (t == u"dashdotdot" || t == u"dash dot dot" || t == u"phantom")
+        return P::LongShortShort;
+    if (t.startsWith(u"dash") || t == u"hidden")
+        return P::Dashed;
+    return P::Solid;
 }
 
 class CParse {
@@ -102,6 +110,7 @@ private:
     std::uint32_t AddPrimitive(CPidPrimitive::EKind kind, const CFrame& parent, bool filled);
     void ReadText(const QXmlStreamAttributes& a, CPidPrimitive& text);
     CPidPlacement* PlacementOf(ERole role, std::uint32_t index);
+    void MoveLocalGeometry(const CFrame& frame);
 
     const CPreviewLimits& m_limits;
     CPidDrawing& m_d;
@@ -111,6 +120,7 @@ private:
     // The catalogue entry being read.
     bool m_inSymbol = false;
     QString m_symbolName;
+    QString m_symbolRegistration;
     std::uint32_t m_symbolFirst = 0;
     bool m_unitsGiven = false;
 };
@@ -204,9 +214,13 @@ std::uint32_t CParse::AddPrimitive(CPidPrimitive::EKind kind, const CFrame& pare
 
 void CParse::ReadText(const QXmlStreamAttributes& a, CPidPrimitive& text) {
     text.m_text = a.value(L1("String")).toString();
+    // Writers break lines with carriage returns (&#xD;), line feeds or both.
+    text.m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.m_text.size() > m_limits.m_maxTextLength)
         text.m_text.truncate(m_limits.m_maxTextLength);
     text.m_height = std::fabs(NumberOr(a, L1("Height"), 0));
+    text.m_width = std::fabs(NumberOr(a, L1("Width"), 0));
     double angle = 0;
     if (Number(a.value(L1("TextAngle")), angle, 1e6)) {
         text.m_textAngle = angle;
@@ -260,22 +274,33 @@ bool CParse::Start(QString& error) {
         m_stack.push_back(frame);
         return true;
     }
-    if (role == ERole::Extent) {
+    if (role == ERole::Extent || role == ERole::BoxExtent) {
         const QXmlStreamAttributes a = m_reader.attributes();
+        QRectF& box = role == ERole::Extent               ? m_d.m_extent
+                      : parent.m_ownerRole == ERole::Item ? m_d.m_items[parent.m_index].m_box
+                                                          : m_d.m_primitives[parent.m_index].m_box;
         double x = 0, y = 0;
         if (Number(a.value(L1("X")), x) && Number(a.value(L1("Y")), y)) {
             if (Is(name, u"Min"))
-                m_d.m_extent.setTopLeft(QPointF(x, y));
+                box.setTopLeft(QPointF(x, y));
             else if (Is(name, u"Max"))
-                m_d.m_extent.setBottomRight(QPointF(x, y));
+                box.setBottomRight(QPointF(x, y));
         }
         frame.m_role = ERole::Ignore;
         m_stack.push_back(frame);
         return true;
     }
 
-    if (Is(name, u"GenericAttributes") || Is(name, u"ConnectionPoints") || Is(name, u"Association") ||
-        Is(name, u"PersistentID") || Is(name, u"MetaData")) {
+    if (role == ERole::Symbol && Is(name, u"GenericAttributes")) {
+        frame.m_role = ERole::SymbolAttributes;
+    } else if (role == ERole::SymbolAttributes) {
+        const QXmlStreamAttributes a = m_reader.attributes();
+        if (Is(name, u"GenericAttribute") && m_symbolRegistration.isEmpty() &&
+            a.value(L1("Name")).compare(u"SymbolRegistrationNumberAssignmentClass", Qt::CaseInsensitive) == 0)
+            m_symbolRegistration = a.value(L1("Value")).trimmed().left(200).toString();
+        frame.m_role = ERole::Ignore;
+    } else if (Is(name, u"GenericAttributes") || Is(name, u"ConnectionPoints") || Is(name, u"Association") ||
+               Is(name, u"PersistentID") || Is(name, u"MetaData")) {
         frame.m_role = ERole::Ignore;
     } else if (Is(name, u"Presentation")) {
         ReadPresentation(m_reader.attributes(), parent);
@@ -323,6 +348,12 @@ bool CParse::Start(QString& error) {
                 m_d.m_units = distance;
         }
         frame.m_role = ERole::Ignore;
+    } else if (Is(name, u"Extent") &&
+               (role == ERole::Item || (role == ERole::Primitive &&
+                                        m_d.m_primitives[parent.m_index].m_kind == CPidPrimitive::Text))) {
+        frame.m_role = ERole::BoxExtent;
+        frame.m_ownerRole = role;
+        frame.m_index = parent.m_index;
     } else if (Is(name, u"Extent")) {
         // The drawing's extent is the sheet; the model's is a fallback.
         const bool sheet = role == ERole::Drawing || (role == ERole::Root && !m_d.m_hasExtent);
@@ -343,6 +374,7 @@ bool CParse::Start(QString& error) {
     } else if (role == ERole::Catalogue) {
         m_inSymbol = true;
         m_symbolName = m_reader.attributes().value(L1("ComponentName")).toString();
+        m_symbolRegistration.clear();
         m_symbolFirst = static_cast<std::uint32_t>(m_d.m_primitives.size());
         frame.m_role = ERole::Symbol;
     } else if (Is(name, u"Line") || Is(name, u"PolyLine") || Is(name, u"CenterLine") || Is(name, u"Shape")) {
@@ -386,14 +418,19 @@ bool CParse::Start(QString& error) {
         placement.m_scaleX = NumberOr(a, L1("X"), 1, kMaxScale);
         placement.m_scaleY = NumberOr(a, L1("Y"), 1, kMaxScale);
         frame.m_role = ERole::Ignore;
-    } else if (!m_inSymbol && m_reader.attributes().hasAttribute(L1("ComponentName"))) {
+    } else if (!m_inSymbol && (m_reader.attributes().hasAttribute(L1("ComponentName")) ||
+                               m_reader.attributes().hasAttribute(L1("ID")))) {
+        // Items name their symbol; some writers draw an item's geometry
+        // right under it and name none.
         const QXmlStreamAttributes a = m_reader.attributes();
         CPidItem item;
         item.m_componentName = a.value(L1("ComponentName")).toString();
         item.m_element = name.toString();
         item.m_id = a.value(L1("ID")).left(m_limits.m_maxTextLength).toString();
+        item.m_tag = a.value(L1("TagName")).trimmed().left(m_limits.m_maxTextLength).toString();
         frame.m_role = ERole::Item;
         frame.m_index = static_cast<std::uint32_t>(m_d.m_items.size());
+        frame.m_firstPrimitive = static_cast<std::uint32_t>(m_d.m_primitives.size());
         m_d.m_items.push_back(std::move(item));
         m_d.m_ops.push_back({true, frame.m_index});
     }
@@ -401,15 +438,89 @@ bool CParse::Start(QString& error) {
     return true;
 }
 
+// One writer gives the lines under a label relative to the label's
+// position, and its text at the origin of the item labelled; the label's
+// own extent, in sheet coordinates, shows it. Lines that lie outside it and
+// inside it once moved by the position are moved; a text without a box of
+// its own that stands outside it is put at the label's position.
+void CParse::MoveLocalGeometry(const CFrame& frame) {
+    const CPidItem& item = m_d.m_items[frame.m_index];
+    if (!item.m_hasPosition || item.m_box.isNull())
+        return;
+    const double reach = 0.02 * std::max({item.m_box.width(), item.m_box.height(), 1e-9});
+    const QRectF box = item.m_box.adjusted(-reach, -reach, reach, reach);
+    const QPointF by = item.m_placement.m_location;
+    std::vector<std::uint32_t> lines, texts;
+    bool moveLines = true;
+    for (auto i = frame.m_firstPrimitive; i < m_d.m_primitives.size(); ++i) {
+        const CPidPrimitive& p = m_d.m_primitives[i];
+        if (p.m_kind == CPidPrimitive::Text) {
+            if (p.m_box.isNull() && !box.contains(p.m_frame.m_location))
+                texts.push_back(i);
+            continue;
+        }
+        if (p.m_kind != CPidPrimitive::Polyline && p.m_kind != CPidPrimitive::Polygon)
+            continue;
+        bool outside = true, inside = true;
+        for (std::uint32_t k = 0; k < p.m_pointCount; ++k) {
+            const QPointF& point = m_d.m_points[p.m_firstPoint + k];
+            outside = outside && !box.contains(point);
+            inside = inside && box.contains(point + by);
+        }
+        moveLines = moveLines && outside && inside;
+        lines.push_back(i);
+    }
+    if (!moveLines || lines.empty())
+        return; // the item's lines are on the sheet already
+    for (const std::uint32_t i : lines) {
+        const CPidPrimitive& p = m_d.m_primitives[i];
+        for (std::uint32_t k = 0; k < p.m_pointCount; ++k)
+            m_d.m_points[p.m_firstPoint + k] += by;
+    }
+    for (const std::uint32_t i : texts)
+        m_d.m_primitives[i].m_frame.m_location = by;
+}
+
 void CParse::End() {
     const CFrame frame = m_stack.back();
     m_stack.pop_back();
+    if (frame.m_role == ERole::Primitive) {
+        // A box that is no box, or lies away from its text's anchor, is
+        // none: some writers give boxes offset far from their texts.
+        CPidPrimitive& p = m_d.m_primitives[frame.m_index];
+        if (p.m_kind == CPidPrimitive::Text) {
+            QRectF& box = p.m_box;
+            box = box.normalized();
+            const double reach = std::max(box.width(), box.height());
+            if (!(box.width() > 0 && box.height() > 0) ||
+                !box.adjusted(-reach, -reach, reach, reach).contains(p.m_frame.m_location))
+                box = QRectF();
+        }
+    }
+    if (frame.m_role == ERole::Item) {
+        QRectF& box = m_d.m_items[frame.m_index].m_box;
+        box = box.normalized();
+        if (!(box.width() > 0 || box.height() > 0))
+            box = QRectF();
+        MoveLocalGeometry(frame);
+        // One writer gives the radius of an arc drawn right under a scaled
+        // item in the symbol's units: the item's scale makes it an ellipse.
+        const CPidPlacement& placement = m_d.m_items[frame.m_index].m_placement;
+        for (auto i = frame.m_firstPrimitive; i < m_d.m_primitives.size(); ++i) {
+            CPidPrimitive& p = m_d.m_primitives[i];
+            if (p.m_kind == CPidPrimitive::Arc && !p.m_itemScaled) {
+                p.m_frame.m_scaleX = placement.m_scaleX;
+                p.m_frame.m_scaleY = placement.m_scaleY;
+                p.m_itemScaled = true;
+            }
+        }
+    }
     if (frame.m_role == ERole::Symbol) {
         m_inSymbol = false;
         const auto count = static_cast<std::uint32_t>(m_d.m_primitives.size()) - m_symbolFirst;
         // The first entry of a name counts.
         if (!m_symbolName.isEmpty() && !m_d.m_catalogue.contains(m_symbolName))
-            m_d.m_catalogue.insert(m_symbolName, CPidSymbol{m_symbolFirst, count});
+            m_d.m_catalogue.insert(m_symbolName, CPidSymbol{m_symbolFirst, count, m_symbolRegistration});
     }
 }
 
@@ -471,6 +582,74 @@ bool CParse::Run(const QByteArray& bytes, QString& error) {
     return true;
 }
 
+// The length of the UTF-8 sequence at i, or 0 when the bytes there are none.
+int Utf8Length(const QByteArray& bytes, qsizetype i) {
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const unsigned char b = byte(i + k);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// A file declared UTF-8 (or not declared) with a stray Latin-1 byte is
+// still the drawing: each such byte is taken as Latin-1. Returns the line of
+// the first, 0 when the bytes are sound.
+qsizetype MendUtf8(QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return 0;
+    const QByteArray head = bytes.left(256).toLower();
+    const qsizetype declared = head.startsWith("<?xml") ? head.indexOf("encoding") : -1;
+    if (declared >= 0 && head.indexOf("utf-8", declared) < 0 && head.indexOf("utf8", declared) < 0)
+        return 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = Utf8Length(bytes, i);
+        if (length == 0)
+            break;
+        i += length;
+    }
+    if (i >= bytes.size())
+        return 0;
+    const qsizetype line = bytes.left(i).count('\n') + 1;
+    QByteArray mended = bytes.left(i);
+    mended.reserve(bytes.size() + 64);
+    while (i < bytes.size()) {
+        const int length = Utf8Length(bytes, i);
+        if (length > 0) {
+            mended.append(bytes.constData() + i, length);
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i++]);
+        mended.append(static_cast<char>(0xC0 | (byte >> 6)));
+        mended.append(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+    bytes = mended;
+    return line;
+}
+
 } // namespace
 
 double CPidReader::MillimetresPerUnit(const QString& units) {
@@ -499,11 +678,16 @@ bool CPidReader::Read(const QByteArray& bytes, CPidDrawing& drawing, QString& er
         error = QStringLiteral("the file is empty");
         return false;
     }
+    QByteArray text = bytes;
+    const qsizetype badLine = MendUtf8(text);
     CParse parse(m_limits, drawing);
-    if (!parse.Run(bytes, error)) {
+    if (!parse.Run(text, error)) {
         drawing = CPidDrawing();
         return false;
     }
+    if (badLine > 0)
+        drawing.m_notes << QStringLiteral("bytes that are not UTF-8 were read as Latin-1 (first on line %1)")
+                               .arg(badLine);
     return true;
 }
 

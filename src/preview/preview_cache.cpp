@@ -1,13 +1,17 @@
 #include "preview/preview_cache.h"
 
+#include "preview/symbol_library.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
-CPreviewKey CPreviewKey::For(const QString& path, const QSize& pixels) {
+CPreviewKey CPreviewKey::For(const QString& path, const QSize& pixels, const QStringList& symbolFolders) {
     const QFileInfo info(path);
     CPreviewKey key;
     key.m_path = info.absoluteFilePath();
     key.m_pixels = pixels;
+    if (!symbolFolders.isEmpty())
+        key.m_symbols = CSymbolLibrary::Shared().Stamp(symbolFolders);
     if (info.exists()) {
         key.m_size = info.size();
         key.m_modified = info.lastModified().toMSecsSinceEpoch();
@@ -17,7 +21,7 @@ CPreviewKey CPreviewKey::For(const QString& path, const QSize& pixels) {
 
 size_t qHash(const CPreviewKey& key, size_t seed) {
     return qHashMulti(seed, key.m_path, key.m_size, key.m_modified, key.m_pixels.width(),
-                      key.m_pixels.height());
+                      key.m_pixels.height(), key.m_symbols);
 }
 
 qint64 CPreviewCache::Cost(const CPreviewImage& preview) {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <list>
 #include <utility>
@@ -19,13 +20,16 @@ struct CPreviewKey {
     qint64 m_size = -1;
     qint64 m_modified = 0; // milliseconds since the epoch
     QSize m_pixels;
+    QString m_symbols; // the symbol folders and their stamps
 
     bool operator==(const CPreviewKey& other) const {
         return m_path == other.m_path && m_size == other.m_size && m_modified == other.m_modified &&
-               m_pixels == other.m_pixels;
+               m_pixels == other.m_pixels && m_symbols == other.m_symbols;
     }
-    // The key of a file as it is on disk now, for a box in device pixels.
-    static CPreviewKey For(const QString& path, const QSize& pixels);
+    // The key of a file as it is on disk now, for a box in device pixels,
+    // drawn with symbols from the folders.
+    static CPreviewKey For(const QString& path, const QSize& pixels,
+                           const QStringList& symbolFolders = QStringList());
 };
 
 size_t qHash(const CPreviewKey& key, size_t seed = 0);

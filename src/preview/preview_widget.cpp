@@ -1,5 +1,7 @@
 #include "preview/preview_widget.h"
 
+#include "preview/symbol_library.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -47,7 +49,8 @@ CPreviewWidget::~CPreviewWidget() {
 void CPreviewWidget::SetFile(const QString& path) {
     if (path == m_path && (m_shown.Ok() || !m_shown.m_error.isEmpty() || m_watcher.isRunning())) {
         // The same file again: only a change on disk draws it anew.
-        const CPreviewKey key = CPreviewKey::For(path, Box() * devicePixelRatioF());
+        const CPreviewKey key =
+            CPreviewKey::For(path, Box() * devicePixelRatioF(), CSymbolLibrary::SettingFolders());
         if (key == m_pendingKey)
             return;
     }
@@ -91,7 +94,9 @@ void CPreviewWidget::Request() {
     }
     const qreal ratio = devicePixelRatioF();
     const QSize box = Box();
-    const CPreviewKey key = CPreviewKey::For(m_path, box * ratio);
+    // The settings are read here, on the interface thread.
+    const QStringList folders = CSymbolLibrary::SettingFolders();
+    const CPreviewKey key = CPreviewKey::For(m_path, box * ratio, folders);
     m_pendingKey = key;
     CPreviewImage cached;
     if (CPreviewCache::Shared().Find(key, cached)) {
@@ -105,11 +110,11 @@ void CPreviewWidget::Request() {
     const std::shared_ptr<std::atomic<int>> ticket = m_ticket;
     const int wanted = ticket->load();
     const QString path = m_path;
-    RenderPool().start([promise, ticket, wanted, path, box, ratio] {
+    RenderPool().start([promise, ticket, wanted, path, box, ratio, folders] {
         CPreviewImage result;
         // Skipped when the widget has moved on meanwhile.
         if (ticket->load() == wanted)
-            result = CPidPreview::RenderFile(path, box, ratio);
+            result = CPidPreview::RenderFile(path, box, ratio, CPreviewLimits(), folders);
         promise->addResult(result);
         promise->finish();
     });
@@ -133,7 +138,9 @@ void CPreviewWidget::OnRendered() {
 void CPreviewWidget::Show(const CPreviewImage& preview) {
     m_shown = preview;
     m_stale = false;
-    setToolTip(preview.Ok() ? preview.Summary() : Message());
+    // What the reader put right goes with the summary.
+    setToolTip(preview.Ok() ? (QStringList{preview.Summary()} + preview.m_notes).join(QLatin1Char('\n'))
+                            : Message());
     update();
     emit PreviewChanged();
 }

@@ -76,7 +76,7 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     EXPECT_TRUE(preview->isVisibleTo(&window));
     EXPECT_TRUE(pane->Details().contains(QStringLiteral("File: pump.xml")));
     EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol: PMP\nType: CENT")));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 symbol")))
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 item, 1 symbol drawn (1 from the file")))
         << pane->Details().toStdString();
     // The page the tree wrote is there too.
     EXPECT_EQ(window.Properties()->toPlainText().trimmed(), QStringLiteral("Feed pump"));

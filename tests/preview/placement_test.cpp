@@ -130,3 +130,53 @@ TEST(PlacementTest, PrimitivesUnderAnItemAreInSheetCoordinates) {
     EXPECT_TRUE(r.Ink(80, 90)); // the L, turned up from (80, 80)
     EXPECT_TRUE(r.Ink(75, 80));
 }
+
+TEST(PlacementTest, ArcsUnderAScaledItemTakeItsScale) {
+    // A vessel head written as an arc of radius 10 in the symbol's units
+    // right under an item scaled 2 x 3: half an ellipse 20 wide and 30 high.
+    const QString head =
+        QStringLiteral("<TrimmedCurve StartAngle=\"0\" EndAngle=\"180\"><Circle Radius=\"10\">%1</Circle>"
+                       "</TrimmedCurve>")
+            .arg(Position(50, 50));
+    // Whether or not the item names a symbol.
+    for (const char* item : {"ComponentName=\"V\"", "ID=\"E1\""}) {
+        SCOPED_TRACE(item);
+        const CRendered r =
+            Render(PidDocument(QStringLiteral("<Equipment %1>%2<Scale X=\"2\" Y=\"3\"/>%3</Equipment>")
+                                   .arg(QString::fromLatin1(item), Position(50, 40), head)));
+        ASSERT_TRUE(r.m_ok);
+        EXPECT_TRUE(r.Ink(70, 50));
+        EXPECT_TRUE(r.Ink(30, 50));
+        EXPECT_TRUE(r.Ink(50, 80));
+        EXPECT_FALSE(r.Ink(50, 60, 2));
+    }
+    // Outside a scaled item an arc keeps its radius.
+    const CRendered plain = Render(PidDocument(head));
+    EXPECT_TRUE(plain.Ink(50, 60));
+    EXPECT_FALSE(plain.Ink(70, 50, 2));
+}
+
+TEST(PlacementTest, LabelLinesGivenRelativeToTheLabelAreMovedOntoIt) {
+    // The label's extent is on the sheet, its underline relative to its
+    // position and its text at the origin of what it labels.
+    const QString label =
+        QStringLiteral("<Label ID=\"L1\" ComponentName=\"Tag\"><Extent><Min X=\"40\" Y=\"46\"/>"
+                       "<Max X=\"60\" Y=\"46\"/></Extent>%1%2%3</Label>")
+            .arg(Position(50, 50), PolyLine({{-10, -4}, {10, -4}}),
+                 TextAt(QStringLiteral("T-1"), 10, 10, 4, QStringLiteral("Justification=\"CenterCenter\"")));
+    const CRendered r = Render(PidDocument(label));
+    ASSERT_TRUE(r.m_ok);
+    EXPECT_TRUE(r.Ink(45, 46));
+    EXPECT_FALSE(r.Ink(0, 46, 2));
+    EXPECT_FALSE(r.Ink(10, 10, 3));
+    EXPECT_TRUE(QRectF(39, 44, 22, 10).contains(r.InkBounds()));
+    // Lines already on the sheet, inside the extent, stay, and so does the text.
+    const QString placed =
+        QStringLiteral("<Label ID=\"L1\"><Extent><Min X=\"40\" Y=\"46\"/><Max X=\"60\" Y=\"46\"/></Extent>"
+                       "%1%2%3</Label>")
+            .arg(Position(50, 50), PolyLine({{40, 46}, {60, 46}}), TextAt(QStringLiteral("T-1"), 10, 10, 4));
+    const CRendered kept = Render(PidDocument(placed));
+    EXPECT_TRUE(kept.Ink(50, 46));
+    EXPECT_FALSE(kept.Ink(90, 42, 2));
+    EXPECT_TRUE(kept.Ink(12, 11, 2));
+}

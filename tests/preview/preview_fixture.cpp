@@ -41,6 +41,15 @@ QString Position(double x, double y, double rx, double ry, int axisZ) {
         .arg(axisZ);
 }
 
+QString TextAt(const QString& string, double x, double y, double height, const QString& attributes,
+               const QString& children) {
+    return QStringLiteral(
+               "<Text String=\"%1\" Height=\"%2\" %3><Presentation R=\"0\" G=\"0\" B=\"0\"/>%4%5</Text>")
+        .arg(string)
+        .arg(height)
+        .arg(attributes, children, Position(x, y));
+}
+
 QString PolyLine(std::initializer_list<QPointF> points, const QString& presentation) {
     QString text = QStringLiteral("<PolyLine NumPoints=\"%1\">%2").arg(points.size()).arg(presentation);
     for (const QPointF& p : points)
@@ -99,6 +108,7 @@ CRendered Render(const QByteArray& document, int width) {
     if (!r.m_ok)
         return r;
     const CPreviewImage preview = CPidPreview::Render(r.m_drawing, QSize(width, 0));
+    r.m_preview = preview;
     // On white, as the sheet lies on a pane.
     r.m_image = QImage(preview.m_image.size(), QImage::Format_RGB32);
     r.m_image.fill(Qt::white);

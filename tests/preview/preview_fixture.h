@@ -3,6 +3,7 @@
 #pragma once
 
 #include "preview/pid_drawing.h"
+#include "preview/pid_preview.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -20,6 +21,9 @@ PidDocument(const QString& body, const QString& catalogue = QString(),
 
 // <Position> with a location, reference and axis Z.
 QString Position(double x, double y, double rx = 1, double ry = 0, int axisZ = 1);
+// A Text of the height at a point, with more attributes and children.
+QString TextAt(const QString& string, double x, double y, double height,
+               const QString& attributes = QString(), const QString& children = QString());
 // A PolyLine through the points, optionally with a presentation.
 QString PolyLine(std::initializer_list<QPointF> points, const QString& presentation = QString());
 
@@ -28,7 +32,8 @@ struct CRendered {
     QString m_error;
     CPidDrawing m_drawing;
     QImage m_image;
-    QTransform m_toImage; // sheet coordinates to image pixels
+    QTransform m_toImage;    // sheet coordinates to image pixels
+    CPreviewImage m_preview; // as rendered, before it was laid on white
 
     // A pixel within radius pixels of the sheet point that is not the
     // sheet's white.

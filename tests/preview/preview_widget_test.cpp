@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 CPreviewImage Picture(int width, int height) {
@@ -94,7 +97,9 @@ TEST_F(PreviewWidgetTest, RendersOffTheInterfaceThreadFittedAndShowsACachedFileA
     EXPECT_EQ(changed.count(), 1);
     // A square sheet in the 400 x 400 pixels inside the margins.
     EXPECT_EQ(widget.Image().size(), QSize(400, 400) * widget.devicePixelRatioF());
-    EXPECT_EQ(widget.Summary(), QStringLiteral("100 \u00d7 100 mm, 0 symbols"));
+    EXPECT_EQ(widget.Summary(),
+              QStringLiteral("100 \u00d7 100 mm, 0 items, 0 symbols drawn (0 from the file, 0 from a symbol "
+                             "library), 0 missing, 0 texts"));
     EXPECT_EQ(CPreviewCache::Shared().Count(), 1);
 
     widget.SetFile(QString());
@@ -106,7 +111,7 @@ TEST_F(PreviewWidgetTest, RendersOffTheInterfaceThreadFittedAndShowsACachedFileA
     EXPECT_EQ(CPreviewCache::Shared().Count(), 1);
 
     // Changed on disk: drawn anew.
-    WriteText("pump.xml", PidDocument(QString(), QString(), QStringLiteral("mm"),
+    WriteText("pump.xml", PidDocument(PolyLine({{10, 50}, {190, 50}}), QString(), QStringLiteral("mm"),
                                       QStringLiteral("<Min X=\"0\" Y=\"0\"/><Max X=\"200\" Y=\"100\"/>")));
     QFile file(m_pump);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -130,6 +135,10 @@ TEST_F(PreviewWidgetTest, AFileWithoutAPreviewSaysWhy) {
     widget.SetFile(QString::fromStdString(Path("gone.xml")));
     widget.WaitForRender();
     EXPECT_EQ(widget.Message(), QStringLiteral("No preview: the file does not exist"));
+    WriteText("model.xml", "<PlantModel><Equipment ID=\"E1\" TagName=\"T-1\"/></PlantModel>");
+    widget.SetFile(QString::fromStdString(Path("model.xml")));
+    widget.WaitForRender();
+    EXPECT_EQ(widget.Message(), QStringLiteral("No preview: the file has no drawing, only the plant model"));
     // Moving on before a render ends shows only the last file.
     widget.SetFile(m_pump);
     widget.SetFile(QString::fromStdString(Path("notes.xml")));
@@ -155,4 +164,45 @@ TEST(PreviewRender, FittedSizesKeepTheSheetsAspect) {
     EXPECT_EQ(CPidPreview::FittedSize(QSizeF(1, 1000), QSize(800, 0)), QSize(16, 16384));
     EXPECT_EQ(CPidPreview::FittedSize(QSizeF(1000, 1), QSize(800, 0)), QSize(800, 1));
     EXPECT_EQ(CPidPreview::FittedSize(QSizeF(0, 0), QSize(-5, -5)), QSize(1, 1));
+}
+
+TEST_F(PreviewWidgetTest, ThePaneTakesSymbolsFromTheFoldersOfTheSetting) {
+    WriteText(
+        "disc.xml",
+        PidDocument(QStringLiteral("<Equipment ComponentName=\"P\">%1</Equipment>").arg(Position(50, 50)),
+                    QStringLiteral("<Equipment ComponentName=\"P\"><GenericAttributes><GenericAttribute "
+                                   "Name=\"SymbolRegistrationNumberAssignmentClass\" Value=\"PP003A\"/>"
+                                   "</GenericAttributes></Equipment>")));
+    MakeFolder("lib");
+    SetSetting("Suite.ini", "InstallDirs", "PIDSymbolsDir", Path("lib"));
+    CPreviewWidget widget;
+    widget.resize(212, 212);
+    widget.SetFile(QString::fromStdString(Path("disc.xml")));
+    widget.WaitForRender();
+    EXPECT_TRUE(widget.Summary().contains(QStringLiteral("0 from a symbol library), 1 missing")))
+        << widget.Summary().toStdString();
+    // The symbol put into the folder later is drawn: the folder's change is
+    // a new picture, not the one kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    WriteText("lib/PP003A.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -10 20 20\">"
+                                "<circle r=\"8\" fill=\"none\" stroke=\"black\"/></svg>");
+    widget.SetFile(QString::fromStdString(Path("disc.xml")));
+    widget.WaitForRender();
+    EXPECT_TRUE(widget.Summary().contains(QStringLiteral("1 from a symbol library), 0 missing")))
+        << widget.Summary().toStdString();
+}
+
+TEST_F(PreviewWidgetTest, AStrayLatin1ByteIsNamedWithItsLine) {
+    QByteArray bytes = PidDocument(PolyLine({{10, 50}, {90, 50}}) + QStringLiteral("\n") +
+                                   TextAt(QStringLiteral("CAF#"), 20, 20, 5));
+    bytes.replace("CAF#", "CAF\xC9");
+    WriteText("latin.xml", bytes);
+    CPreviewWidget widget;
+    widget.resize(212, 212);
+    widget.SetFile(QString::fromStdString(Path("latin.xml")));
+    widget.WaitForRender();
+    ASSERT_FALSE(widget.Image().isNull()) << widget.Message().toStdString();
+    EXPECT_EQ(widget.toolTip(),
+              widget.Summary() + QStringLiteral("\nbytes that are not UTF-8 were read as Latin-1 "
+                                                "(first on line 6)"));
 }

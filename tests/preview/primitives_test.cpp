@@ -191,3 +191,42 @@ TEST(PrimitivesTest, SymbolPrimitivesWithoutPresentationTakeTheItems) {
     EXPECT_LT(c.red(), 60);
     EXPECT_GT(c.blue(), 200);
 }
+
+TEST(PrimitivesTest, LineTypesFollowTheProfilesTable) {
+    // Dash lengths in millimetres, gaps left out: 0 solid, 1 dotted,
+    // 2 dashed, 3 long dash, 4 long and short, 5 short dash, 6 long and two
+    // short, 7 dash and short.
+    using P = CPidPresentation;
+    const struct {
+        const char* lineType;
+        P::ELineType type;
+    } names[] = {{"0", P::Solid},          {"1", P::Dotted},         {"2", P::Dashed},
+                 {"3", P::LongDash},       {"4", P::LongShort},      {"5", P::ShortDash},
+                 {"6", P::LongShortShort}, {"7", P::DashShort},      {"Dashed", P::Dashed},
+                 {"Dotted", P::Dotted},    {"Center", P::LongShort}, {"Phantom", P::LongShortShort},
+                 {"Solid", P::Solid}};
+    for (const auto& n : names) {
+        const CRendered r = Sheet(
+            PolyLine({{10, 50}, {90, 50}},
+                     QStringLiteral("<Presentation LineType=\"%1\"/>").arg(QString::fromLatin1(n.lineType))));
+        ASSERT_EQ(r.m_drawing.m_presentations.size(), 2u);
+        EXPECT_EQ(r.m_drawing.m_presentations[1].m_lineType, n.type) << n.lineType;
+    }
+    auto dashes = [](P::ELineType type) {
+        const QVector<qreal> pattern = CPidPainter::DashPatternMm(type);
+        std::vector<double> out;
+        for (int i = 0; i < pattern.size(); i += 2)
+            out.push_back(pattern[i]);
+        return out;
+    };
+    EXPECT_TRUE(dashes(P::Solid).empty());
+    const double dot = dashes(P::Dotted).at(0), dash = dashes(P::Dashed).at(0);
+    const double longDash = dashes(P::LongDash).at(0), shortDash = dashes(P::ShortDash).at(0);
+    EXPECT_EQ(dashes(P::Dotted).size(), 1u);
+    EXPECT_LT(dot, shortDash);
+    EXPECT_LT(shortDash, dash);
+    EXPECT_LT(dash, longDash);
+    EXPECT_EQ(dashes(P::LongShort), (std::vector<double>{longDash, shortDash}));
+    EXPECT_EQ(dashes(P::LongShortShort), (std::vector<double>{longDash, shortDash, shortDash}));
+    EXPECT_EQ(dashes(P::DashShort), (std::vector<double>{dash, shortDash}));
+}

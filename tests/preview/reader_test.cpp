@@ -42,7 +42,10 @@ TEST(PreviewReader, UnitsGiveMillimetresPerDrawingUnit) {
     QString error;
     ASSERT_TRUE(CPidReader().Read(metres, d, error));
     const CPreviewImage preview = CPidPreview::Render(d, QSize(841, 0));
-    EXPECT_EQ(preview.Summary(), QStringLiteral("841 \u00d7 594 mm, 0 symbols"));
+    EXPECT_EQ(preview.Summary(),
+              QStringLiteral(
+                  "841 \u00d7 594 mm, 0 items, 0 symbols drawn (0 from the file, 0 from a symbol library), "
+                  "0 missing, 0 texts"));
     EXPECT_EQ(preview.m_image.size(), QSize(841, 594));
     // Line weights are drawing units too: 0.0005 m is half a millimetre.
     const CRendered r =
@@ -216,4 +219,27 @@ TEST_F(PreviewReaderTest, BadInputGivesNoPreviewAndAReason) {
     WriteText("fine.xml", whole);
     EXPECT_TRUE(CPidReader().ReadFile(QString::fromStdString(Path("fine.xml")), d, error));
     EXPECT_EQ(d.PlacedSymbolCount(), 1);
+}
+
+TEST(PreviewReader, ABytePastUtf8IsReadAsLatin1AndItsLineNamed) {
+    // A label in Latin-1 deep in a file declared UTF-8, and one right at the
+    // end of it.
+    QByteArray bytes = PidDocument(QStringLiteral("\n\n\n") + TextAt(QStringLiteral("CAF#"), 20, 50, 6) +
+                                   TextAt(QStringLiteral("OK \u00e9"), 20, 20, 6) + QStringLiteral("\n") +
+                                   TextAt(QStringLiteral("BEH#"), 20, 80, 6));
+    bytes.replace("CAF#", "CAF\xC9");
+    bytes.replace("BEH#", "BEH\xD8");
+    CPidDrawing d;
+    QString error;
+    ASSERT_TRUE(CPidReader().Read(bytes, d, error)) << error.toStdString();
+    QStringList texts;
+    for (const CPidPrimitive& p : d.m_primitives)
+        texts << p.m_text;
+    EXPECT_EQ(texts, QStringList({QStringLiteral("CAF\u00c9"), QStringLiteral("OK \u00e9"),
+                                  QStringLiteral("BEH\u00d8")}));
+    EXPECT_EQ(d.m_notes, QStringList({QStringLiteral("bytes that are not UTF-8 were read as Latin-1 "
+                                                     "(first on line 8)")}));
+    // Sound UTF-8 leaves no note.
+    ASSERT_TRUE(CPidReader().Read(PidDocument(TextAt(QStringLiteral("\u00e9"), 20, 20, 6)), d, error));
+    EXPECT_TRUE(d.m_notes.isEmpty());
 }

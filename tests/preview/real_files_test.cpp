@@ -139,3 +139,73 @@ TEST(RealFilesTest, EveryCutOfTheReferenceFileGivesAResultAndNoCrash) {
             << error.toStdString();
     }
 }
+
+TEST(RealFilesTest, TheSymbolStandardsExampleIsDrawnFromItsSymbolFolder) {
+    LOAD_OR_SKIP(bytes, "disc/DISC_EXAMPLE-02-01.xml");
+    const QString folder = DataFile("disc/symbols");
+    CPidDrawing d;
+    QString error;
+    ASSERT_TRUE(CPidReader().Read(bytes, d, error)) << error.toStdString();
+    const CPreviewImage without = CPidPreview::Render(d, QSize(3364, 0));
+    const CPreviewImage with = CPidPreview::Render(d, QSize(3364, 0), 1, {folder});
+    ASSERT_TRUE(with.Ok());
+    // All but the frame, which the folder lacks, come from it; without it
+    // every item is an outline.
+    EXPECT_EQ(with.m_counts.m_items, 119);
+    EXPECT_EQ(with.m_counts.m_fromLibrary, 118);
+    EXPECT_EQ(with.m_counts.m_missing, 1);
+    EXPECT_EQ(without.m_counts.m_missing, 119);
+    EXPECT_EQ(without.m_counts.m_fromLibrary, 0);
+    // The pump at (159, 356) is a circle of radius 8 about its origin (4
+    // pixels a millimetre).
+    const QTransform toImage =
+        CPidPainter::SheetToTarget(d.Sheet(), QRectF(QPointF(0, 0), QSizeF(with.m_image.size())));
+    auto dark = [&](const QImage& image, double x, double y) {
+        const QPoint p = toImage.map(QPointF(x, y)).toPoint();
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                darkest = std::min(darkest, qGray(image.pixel(p.x() + dx, p.y() + dy)));
+        return darkest < 128;
+    };
+    EXPECT_TRUE(dark(with.m_image, 159, 356 + 8));
+    EXPECT_TRUE(dark(with.m_image, 159, 356 - 8));
+    EXPECT_FALSE(dark(without.m_image, 159, 356 + 8));
+}
+
+TEST(RealFilesTest, TheVesselHeadsOfTheScaledTankMeetItsWalls) {
+    LOAD_OR_SKIP(bytes, "C03V01-SAG.EX01.XML");
+    const CRendered r = Render(bytes, 1188);
+    ASSERT_TRUE(r.m_ok) << r.m_error.toStdString();
+    EXPECT_EQ(r.m_drawing.Sheet(), QRectF(0, 0, 594, 420));
+    // Walls at X 120 and 200 from Y 215.8 to 324.2; the heads' crowns at
+    // the tank's origin (160, 205) and at 335, their ends on the walls.
+    for (const QPointF& p : {QPointF(160, 205), QPointF(160, 335), QPointF(120, 220), QPointF(200, 320)})
+        EXPECT_TRUE(r.Ink(p.x(), p.y(), 1)) << p.x() << "," << p.y();
+    EXPECT_FALSE(r.Ink(160, 285, 2));
+}
+
+TEST(RealFilesTest, ATightExtentAndLabelsRelativeToTheirPosition) {
+    LOAD_OR_SKIP(bytes, "E01V01-AUD.EX01.xml");
+    const CRendered r = Render(bytes, 400);
+    ASSERT_TRUE(r.m_ok) << r.m_error.toStdString();
+    // The tank fills its extent; the label's underline and tag stand on it,
+    // not at the sheet's origin.
+    EXPECT_EQ(r.m_drawing.Sheet(), QRectF(QPointF(182, 204.8177), QPointF(222, 275.129)));
+    EXPECT_TRUE(r.Ink(199, 218.46, 1));
+    EXPECT_TRUE(r.m_drawing.Sheet().adjusted(-0.5, -0.5, 0.5, 0.5).contains(r.m_drawing.ContentBounds()));
+}
+
+TEST(RealFilesTest, InstrumentTagsWithCarriageReturnsTakeTwoLines) {
+    LOAD_OR_SKIP(bytes, "C01V01-HEX.EX02.xml");
+    CPidDrawing d;
+    QString error;
+    ASSERT_TRUE(CPidReader().Read(bytes, d, error)) << error.toStdString();
+    int broken = 0;
+    for (const CPidPrimitive& p : d.m_primitives) {
+        EXPECT_FALSE(p.m_text.contains(QLatin1Char('\r')));
+        broken += p.m_text.contains(QLatin1Char('\n')) ? 1 : 0;
+    }
+    EXPECT_GT(broken, 5);
+    EXPECT_EQ(d.Sheet(), QRectF(0, 0, 0.841, 0.594));
+}

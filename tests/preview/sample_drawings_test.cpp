@@ -28,8 +28,8 @@ TEST(SampleDrawingsTest, EveryDrawingHasItsSymbolsOnItsSheet) {
         }
         int named = 0;
         for (const CPidItem& item : d.m_items) {
-            // Labels name no symbol.
-            if (item.m_element == QStringLiteral("Label"))
+            // Labels, and elements with only an ID, name no symbol.
+            if (item.m_element == QStringLiteral("Label") || item.m_componentName.isEmpty())
                 continue;
             ++named;
             EXPECT_NE(d.SymbolOf(item), nullptr) << item.m_componentName.toStdString();
