@@ -50,6 +50,12 @@ template <typename F> void Timed(benchmark::State& state, const std::string& nam
     }
 }
 
+template <typename F> double SecondsOf(F&& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 double Median(std::vector<double> samples) {
     if (samples.empty())
         return -1;
@@ -148,11 +154,6 @@ void BM_Paired(benchmark::State& state) {
     QTreeWidget floorTree;
     CHalvoCtrl smallTree, largeTree;
     const std::vector<QIcon> icons = LoadTreeImages();
-    const auto time = [](auto&& body) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     // Every tree holds its library once before timing: each timed load then
     // also empties the tree it replaces, as a reload does.
     FillFloor(floorTree, small, icons);
@@ -162,13 +163,13 @@ void BM_Paired(benchmark::State& state) {
     for (auto _ : state) {
         double floor = 0, create10 = 0, create20 = 0;
         if (turn++ % 2 == 0) {
-            floor = time([&] { FillFloor(floorTree, small, icons); });
-            create10 = time([&] { Load(smallTree, small); });
-            create20 = time([&] { Load(largeTree, large); });
+            floor = SecondsOf([&] { FillFloor(floorTree, small, icons); });
+            create10 = SecondsOf([&] { Load(smallTree, small); });
+            create20 = SecondsOf([&] { Load(largeTree, large); });
         } else {
-            create20 = time([&] { Load(largeTree, large); });
-            create10 = time([&] { Load(smallTree, small); });
-            floor = time([&] { FillFloor(floorTree, small, icons); });
+            create20 = SecondsOf([&] { Load(largeTree, large); });
+            create10 = SecondsOf([&] { Load(smallTree, small); });
+            floor = SecondsOf([&] { FillFloor(floorTree, small, icons); });
         }
         state.SetIterationTime(floor + create10 + create20);
         g_overFloor.push_back(create10 / floor);
@@ -322,11 +323,6 @@ void MillionReloads() {
     CBenchLibrary& small = Library(100000);
     CBenchLibrary& large = Library(1000000);
     const std::vector<QIcon> icons = LoadTreeImages();
-    const auto time = [](auto&& body) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     std::vector<double> growth, floorGrowth, overFloor;
     {
         QTreeWidget floorSmall, floorLarge;
@@ -338,15 +334,15 @@ void MillionReloads() {
         for (int round = 0; round < 5; ++round) {
             double f1 = 0, f10 = 0, c1 = 0, c10 = 0;
             if (round % 2 == 0) {
-                f1 = time([&] { FillFloor(floorSmall, small, icons); });
-                f10 = time([&] { FillFloor(floorLarge, large, icons); });
-                c1 = time([&] { Load(smallTree, small); });
-                c10 = time([&] { Load(largeTree, large); });
+                f1 = SecondsOf([&] { FillFloor(floorSmall, small, icons); });
+                f10 = SecondsOf([&] { FillFloor(floorLarge, large, icons); });
+                c1 = SecondsOf([&] { Load(smallTree, small); });
+                c10 = SecondsOf([&] { Load(largeTree, large); });
             } else {
-                c10 = time([&] { Load(largeTree, large); });
-                c1 = time([&] { Load(smallTree, small); });
-                f10 = time([&] { FillFloor(floorLarge, large, icons); });
-                f1 = time([&] { FillFloor(floorSmall, small, icons); });
+                c10 = SecondsOf([&] { Load(largeTree, large); });
+                c1 = SecondsOf([&] { Load(smallTree, small); });
+                f10 = SecondsOf([&] { FillFloor(floorLarge, large, icons); });
+                f1 = SecondsOf([&] { FillFloor(floorSmall, small, icons); });
             }
             growth.push_back(c10 / c1);
             floorGrowth.push_back(f10 / f1);
