@@ -304,8 +304,8 @@ void FreshProcesses(const char* program, bool million) {
             floorPeak.push_back(floor.peak / files);
             afterMb.push_back(control.after / (1 << 20));
         }
-        std::printf("  %d files: first open / floor                 %s  [<= 1.5]\n", files,
-                    Spread(open).c_str());
+        std::printf("  %d files: first open / floor                 %s  [<= %s]\n", files,
+                    Spread(open).c_str(), files == 100000 ? "1.5" : "1.3");
         std::printf("  %d files: peak memory of the open / floor    %s  [<= 1.3]\n", files,
                     Spread(peak).c_str());
         std::printf("  %d files: memory once open / floor           %s\n", files, Spread(loaded).c_str());
