@@ -19,6 +19,9 @@
 #include <QDialog>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -28,6 +31,31 @@
 namespace {
 
 constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
+
+// The least a durable replacement of a file can do, without the project's
+// code: the bytes written to a new file and flushed, renamed over the old
+// one, and the folder flushed.
+bool BareDurableSave(const std::string& path, const QByteArray& bytes) {
+    const std::string temporary = path + ".bare";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
 
 } // namespace
 
@@ -41,8 +69,9 @@ int main(int argc, char** argv) {
     CScriptedModal user;
 
     const char* const names[3] = {"rename of a file", "new category", "remove of a category"};
-    // seconds[command][size]: every round's time; [3] the save alone.
-    std::vector<double> seconds[4][3];
+    // seconds[command][size]: every round's time; [3] the save alone, [4]
+    // the bare durable save of the same bytes.
+    std::vector<double> seconds[5][3];
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
         for (auto& subject : subjects)
@@ -77,6 +106,8 @@ int main(int argc, char** argv) {
             }
             seconds[3][s].push_back(Seconds(
                 [&] { return CFileSystem::WriteFileAtomic(subject.library.treeFile.c_str(), bytes); }, &ok));
+            seconds[4][s].push_back(
+                Seconds([&] { return BareDurableSave(subject.library.treeFile, bytes); }, &ok));
         }
     }
     if (!ok) {
@@ -127,6 +158,18 @@ int main(int argc, char** argv) {
         }
         std::printf("  %-22s beyond the save: 1k %.2f ms, 20k %.2f ms, 100k %.2f ms\n", names[c], beyond[0],
                     beyond[1], beyond[2]);
+    }
+    // At 100,000 files each command against what it cannot do without: the
+    // bare durable save of the tree file and the same command at 1,000 files.
+    std::printf(
+        "  the bare durable save (write, flush, rename, flush the folder): 1k %.2f ms, 100k %.2f ms\n",
+        1e3 * Percentile(seconds[4][0], 0.5), 1e3 * Percentile(seconds[4][2], 0.5));
+    for (int c = 0; c < 3; ++c) {
+        std::vector<double> over;
+        for (std::size_t r = 0; r < seconds[c][2].size(); ++r)
+            over.push_back(seconds[c][2][r] / (seconds[4][2][r] + seconds[c][0][r]));
+        std::printf("  %-22s 100k / (bare save 100k + command 1k)  %s  [<= 1.2]\n", names[c],
+                    Spread(over).c_str());
     }
     return 0;
 }

@@ -6,7 +6,11 @@
 //   database-backed module would spend, an indexed SQLite query on a kept
 //   connection fetching the component's rows of the three levels, followed
 //   by the same merge and selection. Both first asks of a component (the
-//   table's index kept, its line not yet parsed) and repeated asks.
+//   table's index kept, its line not yet parsed) and repeated asks;
+// - after a change (each of the three tables just saved again by an edit):
+//   against reading the same bytes and validating each table with simdjson,
+//   the least a look-up can do and still answer as opening the whole table
+//   would.
 // Each iteration measures all of them one after the other, so that a busy
 // machine slows them alike; the ratios are taken per iteration and reported
 // as their median with the 10th and 90th percentiles.
@@ -21,6 +25,7 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <QTemporaryDir>
 
@@ -83,8 +88,8 @@ void WriteTable(const std::string& path, int components, int entries, int first,
 }
 
 // The floor of the cold look-up: open, read every byte into memory of the
-// file's size, close.
-size_t ReadWhole(const std::string& path) {
+// file's size, close; with a parser, the bytes are validated as JSON too.
+size_t ReadWhole(const std::string& path, simdjson::dom::parser* parser = nullptr) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return 0;
@@ -97,6 +102,8 @@ size_t ReadWhole(const std::string& path) {
         while (total < size && (n = ::read(fd, bytes.get() + total, size - total)) > 0)
             total += static_cast<size_t>(n);
         benchmark::DoNotOptimize(bytes.get());
+        if (parser && parser->parse(bytes.get(), total).error() != simdjson::SUCCESS)
+            std::fprintf(stderr, "%s does not parse\n", path.c_str());
     }
     ::close(fd);
     return total;
@@ -251,9 +258,31 @@ template <typename F> double Time(F&& body) {
     return Seconds(Clock::now() - start);
 }
 
+// The floor of a look-up, started as the look-up is (the system table just
+// read once): the three tables read, and validated when a parser is given.
+double TimeFloor(const CFixture& fixture, simdjson::dom::parser* parser) {
+    ReadWhole(fixture.sys);
+    return Time([&] {
+        for (const std::string* path : {&fixture.project, &fixture.user, &fixture.sys})
+            ReadWhole(*path, parser);
+    });
+}
+
+// Runs both, a first when told, b first otherwise.
+template <typename A, typename B> void InTurn(bool aFirst, A&& a, B&& b) {
+    if (aFirst) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+}
+
 struct CSeries {
     std::vector<double> coldOverFloor, warmOverSql, firstOverSql, secondOverFloor;
     std::vector<double> coldUs, floorUs, warmUs, firstUs, sqlUs;
+    std::vector<double> changedOverValidating, changedUs, validatingUs;
 };
 std::map<int, CSeries> g_series;
 
@@ -287,25 +316,13 @@ void BM_Lookup(benchmark::State& state) {
         // read once (what freeing the kept tables left to the allocator to do
         // is done then, not in the measurement), and a piece of memory of its
         // size freed, as the look-up keeps the bytes it read.
-        const auto readFloor = [&] {
-            ReadWhole(fixture.sys);
-            floor = Time([&] {
-                for (const std::string* path : {&fixture.project, &fixture.user, &fixture.sys})
-                    ReadWhole(*path);
-            });
-        };
+        const auto readFloor = [&] { floor = TimeFloor(fixture, nullptr); };
         const auto lookUpCold = [&] {
             ReadWhole(fixture.sys);
             cold = Time([&] { benchmark::DoNotOptimize(fixture.Lookup(fixture.cold, ours, sizeof ours)); });
         };
         cache.Clear();
-        if (floorFirst) {
-            readFloor();
-            lookUpCold();
-        } else {
-            lookUpCold();
-            readFloor();
-        }
+        InTurn(floorFirst, readFloor, lookUpCold);
         // The second call makes the kept tables' indexes.
         const double second = Time([&] { fixture.Lookup(fixture.cold, ours, sizeof ours); });
 
@@ -352,6 +369,51 @@ BENCHMARK(BM_Lookup)->Arg(500)->Iterations(60)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_Lookup)->Arg(5000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lookup)->Arg(50000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A look-up just after an edit saved each of the three tables again.
+void BM_LookupAfterChange(benchmark::State& state) {
+    const int systemComponents = static_cast<int>(state.range(0));
+    CFixture fixture(systemComponents);
+    CDroskDefault tables[3];
+    const std::string* paths[3] = {&fixture.sys, &fixture.user, &fixture.project};
+    for (int t = 0; t < 3; ++t)
+        tables[t].OpenDefault(paths[t]->c_str());
+    simdjson::dom::parser parser;
+    char ours[260] = {};
+    CSeries& series = g_series[systemComponents];
+    int turn = 0;
+    for (auto _ : state) {
+        // The edit: one entry's file of some component of each table, saved.
+        for (int t = 0; t < 3; ++t) {
+            CDroskComponent* c = tables[t].GetComponentAt(turn % tables[t].GetComponentCount());
+            const std::string file = "changed" + std::to_string(turn) + ".xml";
+            c->GetItem(0)->SetFile(file.c_str());
+            if (!tables[t].SaveDefault(paths[t]->c_str())) {
+                state.SkipWithError("cannot save a table");
+                return;
+            }
+        }
+        const bool floorFirst = turn++ % 2 == 0;
+        double changed = 0, floor = 0;
+        const auto validate = [&] { floor = TimeFloor(fixture, &parser); };
+        const auto lookUp = [&] {
+            ReadWhole(fixture.sys);
+            changed = Time([&] {
+                if (fixture.Lookup(fixture.cold, ours, sizeof ours) != 1)
+                    state.SkipWithError("the look-up found nothing");
+            });
+        };
+        InTurn(floorFirst, validate, lookUp);
+        series.changedOverValidating.push_back(changed / floor);
+        series.changedUs.push_back(1e6 * changed);
+        series.validatingUs.push_back(1e6 * floor);
+        state.SetIterationTime(changed);
+    }
+}
+
+BENCHMARK(BM_LookupAfterChange)->Arg(500)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupAfterChange)->Arg(5000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupAfterChange)->Arg(50000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void PrintRatio(const char* what, const std::vector<double>& v, const char* goal) {
     std::printf("    %-34s %6.2f  (p10 %.2f, p90 %.2f)  %s\n", what, Percentile(v, 0.5), Percentile(v, 0.1),
                 Percentile(v, 0.9), goal);
@@ -365,14 +427,22 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("\nRatios per iteration: median (10th and 90th percentile) [goal]\n");
     for (const auto& [size, s] : g_series) {
-        std::printf("  %d system components: cold %.0f us, floor %.0f us; per look-up: warm %.1f us, "
-                    "first ask %.1f us, SQLite %.1f us\n",
-                    size, Percentile(s.coldUs, 0.5), Percentile(s.floorUs, 0.5), Percentile(s.warmUs, 0.5),
-                    Percentile(s.firstUs, 0.5), Percentile(s.sqlUs, 0.5));
-        PrintRatio("cold / reading the bytes", s.coldOverFloor, "[<= 2]");
-        PrintRatio("warm, repeated asks / SQLite", s.warmOverSql, "[<= 1]");
-        PrintRatio("warm, first asks / SQLite", s.firstOverSql, "[<= 1]");
-        PrintRatio("second call / reading the bytes", s.secondOverFloor, "(makes the index)");
+        std::printf("  %d system components:\n", size);
+        if (!s.coldUs.empty()) {
+            std::printf("    cold %.0f us, floor %.0f us; per look-up: warm %.1f us, first ask %.1f us, "
+                        "SQLite %.1f us\n",
+                        Percentile(s.coldUs, 0.5), Percentile(s.floorUs, 0.5), Percentile(s.warmUs, 0.5),
+                        Percentile(s.firstUs, 0.5), Percentile(s.sqlUs, 0.5));
+            PrintRatio("cold / reading the bytes", s.coldOverFloor, "[<= 2]");
+            PrintRatio("warm, repeated asks / SQLite", s.warmOverSql, "[<= 1]");
+            PrintRatio("warm, first asks / SQLite", s.firstOverSql, "[<= 1]");
+            PrintRatio("second call / reading the bytes", s.secondOverFloor, "(makes the index)");
+        }
+        if (!s.changedUs.empty()) {
+            std::printf("    after a change: %.0f us, reading and validating %.0f us\n",
+                        Percentile(s.changedUs, 0.5), Percentile(s.validatingUs, 0.5));
+            PrintRatio("after a change / validating", s.changedOverValidating, "[<= 1.5]");
+        }
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 // images, into a bare QTreeWidget. Besides the loads in this process (a
 // reload, with the allocator warm), the first open in a fresh process and
 // the memory of a 100,000-file library, each against the same floor in a
-// fresh process of its own.
+// fresh process of its own. With TREE_BENCH_MILLION set, the same at
+// 1,000,000 files, and reloads there against reloads at 100,000.
 #include <halvo/tree.h>
 
 #include "bench_support.h"
@@ -47,6 +48,12 @@ template <typename F> void Timed(benchmark::State& state, const std::string& nam
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
     }
+}
+
+template <typename F> double SecondsOf(F&& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double Median(std::vector<double> samples) {
@@ -147,11 +154,6 @@ void BM_Paired(benchmark::State& state) {
     QTreeWidget floorTree;
     CHalvoCtrl smallTree, largeTree;
     const std::vector<QIcon> icons = LoadTreeImages();
-    const auto time = [](auto&& body) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     // Every tree holds its library once before timing: each timed load then
     // also empties the tree it replaces, as a reload does.
     FillFloor(floorTree, small, icons);
@@ -161,13 +163,13 @@ void BM_Paired(benchmark::State& state) {
     for (auto _ : state) {
         double floor = 0, create10 = 0, create20 = 0;
         if (turn++ % 2 == 0) {
-            floor = time([&] { FillFloor(floorTree, small, icons); });
-            create10 = time([&] { Load(smallTree, small); });
-            create20 = time([&] { Load(largeTree, large); });
+            floor = SecondsOf([&] { FillFloor(floorTree, small, icons); });
+            create10 = SecondsOf([&] { Load(smallTree, small); });
+            create20 = SecondsOf([&] { Load(largeTree, large); });
         } else {
-            create20 = time([&] { Load(largeTree, large); });
-            create10 = time([&] { Load(smallTree, small); });
-            floor = time([&] { FillFloor(floorTree, small, icons); });
+            create20 = SecondsOf([&] { Load(largeTree, large); });
+            create10 = SecondsOf([&] { Load(smallTree, small); });
+            floor = SecondsOf([&] { FillFloor(floorTree, small, icons); });
         }
         state.SetIterationTime(floor + create10 + create20);
         g_overFloor.push_back(create10 / floor);
@@ -275,12 +277,15 @@ CChildFigures Child(const char* program, const char* kind, const CBenchLibrary& 
 
 // Pairs of fresh processes, the floor and the control in turning order;
 // the ratios are taken per pair.
-void FreshProcesses(const char* program) {
+void FreshProcesses(const char* program, bool million) {
     std::printf("\nIn fresh processes, the floor and the control one after the other:\n");
-    for (const int files : {10000, 100000}) {
+    std::vector<int> sizes = {10000, 100000};
+    if (million)
+        sizes.push_back(1000000);
+    for (const int files : sizes) {
         CBenchLibrary& library = Library(files);
         std::vector<double> open, peak, loaded, left, controlPeak, floorPeak, afterMb;
-        const int pairs = files >= 100000 ? 7 : 11;
+        const int pairs = files >= 1000000 ? 3 : files >= 100000 ? 7 : 11;
         for (int i = 0; i < pairs; ++i) {
             CChildFigures floor, control;
             if (i % 2 == 0) {
@@ -299,8 +304,8 @@ void FreshProcesses(const char* program) {
             floorPeak.push_back(floor.peak / files);
             afterMb.push_back(control.after / (1 << 20));
         }
-        std::printf("  %d files: first open / floor                 %s  [<= 1.5]\n", files,
-                    Spread(open).c_str());
+        std::printf("  %d files: first open / floor                 %s  [<= %s]\n", files,
+                    Spread(open).c_str(), files == 100000 ? "1.5" : "1.3");
         std::printf("  %d files: peak memory of the open / floor    %s  [<= 1.3]\n", files,
                     Spread(peak).c_str());
         std::printf("  %d files: memory once open / floor           %s\n", files, Spread(loaded).c_str());
@@ -309,6 +314,45 @@ void FreshProcesses(const char* program) {
         std::printf("  %d files: MB held after the tree is deleted   %s  [<= 5]\n", files,
                     Spread(afterMb).c_str());
     }
+}
+
+// Reloads at 100,000 and 1,000,000 files, the control's and the floor's,
+// one after the other in every round: how much longer the larger library
+// takes, the control's growth against the floor's own.
+void MillionReloads() {
+    CBenchLibrary& small = Library(100000);
+    CBenchLibrary& large = Library(1000000);
+    const std::vector<QIcon> icons = LoadTreeImages();
+    std::vector<double> growth, floorGrowth, overFloor;
+    {
+        QTreeWidget floorSmall, floorLarge;
+        CHalvoCtrl smallTree, largeTree;
+        FillFloor(floorSmall, small, icons);
+        FillFloor(floorLarge, large, icons);
+        Load(smallTree, small);
+        Load(largeTree, large);
+        for (int round = 0; round < 5; ++round) {
+            double f1 = 0, f10 = 0, c1 = 0, c10 = 0;
+            if (round % 2 == 0) {
+                f1 = SecondsOf([&] { FillFloor(floorSmall, small, icons); });
+                f10 = SecondsOf([&] { FillFloor(floorLarge, large, icons); });
+                c1 = SecondsOf([&] { Load(smallTree, small); });
+                c10 = SecondsOf([&] { Load(largeTree, large); });
+            } else {
+                c10 = SecondsOf([&] { Load(largeTree, large); });
+                c1 = SecondsOf([&] { Load(smallTree, small); });
+                f10 = SecondsOf([&] { FillFloor(floorLarge, large, icons); });
+                f1 = SecondsOf([&] { FillFloor(floorSmall, small, icons); });
+            }
+            growth.push_back(c10 / c1);
+            floorGrowth.push_back(f10 / f1);
+            overFloor.push_back((c10 / c1) / (f10 / f1));
+        }
+    }
+    std::printf("\nReloads, 1000000 / 100000 files:\n");
+    std::printf("  control                                 %s\n", Spread(growth).c_str());
+    std::printf("  floor                                   %s\n", Spread(floorGrowth).c_str());
+    std::printf("  control's growth / floor's              %s  [<= 1.05]\n", Spread(overFloor).c_str());
 }
 
 } // namespace
@@ -334,7 +378,11 @@ int main(int argc, char** argv) {
     std::printf("  remove in memory 20000 / 1000 files    %.2f\n", Ratio("remove/20000", "remove/1000"));
     std::printf("  (CreateTree / floor at 20000 files     %.2f)\n", Ratio("create/20000", "floor/20000"));
     std::printf("  (floor 20000 / 10000 files             %.2f)\n", Ratio("floor/20000", "floor/10000"));
+    // A million files take a while to make: only when asked for.
+    const bool million = std::getenv("TREE_BENCH_MILLION") != nullptr;
+    if (million)
+        MillionReloads();
     if (!std::getenv("TREE_BENCH_NO_FRESH"))
-        FreshProcesses(program);
+        FreshProcesses(program, million);
     return 0;
 }

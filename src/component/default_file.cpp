@@ -15,27 +15,39 @@ namespace {
 constexpr std::string_view kDefaultFormat = "halvo-defaults";
 constexpr std::string_view kLinePrefix = "{\"name\":\"";
 
-bool ReadComponent(simdjson::dom::element element, CDroskComponent* component) {
+bool IsInt(simdjson::dom::element value, long long* out) {
+    return halvo_json::GetInt(value, out) && *out >= INT_MIN && *out <= INT_MAX;
+}
+
+// Reads a component; without one, only tells whether it would read. names,
+// when given, counts the members called "name".
+bool ReadComponent(simdjson::dom::element element, CDroskComponent* component, int* names = nullptr) {
     simdjson::dom::object object;
     if (element.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    bool named = false;
+    int named = 0;
     std::string text;
     for (auto field : object) {
         const std::string_view key = field.key;
         if (key == "name") {
-            if (!halvo_json::GetString(field.value, &text))
+            if (!field.value.is_string())
                 return false;
-            component->SetName(text.c_str());
-            named = true;
+            if (component) {
+                halvo_json::GetString(field.value, &text);
+                component->SetName(text.c_str());
+            }
+            ++named;
         } else if (key == "parameters") {
             simdjson::dom::array parameters;
             if (field.value.get_array().get(parameters) != simdjson::SUCCESS)
                 return false;
             for (simdjson::dom::element p : parameters) {
-                if (!halvo_json::GetString(p, &text))
+                if (!p.is_string())
                     return false;
-                component->AddParameter(text.c_str());
+                if (component) {
+                    halvo_json::GetString(p, &text);
+                    component->AddParameter(text.c_str());
+                }
             }
         } else if (key == "entries") {
             simdjson::dom::array entries;
@@ -45,6 +57,17 @@ bool ReadComponent(simdjson::dom::element element, CDroskComponent* component) {
                 simdjson::dom::object entry;
                 if (e.get_object().get(entry) != simdjson::SUCCESS)
                     return false;
+                if (!component) {
+                    long long data = 0;
+                    for (auto f : entry) {
+                        const std::string_view k = f.key;
+                        if ((k == "file" || k == "condition") && !f.value.is_string())
+                            return false;
+                        if (k == "data" && !IsInt(f.value, &data))
+                            return false;
+                    }
+                    continue;
+                }
                 std::string file;
                 std::string fileBytes;
                 std::string condition;
@@ -57,8 +80,7 @@ bool ReadComponent(simdjson::dom::element element, CDroskComponent* component) {
                         halvo_json::GetString(f.value, &fileBytes);
                     if (k == "condition" && !halvo_json::GetString(f.value, &condition))
                         return false;
-                    if (k == "data" &&
-                        (!halvo_json::GetInt(f.value, &data) || data < INT_MIN || data > INT_MAX))
+                    if (k == "data" && !IsInt(f.value, &data))
                         return false;
                 }
                 // A file name whose bytes are no UTF-8 is kept exactly beside its readable form.
@@ -71,7 +93,9 @@ bool ReadComponent(simdjson::dom::element element, CDroskComponent* component) {
             }
         }
     }
-    return named;
+    if (names)
+        *names = named;
+    return named > 0;
 }
 
 // The name's text as stored on the line (between the quotes, escapes kept);
@@ -193,54 +217,46 @@ template <typename Take> bool ForEachLine(std::string_view body, Take take) {
     }
 }
 
-// Whether the line is one JSON object that closes at its last byte, whose
-// first member is "name" and no other member is (or could be, escaped).
-// Strings are followed with their escapes; brackets count outside them.
-bool IsOneNamedObject(std::string_view line) {
-    if (line.substr(0, kLinePrefix.size()) != kLinePrefix)
-        return false;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    int depth = 0;
-    bool keyNext = false;
-    int names = 0;
-    while (p < end) {
-        const char c = *p;
-        if (c == '"') {
-            const char* const start = p + 1;
-            const char* q = start;
-            for (;;) {
-                q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
-                if (!q)
-                    return false;
-                const char* b = q;
-                while (b > start && b[-1] == '\\')
-                    --b;
-                if ((q - b) % 2 == 0)
-                    break;
-                ++q;
-            }
-            if (depth == 1 && keyNext) {
-                const std::string_view key(start, static_cast<size_t>(q - start));
-                if ((key == "name" || key.find('\\') != std::string_view::npos) && ++names > 1)
-                    return false;
-                keyNext = false;
-            }
-            p = q + 1;
-            continue;
-        }
-        if (c == '{' || c == '[') {
-            ++depth;
-            keyNext = c == '{' && depth == 1;
-        } else if (c == '}' || c == ']') {
-            if (--depth <= 0)
-                return depth == 0 && p + 1 == end;
-        } else if (c == ',' && depth == 1) {
-            keyNext = true;
-        }
-        ++p;
+// Lines parse as they would inside the whole file, two levels down (its
+// object and the components' array); the parser is the thread's own.
+thread_local std::unique_ptr<simdjson::dom::parser> t_lineParser;
+
+simdjson::dom::parser* LineParser() {
+    if (!t_lineParser) {
+        t_lineParser = std::make_unique<simdjson::dom::parser>();
+        if (t_lineParser->allocate(1 << 16, halvo_json::kMaxJsonDepth - 2) != simdjson::SUCCESS)
+            t_lineParser.reset();
     }
-    return false;
+    return t_lineParser.get();
+}
+
+// A large line's buffers go with the proof, as the thread's parser lets go of
+// a large document's.
+constexpr size_t kKeptLineCapacity = size_t{1} << 20;
+
+// Whether each line of the body is one component as the whole parse reads
+// it, named once, by its first member. Framed as FramedBody checks, the file
+// then parses whole exactly when every line does, and the whole open reads
+// just these components. end: the end of the readable bytes, so that a line
+// far enough from it is parsed where it lies.
+bool LinesAreComponents(std::string_view body, const char* end) {
+    simdjson::dom::parser* parser = LineParser();
+    if (!parser)
+        return false;
+    const bool proven = ForEachLine(body, [&](std::string_view line) {
+        if (line.substr(0, kLinePrefix.size()) != kLinePrefix)
+            return false;
+        const bool padded =
+            static_cast<size_t>(end - (line.data() + line.size())) >= simdjson::SIMDJSON_PADDING;
+        simdjson::dom::element element;
+        if (parser->parse(line.data(), line.size(), !padded).get(element) != simdjson::SUCCESS)
+            return false;
+        int names = 0;
+        return ReadComponent(element, nullptr, &names) && names == 1;
+    });
+    if (parser->capacity() > kKeptLineCapacity)
+        t_lineParser.reset();
+    return proven;
 }
 
 // File versions proven to have the layout, by device and inode.
@@ -275,10 +291,7 @@ bool HasComponentLineLayout(const char* data, size_t size) {
     std::string_view body;
     if (!FramedBody(std::string_view(data, size), &body))
         return false;
-    if (!body.empty() && !ForEachLine(body, IsOneNamedObject))
-        return false;
-    CComponentList whole;
-    return LoadDefaultFile(data, size, &whole);
+    return body.empty() || LinesAreComponents(body, data + size);
 }
 
 EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,

@@ -48,9 +48,9 @@ public:
 // Finds one component (name ignoring case) by its line, parsing only that
 // line, with exactly the answer the whole parse gives: the line scan is
 // taken only for a file proven to hold one component per line, named once
-// at its start, and to parse whole (else NoLayout). The proof costs a whole
-// parse; it is remembered for the file's version when stamp tells one (one
-// that is not racy). lines, when given, receives every component line; it
+// at its start, and to parse whole (else NoLayout). The proof parses every
+// line, building no component; it is remembered for the file's version when
+// stamp tells one (one that is not racy). lines, when given, receives every component line; it
 // has had them all when the result is Found or Absent, and then names
 // exactly the components of the file.
 EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view name, CDroskComponent* result,
@@ -58,7 +58,8 @@ EComponentScan ScanDefaultFile(const char* data, size_t size, std::string_view n
 
 // Whether the bytes parse whole and hold one component per line as the
 // writer lays them out (no component sharing a line, none spread over
-// several, each named once at its start).
+// several, each named once at its start): each line, parsed alone within
+// the whole file's depth limit, reads as a component.
 bool HasComponentLineLayout(const char* data, size_t size);
 
 // Parses one component line as the scan parses the line it finds.

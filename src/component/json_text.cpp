@@ -8,9 +8,6 @@ namespace halvo_json {
 
 namespace {
 
-// The parser depth allows trees some thousand levels deep.
-constexpr size_t kMaxJsonDepth = 4096;
-
 // The thread's parser keeps its buffers (some fourteen times the document)
 // between reads of documents up to this size, so that reloading a tree of
 // some 20,000 files is not slowed by fresh memory; a larger document's

@@ -14,6 +14,8 @@
 namespace halvo_json {
 
 constexpr int kFormatVersion = 1;
+// The parser depth allows trees some thousand levels deep.
+constexpr size_t kMaxJsonDepth = 4096;
 
 // A simdjson parser for one read. The thread's parser is reused, its buffers
 // kept while they are small (a large document's are let go with its read);

@@ -1,5 +1,6 @@
 #include "common/test_env.h"
 #include "component/default_cache.h"
+#include "component/json_text.h"
 #include "component_test_util.h"
 
 #include <halvo/component.h>
@@ -13,6 +14,12 @@ namespace {
 
 class DefaultOpenTest : public CTestEnv {
 protected:
+    // The component R with a member nested levels deep.
+    static QByteArray Nested(int levels) {
+        return "{\"name\":\"R\",\"parameters\":[],\"entries\":[],\"x\":" + QByteArray(levels, '[') + "1" +
+               QByteArray(levels, ']') + "}";
+    }
+
     // A table as the writer lays it out.
     QByteArray Written(const std::vector<std::string>& names) {
         CDroskDefault d;
@@ -64,6 +71,15 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
         {"named twice", header + "{\"name\":\"Q\",\"parameters\":[],\"name\":\"P\",\"entries\":[]}\n]}\n"},
         {"named twice, escaped",
          header + "{\"name\":\"Q\",\"parameters\":[],\"n\\u0061me\":\"P\",\"entries\":[]}\n]}\n"},
+        // The limit of nesting is the whole file's, two levels above a line's.
+        {"deep, within the limit", header + Nested(halvo_json::kMaxJsonDepth - 4) + "\n]}\n"},
+        {"too deep", header + line + ",\n" + Nested(halvo_json::kMaxJsonDepth - 3) + "\n]}\n"},
+        {"data out of range",
+         header + line + ",\n{\"name\":\"Q\",\"entries\":[{\"file\":\"q\",\"data\":2147483648}]}\n]}\n"},
+        {"file no text", header + "{\"name\":\"Q\",\"entries\":[{\"file\":1}]},\n" + line + "\n]}\n"},
+        {"parameter no text", header + line + ",\n{\"name\":\"Q\",\"parameters\":[null]}\n]}\n"},
+        {"name no text", header + line + ",\n{\"name\":\"Q\",\"entries\":[]},\n{\"name\":[]}\n]}\n"},
+        {"no UTF-8", header + line + ",\n{\"name\":\"Q\xff\",\"entries\":[]}\n]}\n"},
         {"braces in texts",
          header + "{\"name\":\"Q\",\"parameters\":[\"}]{\\\"\"],\"entries\":[]},\n" + line + "\n]}\n"},
         {"extra member", header + line + "\n],\"note\":1}\n"},
@@ -77,6 +93,10 @@ TEST_F(DefaultOpenTest, OneComponentOpenEqualsWholeOpen) {
                            "R", "\"q\"", "missing", "",   "{\"name\":\"P\"}"};
     for (const File& f : files) {
         WriteText("PNIDCROS.tbl", f.bytes);
+        if (std::string_view(f.what).substr(0, 4) == "deep") {
+            CDroskDefault within;
+            EXPECT_EQ(within.OpenDefault(WinPath("PNIDCROS.tbl").c_str()), 1) << f.what;
+        }
         const std::string path = WinPath("PNIDCROS.tbl");
         // The look-up cache gives the same answers, from the scan, from the
         // index it makes of a table holding its bytes, and from the index of
