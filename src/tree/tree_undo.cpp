@@ -52,9 +52,13 @@ public:
     CTreeStepApplier(CStepGroup& group, bool undo) : m_group(group), m_undo(undo) {}
 
     CStepOutcome Run(QString* why);
+    // The dropped step that changed what this one found changed, or null.
+    const CDroppedStep* CausedBy(const std::vector<CDroppedStep>& dropped) const;
+    // The item or file found changed, as the refusal named it.
+    QString RefusedName() const { return m_hasRefusedNode ? NameOf(m_refusedNode) : FileName(m_missingFile); }
 
 private:
-    bool CheckFile(const CFileChange& file, QString* why) const;
+    bool CheckFile(const CFileChange& file, QString* why);
     // The change, made in this direction, takes a file out of the library folder.
     bool Removes(const CFileChange& file) const;
     bool DoFile(CFileChange& file, bool undo);
@@ -78,6 +82,10 @@ private:
     std::map<std::string, std::string> m_keys;
     CItemPath m_focus;
     bool m_hasFocus = false;
+    // What a refusal found not as the step left it.
+    bool m_hasRefusedNode = false;
+    CDroskTreeNode m_refusedNode;
+    std::string m_missingFile;
 };
 
 CStepOutcome CTreeStepApplier::Run(QString* why) {
@@ -163,10 +171,11 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     return CStepOutcome::Done;
 }
 
-bool CTreeStepApplier::CheckFile(const CFileChange& file, QString* why) const {
+bool CTreeStepApplier::CheckFile(const CFileChange& file, QString* why) {
     const char* path = file.path.c_str();
     const auto missing = [&](const std::string& p) {
         *why = QStringLiteral("the file %1 is no longer in the library folder").arg(FileName(p));
+        m_missingFile = p;
         return false;
     };
     const auto taken = [&](const std::string& p) {
@@ -321,6 +330,8 @@ bool CTreeStepApplier::TakeOut(const CItemPath& parent, int index, const CStepSu
         *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
                               "window or by another program since")
                    .arg(NameOf(nodes.front().node));
+        m_hasRefusedNode = true;
+        m_refusedNode = nodes.front().node;
         return false;
     }
     for (const CStepNode& node : nodes)
@@ -376,6 +387,8 @@ bool CTreeStepApplier::Replace(const CItemPath& parent, int index, const CDroskT
         *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
                               "window or by another program since")
                    .arg(NameOf(from));
+        m_hasRefusedNode = true;
+        m_refusedNode = from;
         return false;
     }
     Touch(from);
@@ -395,6 +408,21 @@ bool CTreeStepApplier::Replace(const CItemPath& parent, int index, const CDroskT
     }
     Focus(item);
     return true;
+}
+
+const CDroppedStep* CTreeStepApplier::CausedBy(const std::vector<CDroppedStep>& dropped) const {
+    // The latest first: it is the nearest to this step.
+    for (auto step = dropped.rbegin(); step != dropped.rend(); ++step) {
+        if (m_hasRefusedNode &&
+            std::any_of(step->nodes.begin(), step->nodes.end(),
+                        [&](const CDroskTreeNode& node) { return IsSameNode(node, m_refusedNode); }))
+            return &*step;
+        if (!m_missingFile.empty() &&
+            std::any_of(step->files.begin(), step->files.end(),
+                        [&](const std::string& file) { return SameNameIgnoringCase(file, m_missingFile); }))
+            return &*step;
+    }
+    return nullptr;
 }
 
 void CTreeStepApplier::Touch(const CDroskTreeNode& node) {
@@ -433,7 +461,29 @@ void CTreeUndoStep::Called(bool undo) {
         setObsolete(true);
 }
 
-CStepOutcome CTreeUndoStep::Apply(bool undo) {
+CDroppedStep CTreeUndoStep::Dropped(bool undo) const {
+    CDroppedStep dropped;
+    dropped.text = text();
+    dropped.undo = undo;
+    for (const CStepGroup& group : m_groups) {
+        for (const CItemChange& change : group.items) {
+            for (const CStepNode& node : change.nodes)
+                dropped.nodes.push_back(node.node);
+            if (change.kind == CItemChangeKind::Changed) {
+                dropped.nodes.push_back(change.before);
+                dropped.nodes.push_back(change.after);
+            }
+        }
+        for (const CFileChange& file : group.files) {
+            dropped.files.push_back(file.path);
+            if (!file.oldPath.empty())
+                dropped.files.push_back(file.oldPath);
+        }
+    }
+    return dropped;
+}
+
+CStepOutcome CTreeUndoStep::Apply(bool undo, const std::vector<CDroppedStep>* dropped) {
     // Undone from the last control's changes back to the first's; a control
     // that cannot follow gives back what the ones before it did.
     std::vector<CStepGroup*> order;
@@ -444,9 +494,19 @@ CStepOutcome CTreeUndoStep::Apply(bool undo) {
     QWidget* owner = order.empty() ? nullptr : order.front()->control.data();
     QString why;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const CStepOutcome outcome = CTreeStepApplier(*order[i], undo).Run(&why);
+        CTreeStepApplier applier(*order[i], undo);
+        const CStepOutcome outcome = applier.Run(&why);
         if (outcome == CStepOutcome::Done)
             continue;
+        // Only this window's own dropped step changed it: say so, not that
+        // someone else did.
+        if (const CDroppedStep* cause = dropped ? applier.CausedBy(*dropped) : nullptr) {
+            const QString which = cause->undo ? QStringLiteral("later") : QStringLiteral("earlier");
+            const QString verb = cause->undo ? QStringLiteral("undone") : QStringLiteral("redone");
+            why = QStringLiteral("the %1 step \"%2\" changed %3 and could not be %4, so it was taken off the "
+                                 "list and what it changed stays")
+                      .arg(which, cause->text, applier.RefusedName(), verb);
+        }
         while (i-- > 0) {
             QString ignored;
             CTreeStepApplier(*order[i], !undo).Run(&ignored);
@@ -467,20 +527,41 @@ CStepOutcome CTreeUndoStep::Apply(bool undo) {
 
 namespace {
 
+// The steps a stack has dropped, kept with the stack.
+class CDroppedSteps : public QObject {
+public:
+    explicit CDroppedSteps(QObject* parent) : QObject(parent) {}
+    std::vector<CDroppedStep> steps;
+};
+
+CDroppedSteps* DroppedOf(QUndoStack* stack) {
+    for (QObject* child : stack->children())
+        if (auto* dropped = dynamic_cast<CDroppedSteps*>(child))
+            return dropped;
+    return new CDroppedSteps(stack);
+}
+
 int Step(QUndoStack* stack, bool undo) {
     if (!stack || !(undo ? stack->canUndo() : stack->canRedo()))
         return 0;
     const int index = undo ? stack->index() - 1 : stack->index();
     auto* step = dynamic_cast<CTreeUndoStep*>(const_cast<QUndoCommand*>(stack->command(index)));
     if (step) {
-        switch (step->Apply(undo)) {
+        CDroppedSteps* dropped = DroppedOf(stack);
+        switch (step->Apply(undo, &dropped->steps)) {
         case CStepOutcome::Done:
             break;
-        case CStepOutcome::Refused:
+        case CStepOutcome::Refused: {
+            // A few are enough to tell the steps they changed.
+            constexpr std::size_t kKept = 16;
+            if (dropped->steps.size() == kKept)
+                dropped->steps.erase(dropped->steps.begin());
+            dropped->steps.push_back(step->Dropped(undo));
             // The stack drops an obsolete step instead of calling it.
             step->setObsolete(true);
             undo ? stack->undo() : stack->redo();
             return 0;
+        }
         case CStepOutcome::Busy:
             return 0;
         }

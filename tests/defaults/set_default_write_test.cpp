@@ -193,7 +193,8 @@ TEST_F(SetDefaultWrite, AnEntryAnotherEditorRemovedStaysRemovedOnARowTheUserLeft
         ASSERT_EQ(other.SaveDefault(UserTable().c_str()), 1);
 
         EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
-        EXPECT_EQ(ReadDefaultComponent(UserTable(), c.component), (std::vector<CTableEntry>{{"*b.pid", kPump}}));
+        EXPECT_EQ(ReadDefaultComponent(UserTable(), c.component),
+                  (std::vector<CTableEntry>{{"*b.pid", kPump}}));
     }
 }
 
