@@ -368,9 +368,10 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
         split = GetExtensionFromPath(fileName);
         extension = split.c_str();
     }
-    // Tables, their locks and library documents.
-    if (std::strlen(extension) == 3 && (SameText(extension, "lck") || SameText(extension, "tbl") ||
-                                        SameText(extension, HALVO_DOCUMENT_EXTENSION)))
+    // Tables, their locks and journals, and library documents.
+    if (std::strlen(extension) == 3 &&
+        (SameText(extension, "lck") || SameText(extension, "jnl") || SameText(extension, "tbl") ||
+         SameText(extension, HALVO_DOCUMENT_EXTENSION)))
         return 0;
     if ((extension[0] | 0x20) == 'd' && extension[1] == '0')
         return 0;

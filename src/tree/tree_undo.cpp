@@ -5,6 +5,7 @@
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
+#include "tree/tree_journal.h"
 #include "tree/tree_record.h"
 
 #include <QApplication>
@@ -49,7 +50,8 @@ bool SameFileAsMade(const CFileStamp& now, const CFileStamp& made) {
 // read-modify-write of its tree file.
 class CTreeStepApplier {
 public:
-    CTreeStepApplier(CStepGroup& group, bool undo) : m_group(group), m_undo(undo) {}
+    CTreeStepApplier(CStepGroup& group, bool undo, QString stepText)
+        : m_group(group), m_undo(undo), m_stepText(std::move(stepText)) {}
 
     CStepOutcome Run(QString* why);
     // The dropped step that changed what this one found changed, or null.
@@ -76,6 +78,7 @@ private:
 
     CStepGroup& m_group;
     const bool m_undo;
+    const QString m_stepText;
     CHalvoCtrl* m_c = nullptr;
     // The keys whose items to bring in line once the files are in place,
     // by their folded form.
@@ -116,6 +119,10 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     for (CFileChange* file : files)
         (Removes(*file) ? after : before).push_back(file);
 
+    // Files come in before the tree file names them and leave after it no
+    // longer does; the journal lets the next change finish or take back the
+    // moves of a process killed in between.
+    CTreeJournal journal(m_c->GetTreeFile());
     std::vector<CFileChange*> done;
     const auto giveBack = [&] {
         while (!done.empty()) {
@@ -123,19 +130,20 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
             done.pop_back();
         }
     };
-    const auto move = [&](const std::vector<CFileChange*>& batch) {
-        for (CFileChange* file : batch) {
-            if (!DoFile(*file, m_undo)) {
-                *why = QStringLiteral("the file %1 could not be moved").arg(FileName(file->path));
-                return false;
-            }
-            done.push_back(file);
+    for (const CFileChange* file : before) {
+        if (file->kind == CFileChangeKind::Renamed)
+            journal.Note(CJournalKind::Renamed, m_undo ? file->oldPath : file->path,
+                         m_undo ? file->path : file->oldPath);
+        else
+            journal.Note(CJournalKind::Coming, file->path);
+    }
+    for (CFileChange* file : before) {
+        if (!DoFile(*file, m_undo)) {
+            *why = QStringLiteral("the file %1 could not be moved").arg(FileName(file->path));
+            giveBack();
+            return CStepOutcome::Refused;
         }
-        return true;
-    };
-    if (!move(before)) {
-        giveBack();
-        return CStepOutcome::Refused;
+        done.push_back(file);
     }
     // The items, in memory; the tree file is written only when all went.
     std::vector<const CItemChange*> items;
@@ -156,15 +164,29 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
         }
         ++i;
     }
-    if (!move(after)) {
+    for (const CFileChange* file : after)
+        journal.Note(CJournalKind::Leaving, file->path);
+    const QString failure =
+        (m_undo
+             ? QStringLiteral("\"%1\" cannot be undone now: the library file \"%2\" could not be saved. The "
+                              "disk may be full, or the folder may not take changes.\n\nNothing was changed, "
+                              "and the step stays on the undo list.")
+             : QStringLiteral("\"%1\" cannot be redone now: the library file \"%2\" could not be saved. The "
+                              "disk may be full, or the folder may not take changes.\n\nNothing was changed, "
+                              "and the step stays on the redo list."))
+            .arg(m_stepText, CFileSystem::NativePath(m_c->GetTreeFile()));
+    if (!change.Save(failure)) {
         giveBack();
-        m_c->ReloadKeepingView({});
-        return CStepOutcome::Refused;
+        return CStepOutcome::Failed;
+    }
+    for (CFileChange* file : after) {
+        // Where the trash cannot take it, it goes for good, as a delete does.
+        if (!DoFile(*file, m_undo))
+            CFileSystem::RemoveFile(file->path.c_str());
     }
     // Images follow whether each file is there now.
     for (const auto& [folded, key] : m_keys)
         m_c->UpdateKey(key.c_str(), nullptr);
-    m_c->Save();
     if (m_hasFocus)
         m_c->SelectItem(FindItemByPath(*m_c, m_focus));
     m_c->UpdatePropWnd(m_c->currentItem());
@@ -494,7 +516,7 @@ CStepOutcome CTreeUndoStep::Apply(bool undo, const std::vector<CDroppedStep>* dr
     QWidget* owner = order.empty() ? nullptr : order.front()->control.data();
     QString why;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        CTreeStepApplier applier(*order[i], undo);
+        CTreeStepApplier applier(*order[i], undo, text());
         const CStepOutcome outcome = applier.Run(&why);
         if (outcome == CStepOutcome::Done)
             continue;
@@ -509,7 +531,7 @@ CStepOutcome CTreeUndoStep::Apply(bool undo, const std::vector<CDroppedStep>* dr
         }
         while (i-- > 0) {
             QString ignored;
-            CTreeStepApplier(*order[i], !undo).Run(&ignored);
+            CTreeStepApplier(*order[i], !undo, text()).Run(&ignored);
         }
         if (outcome == CStepOutcome::Refused) {
             const QString text =
@@ -563,6 +585,7 @@ int Step(QUndoStack* stack, bool undo) {
             return 0;
         }
         case CStepOutcome::Busy:
+        case CStepOutcome::Failed:
             return 0;
         }
     }
