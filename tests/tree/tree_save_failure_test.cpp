@@ -1,9 +1,11 @@
-// Commands, undo and redo on a full disk: each either saves what it shows,
-// or tells the user which file could not be saved, shows what the file
-// holds and gives 0.
+// Commands, undo and redo whose tree file cannot be saved (a full disk, a
+// folder that takes no change): each either saves what it shows, or tells
+// the user which file could not be saved, shows what the file holds, takes
+// back what it did on disk and gives 0.
 #include "tree/tree_fixture.h"
 
 #include "common/full_folder.h"
+#include "common/read_only_folder.h"
 
 #include <QDir>
 #include <QUndoStack>
@@ -12,9 +14,9 @@
 
 namespace {
 
-constexpr int kName = 1000;
+constexpr int kName = 1000, kDescription = 1001, kSymbol = 1002, kType = 1003;
 
-class FullDisk : public CTreeTest {
+class TreeSaveFailure : public CTreeTest {
 public:
     using CTreeTest::ConfirmNextDialog;
     using CTreeTest::Item;
@@ -65,24 +67,24 @@ protected:
     QUndoStack m_stack;
 };
 
-using Action = std::function<int(FullDisk&, CHalvoCtrl&)>;
+using Action = std::function<int(TreeSaveFailure&, CHalvoCtrl&)>;
 
 } // namespace
 
-TEST_F(FullDisk, EveryCommandAndStepSavesWhatItShowsOrSaysItCouldNot) {
-    const Action removePumps = [](FullDisk& t, CHalvoCtrl& tree) {
+TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCouldNot) {
+    const Action removePumps = [](TreeSaveFailure& t, CHalvoCtrl& tree) {
         return tree.DoRemove(t.Item("PID Library/Pumps"));
     };
-    const Action newTanks = [](FullDisk& t, CHalvoCtrl& tree) {
+    const Action newTanks = [](TreeSaveFailure& t, CHalvoCtrl& tree) {
         t.ConfirmNextDialog({{kName, "Tanks"}});
         return tree.DoNewCategory(t.Item("PID Library/Pumps"));
     };
-    const Action pastePump = [](FullDisk& t, CHalvoCtrl& tree) {
+    const Action pastePump = [](TreeSaveFailure& t, CHalvoCtrl& tree) {
         tree.DoCopy(t.Item("PID Library/Pumps/Pump"), 0);
         return tree.DoPaste(t.Item("PID Library/Valves"));
     };
-    const Action undo = [](FullDisk&, CHalvoCtrl& tree) { return tree.Undo(); };
-    const Action redo = [](FullDisk&, CHalvoCtrl& tree) { return tree.Redo(); };
+    const Action undo = [](TreeSaveFailure&, CHalvoCtrl& tree) { return tree.Undo(); };
+    const Action redo = [](TreeSaveFailure&, CHalvoCtrl& tree) { return tree.Redo(); };
     const struct {
         const char* name;
         // Made while the disk has room.
@@ -93,17 +95,19 @@ TEST_F(FullDisk, EveryCommandAndStepSavesWhatItShowsOrSaysItCouldNot) {
         {"New Category", {}, newTanks},
         {"New Category, the name dialog cancelled",
          {},
-         [](FullDisk& t, CHalvoCtrl& tree) { return tree.DoNewCategory(t.Item("PID Library/Pumps")); }},
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             return tree.DoNewCategory(t.Item("PID Library/Pumps"));
+         }},
         {"Remove", {}, removePumps},
         {"Rename of a category",
          {},
-         [](FullDisk& t, CHalvoCtrl& tree) {
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
              t.ConfirmNextDialog({{kName, "Fittings"}});
              return tree.DoRename(t.Item("PID Library/Valves"));
          }},
         {"Delete",
          {},
-         [](FullDisk& t, CHalvoCtrl& tree) {
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
              return tree.DoDelete(t.Listed("Valve"));
          }},
@@ -151,5 +155,65 @@ TEST_F(FullDisk, EveryCommandAndStepSavesWhatItShowsOrSaysItCouldNot) {
         if (status == kNoFullFolder)
             GTEST_SKIP() << "no full file system can be made here";
         EXPECT_EQ(status, 0) << "failed checks (one bit each)";
+    }
+}
+
+TEST_F(TreeSaveFailure, ACommandWhoseTreeFileCannotBeSavedTakesBackWhatItDidOnDisk) {
+    // The tree file lies in a folder of its own, which takes no change; the
+    // library folder does.
+    MakeStandardLibrary();
+    MakeFolder("trees");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Path("lib/MASTER.tbl")),
+                            QString::fromStdString(Path("trees/MASTER.tbl"))));
+    WriteText("sys/blank.xml", "template");
+    SetSetting("Suite.ini", "InstallDirs", "PIDDrawingsSysDir", Path("sys"));
+    const struct {
+        const char* name;
+        Action act;
+    } cases[] = {
+        {"New File",
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog(
+                 {{kName, "Pump3"}, {kDescription, "Third"}, {kSymbol, "P"}, {kType, "CENT"}});
+             return tree.DoNewFile(t.Item("PID Library/Pumps"));
+         }},
+        {"Rename of a file",
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             t.ConfirmNextDialog({{kName, "Gate"}});
+             return tree.DoRename(t.Item("PID Library/Pumps/Valve"));
+         }},
+        {"Delete",
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+             return tree.DoDelete(t.Listed("Valve"));
+         }},
+    };
+    const auto load = [this] {
+        auto tree = std::make_unique<CHalvoCtrl>();
+        tree->CreateTree(WinPath("trees/MASTER.tbl").c_str(), WinPath("lib").c_str(), "", 0, nullptr, 0);
+        tree->expandAll();
+        return tree;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tree = load();
+        m_modal->boxes.clear();
+        const QByteArray saved = ReadText("trees/MASTER.tbl");
+        const QStringList files = LibraryFiles();
+        int result = -1;
+        {
+            CReadOnlyFolder readOnly(Path("trees"));
+            if (!readOnly.IsReadOnly())
+                GTEST_SKIP() << "no read-only folder here";
+            result = c.act(*this, *m_tree);
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadText("trees/MASTER.tbl"), saved);
+        EXPECT_EQ(LibraryFiles(), files);
+        EXPECT_EQ(View(*m_tree), View(*load()));
+        ASSERT_FALSE(m_modal->boxes.empty());
+        EXPECT_EQ(m_modal->boxes.back().caption, "Error");
+        EXPECT_TRUE(m_modal->boxes.back().text.contains(QString::fromStdString(Path("trees/MASTER.tbl"))))
+            << m_modal->boxes.back().text.toStdString();
     }
 }
