@@ -48,12 +48,16 @@ CTreeJournal::CTreeJournal(std::string treeFile) : m_treeFile(std::move(treeFile
 }
 
 CTreeJournal::~CTreeJournal() {
-    if (!m_treeFile.empty())
-        Live().erase(Live().find(PathOf(m_treeFile)));
+    if (m_treeFile.empty())
+        return;
+    const std::string path = PathOf(m_treeFile);
+    Live().erase(Live().find(path));
     if (!m_file.isOpen())
         return;
     m_file.close();
-    m_file.remove();
+    // Another window of this process may be writing to it still.
+    if (Live().count(path) == 0)
+        m_file.remove();
 }
 
 bool CTreeJournal::IsLive(const std::string& treeFile) {
@@ -71,14 +75,20 @@ void CTreeJournal::Note(CJournalKind kind, const std::string& path, const std::s
         return;
     QByteArray line;
     if (!m_file.isOpen()) {
-        // A journal left by an operation that was taken back or finished
-        // meanwhile is stale: this one starts afresh.
-        m_file.setFileName(CFileSystem::NativePath(PathOf(m_treeFile)));
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        // The change this runs in has dealt with a journal left behind, so a
+        // journal there is stale, unless another window of this process is
+        // writing to it: then the two share it, a line each at a time.
+        const std::string path = PathOf(m_treeFile);
+        const bool alone = Live().count(path) == 1;
+        m_file.setFileName(CFileSystem::NativePath(path));
+        // Every line goes to the end, whoever else writes.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+            (alone && !m_file.resize(0))) {
             m_bBroken = true;
             return;
         }
-        line = QByteArray(kHeader) + '\n';
+        if (alone || m_file.size() == 0)
+            line = QByteArray(kHeader) + '\n';
     }
     line += QByteArray(Word(kind)) + ' ' + Encoded(path);
     if (kind == CJournalKind::Renamed)

@@ -77,3 +77,25 @@ TEST_F(TreeJournal, AJournalOfThisProcessStillAtWorkIsLeftAlone) {
     }
     EXPECT_FALSE(FileExists("lib/MASTER.jnl")) << "the operation ended";
 }
+
+TEST_F(TreeJournal, TwoOperationsOfThisProcessShareTheJournal) {
+    MakeStandardLibrary();
+    const std::string tree = WinPath("lib/MASTER.tbl");
+    auto first = std::make_unique<CTreeJournal>(tree);
+    first->Note(CJournalKind::Made, WinPath("lib/a.xml"));
+    {
+        CTreeJournal second(tree);
+        second.Note(CJournalKind::Leaving, WinPath("lib/b.xml"));
+        first->Note(CJournalKind::Made, WinPath("lib/c.xml"));
+    }
+    bool found = false;
+    const std::vector<CJournalEntry> entries = CTreeJournal::Read(tree, &found);
+    ASSERT_TRUE(found) << "the first operation is still at work";
+    std::vector<std::string> paths;
+    for (const CJournalEntry& entry : entries)
+        paths.push_back(entry.path);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{WinPath("lib/a.xml"), WinPath("lib/b.xml"), WinPath("lib/c.xml")}));
+    first.reset();
+    EXPECT_FALSE(FileExists("lib/MASTER.jnl"));
+}
