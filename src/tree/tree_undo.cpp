@@ -139,9 +139,18 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     }
     for (CFileChange* file : before) {
         if (!DoFile(*file, m_undo)) {
-            *why = QStringLiteral("the file %1 could not be moved").arg(FileName(file->path));
+            // Each file was checked above: what stops it now is the disk or
+            // the folder, which may take it later, so the step stays.
             giveBack();
-            return CStepOutcome::Refused;
+            ZaMessageBox(m_c,
+                         QStringLiteral("\"%1\" cannot be %2 now: the file %3 could not be moved into the "
+                                        "library folder. The disk may be full, or the folder may not take "
+                                        "changes.\n\nNothing was changed, and the step stays on the %4 list.")
+                             .arg(m_stepText, m_undo ? QStringLiteral("undone") : QStringLiteral("redone"),
+                                  FileName(file->path),
+                                  m_undo ? QStringLiteral("undo") : QStringLiteral("redo")),
+                         QStringLiteral("Error"), QMessageBox::Critical);
+            return CStepOutcome::Failed;
         }
         done.push_back(file);
     }

@@ -19,7 +19,7 @@ enum class CStepOutcome {
     Done,
     Refused, // the items or files changed meanwhile, or a window is closed
     Busy,    // a library could not be locked now
-    Failed   // a tree file could not be saved (the user has been told): the step stays
+    Failed   // a tree file could not be saved or a file moved (the user has been told): the step stays
 };
 
 // What a step taken off the list had changed, which stays in the library:

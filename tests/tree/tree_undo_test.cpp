@@ -385,6 +385,29 @@ TEST_F(TreeUndo, AStepChangedElsewhereAfterAnotherStepWasDroppedStillSaysSo) {
     EXPECT_FALSE(m_modal->boxes[1].text.contains("Delete")) << m_modal->boxes[1].text.toStdString();
 }
 
+TEST_F(TreeUndo, AFileThatCannotComeBackNowLeavesTheStepForLater) {
+    m_modal->boxAnswers.push_back(QMessageBox::Yes);
+    ASSERT_EQ(m_tree->DoDelete(Listed("Valve")), 1);
+    const std::vector<std::string> saved = SavedTree();
+    m_modal->boxes.clear();
+    {
+        CReadOnlyFolder readOnly(Path("lib"));
+        if (!readOnly.IsReadOnly())
+            GTEST_SKIP() << "no read-only folder here";
+        EXPECT_EQ(m_tree->Undo(), 0);
+    }
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Error");
+    EXPECT_TRUE(m_modal->boxes[0].text.contains("the file \"Valve.xml\" could not be moved"))
+        << m_modal->boxes[0].text.toStdString();
+    EXPECT_EQ(SavedTree(), saved);
+    EXPECT_EQ(Listed("Valve"), nullptr);
+    EXPECT_EQ(m_stack.undoText(), "Delete 'Valve.xml'") << "the step stays";
+    // Once the folder takes it, the step is made.
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_EQ(ReadText("lib/Valve.xml"), "lib/Valve.xml");
+}
+
 TEST_F(TreeUndo, ARedoWhoseItemsChangedIsRefusedToo) {
     ASSERT_EQ(m_tree->DoRemove(Item("PID Library/Pumps/Pump")), 1);
     ASSERT_EQ(m_tree->Undo(), 1);
