@@ -1,11 +1,15 @@
 #include "tree/tree_journal.h"
 
-#include "locations/path_helpers.h"
 #include "platform/file_system.h"
 
 #include <QByteArrayList>
+#include <QDir>
+#include <QFileInfo>
 
 #include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,59 +39,62 @@ std::string Decoded(const QByteArray& text) {
 }
 
 // The journals this process is writing, by their files.
-std::multiset<std::string>& Live() {
-    static std::multiset<std::string> live;
+std::multiset<QString>& Live() {
+    static std::multiset<QString> live;
     return live;
+}
+
+// Found beside the tree file as it is on disk, by its exact letters (it is
+// only ever made so): a look-up that matched letters would list the folder,
+// which every change of the tree has just changed.
+QString NativeOf(const std::string& treeFile) {
+    if (treeFile.empty())
+        return QString();
+    const QFileInfo tree(CFileSystem::NativePath(treeFile));
+    return tree.dir().filePath(tree.completeBaseName() + QStringLiteral(".jnl"));
 }
 
 } // namespace
 
-CTreeJournal::CTreeJournal(std::string treeFile) : m_treeFile(std::move(treeFile)) {
-    if (!m_treeFile.empty())
-        Live().insert(PathOf(m_treeFile));
+CTreeJournal::CTreeJournal(const std::string& treeFile) : m_path(NativeOf(treeFile)) {
+    if (!m_path.isEmpty())
+        Live().insert(m_path);
 }
 
 CTreeJournal::~CTreeJournal() {
-    if (m_treeFile.empty())
+    if (m_path.isEmpty())
         return;
-    const std::string path = PathOf(m_treeFile);
-    Live().erase(Live().find(path));
-    if (!m_file.isOpen())
+    Live().erase(Live().find(m_path));
+    if (m_fd < 0)
         return;
-    m_file.close();
+    ::close(m_fd);
     // Another window of this process may be writing to it still.
-    if (Live().count(path) == 0)
-        m_file.remove();
+    if (Live().count(m_path) == 0)
+        ::unlink(CFileSystem::EncodeNative(m_path).constData());
 }
 
 bool CTreeJournal::IsLive(const std::string& treeFile) {
-    return !treeFile.empty() && Live().count(PathOf(treeFile)) > 0;
-}
-
-std::string CTreeJournal::PathOf(const std::string& treeFile) {
-    const std::string folder = GetFolderFromPath(treeFile.c_str());
-    const std::string title = GetFileTitleFromPath(treeFile.c_str());
-    return folder.empty() ? title + ".jnl" : folder + "\\" + title + ".jnl";
+    const QString path = NativeOf(treeFile);
+    return !path.isEmpty() && Live().count(path) > 0;
 }
 
 void CTreeJournal::Note(CJournalKind kind, const std::string& path, const std::string& from) {
-    if (m_treeFile.empty() || m_bBroken)
+    if (m_path.isEmpty() || m_bBroken)
         return;
     QByteArray line;
-    if (!m_file.isOpen()) {
+    if (m_fd < 0) {
         // The change this runs in has dealt with a journal left behind, so a
         // journal there is stale, unless another window of this process is
         // writing to it: then the two share it, a line each at a time.
-        const std::string path = PathOf(m_treeFile);
-        const bool alone = Live().count(path) == 1;
-        m_file.setFileName(CFileSystem::NativePath(path));
+        const bool alone = Live().count(m_path) == 1;
         // Every line goes to the end, whoever else writes.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
-            (alone && !m_file.resize(0))) {
+        m_fd = ::open(CFileSystem::EncodeNative(m_path).constData(),
+                      O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (m_fd < 0 || (alone && ::ftruncate(m_fd, 0) != 0)) {
             m_bBroken = true;
             return;
         }
-        if (alone || m_file.size() == 0)
+        if (alone || ::lseek(m_fd, 0, SEEK_END) == 0)
             line = QByteArray(kHeader) + '\n';
     }
     line += QByteArray(Word(kind)) + ' ' + Encoded(path);
@@ -96,17 +103,19 @@ void CTreeJournal::Note(CJournalKind kind, const std::string& path, const std::s
     line += '\n';
     // One write per note: a killed process leaves whole lines, at most one
     // partial last line, which is not read.
-    if (m_file.write(line) != line.size())
+    if (::write(m_fd, line.constData(), static_cast<size_t>(line.size())) != line.size())
         m_bBroken = true;
 }
 
 std::vector<CJournalEntry> CTreeJournal::Read(const std::string& treeFile, bool* found) {
     std::vector<CJournalEntry> entries;
     *found = false;
-    if (treeFile.empty())
+    const QString path = NativeOf(treeFile);
+    const QByteArray native = CFileSystem::EncodeNative(path);
+    if (path.isEmpty() || ::access(native.constData(), F_OK) != 0)
         return entries;
     bool ok = false;
-    const QByteArray bytes = CFileSystem::ReadFile(PathOf(treeFile).c_str(), &ok);
+    const QByteArray bytes = CFileSystem::ReadFile(native.constData(), &ok);
     if (!ok)
         return entries;
     *found = true;
@@ -137,6 +146,7 @@ std::vector<CJournalEntry> CTreeJournal::Read(const std::string& treeFile, bool*
 }
 
 void CTreeJournal::Remove(const std::string& treeFile) {
-    if (!treeFile.empty())
-        QFile::remove(CFileSystem::NativePath(PathOf(treeFile)));
+    const QString path = NativeOf(treeFile);
+    if (!path.isEmpty())
+        ::unlink(CFileSystem::EncodeNative(path).constData());
 }

@@ -8,7 +8,7 @@
 // the killed operation knew of and no item names a file that went.
 #pragma once
 
-#include <QFile>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ struct CJournalEntry {
 class CTreeJournal {
 public:
     // Nothing is written until the first note; without a tree file nothing is.
-    explicit CTreeJournal(std::string treeFile);
+    explicit CTreeJournal(const std::string& treeFile);
     // The operation ended (its files are in place): the journal goes.
     ~CTreeJournal();
     CTreeJournal(const CTreeJournal&) = delete;
@@ -40,9 +40,8 @@ public:
     // Notes a file about to move, before it moves.
     void Note(CJournalKind kind, const std::string& path, const std::string& from = std::string());
 
-    // Beside the tree file, with the extension "jnl", which the library
-    // listing hides like a lock.
-    static std::string PathOf(const std::string& treeFile);
+    // The journal lies beside the tree file, named like it with the
+    // extension "jnl", which the library listing hides like a lock.
     // The entries of a journal left behind; found false when there is none.
     static std::vector<CJournalEntry> Read(const std::string& treeFile, bool* found);
     static void Remove(const std::string& treeFile);
@@ -51,7 +50,7 @@ public:
     static bool IsLive(const std::string& treeFile);
 
 private:
-    std::string m_treeFile;
-    QFile m_file;
+    QString m_path;
+    int m_fd = -1;
     bool m_bBroken = false;
 };
