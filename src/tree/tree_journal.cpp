@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <set>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -38,12 +41,6 @@ std::string Decoded(const QByteArray& text) {
     return QByteArray::fromPercentEncoding(text).toStdString();
 }
 
-// The journals this process is writing, by their files.
-std::multiset<QString>& Live() {
-    static std::multiset<QString> live;
-    return live;
-}
-
 // Found beside the tree file as it is on disk, by its exact letters (it is
 // only ever made so): a look-up that matched letters would list the folder,
 // which every change of the tree has just changed.
@@ -54,57 +51,130 @@ QString NativeOf(const std::string& treeFile) {
     return tree.dir().filePath(tree.completeBaseName() + QStringLiteral(".jnl"));
 }
 
+// One journal file of this process, shared by the operations on its tree
+// (two windows of one library may both be at work). Its lines are written
+// into a shared mapping of the file: a process that is killed leaves them
+// in the file all the same, and a paste of many files makes no call of the
+// system per copy. The room past the last line is zeros.
+class CJournalFile {
+public:
+    explicit CJournalFile(QString path) : m_path(std::move(path)) {}
+    ~CJournalFile() {
+        if (m_fd < 0)
+            return;
+        if (m_map)
+            ::munmap(m_map, m_capacity);
+        ::close(m_fd);
+        ::unlink(CFileSystem::EncodeNative(m_path).constData());
+    }
+    CJournalFile(const CJournalFile&) = delete;
+    CJournalFile& operator=(const CJournalFile&) = delete;
+
+    void Append(const QByteArray& line) {
+        if (m_broken)
+            return;
+        if (m_fd < 0) {
+            // The change this runs in has dealt with a journal left behind:
+            // one there now is stale.
+            m_fd = ::open(CFileSystem::EncodeNative(m_path).constData(),
+                          O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (m_fd < 0) {
+                m_broken = true;
+                return;
+            }
+            Append(QByteArray(kHeader) + '\n');
+        }
+        const auto size = static_cast<std::size_t>(line.size());
+        if (!m_plain && m_used + size > m_capacity && !Grow(m_used + size))
+            m_plain = true;
+        if (m_plain) {
+            // A file system that maps no files shared (some network ones):
+            // one write per line.
+            if (::write(m_fd, line.constData(), size) != static_cast<ssize_t>(size))
+                m_broken = true;
+            return;
+        }
+        std::memcpy(static_cast<char*>(m_map) + m_used, line.constData(), size);
+        m_used += size;
+    }
+
+private:
+    // More room in the mapping; false when there is none, and the file then
+    // ends after its last line, where plain writes go on.
+    bool Grow(std::size_t wanted) {
+        std::size_t capacity = m_capacity ? m_capacity : 64 * 1024;
+        while (capacity < wanted)
+            capacity *= 2;
+        if (m_map)
+            ::munmap(m_map, m_capacity);
+        m_map = nullptr;
+        m_capacity = 0;
+        // The room is taken on the disk first: a store into a page of a full
+        // disk would end the process.
+        void* map = ::posix_fallocate(m_fd, 0, static_cast<off_t>(capacity)) == 0
+                        ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0)
+                        : MAP_FAILED;
+        if (map == MAP_FAILED) {
+            if (::ftruncate(m_fd, static_cast<off_t>(m_used)) != 0 ||
+                ::lseek(m_fd, static_cast<off_t>(m_used), SEEK_SET) < 0)
+                m_broken = true;
+            return false;
+        }
+        m_map = map;
+        m_capacity = capacity;
+        return true;
+    }
+
+    const QString m_path;
+    int m_fd = -1;
+    void* m_map = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
+    bool m_plain = false;
+    bool m_broken = false;
+};
+
+struct CLiveJournal {
+    int users = 0;
+    std::unique_ptr<CJournalFile> file;
+};
+
+// The journals of operations under way in this process, by their files.
+std::map<QString, CLiveJournal>& Live() {
+    static std::map<QString, CLiveJournal> live;
+    return live;
+}
+
 } // namespace
 
 CTreeJournal::CTreeJournal(const std::string& treeFile) : m_path(NativeOf(treeFile)) {
-    if (!m_path.isEmpty())
-        Live().insert(m_path);
+    if (m_path.isEmpty())
+        return;
+    CLiveJournal& live = Live()[m_path];
+    if (live.users++ == 0)
+        live.file = std::make_unique<CJournalFile>(m_path);
 }
 
 CTreeJournal::~CTreeJournal() {
     if (m_path.isEmpty())
         return;
-    Live().erase(Live().find(m_path));
-    if (m_fd < 0)
-        return;
-    ::close(m_fd);
-    // Another window of this process may be writing to it still.
-    if (Live().count(m_path) == 0)
-        ::unlink(CFileSystem::EncodeNative(m_path).constData());
+    const auto live = Live().find(m_path);
+    // The last operation on the file ends: it goes.
+    if (--live->second.users == 0)
+        Live().erase(live);
 }
 
 bool CTreeJournal::IsLive(const std::string& treeFile) {
-    const QString path = NativeOf(treeFile);
-    return !path.isEmpty() && Live().count(path) > 0;
+    return Live().count(NativeOf(treeFile)) > 0;
 }
 
 void CTreeJournal::Note(CJournalKind kind, const std::string& path, const std::string& from) {
-    if (m_path.isEmpty() || m_bBroken)
+    if (m_path.isEmpty())
         return;
-    QByteArray line;
-    if (m_fd < 0) {
-        // The change this runs in has dealt with a journal left behind, so a
-        // journal there is stale, unless another window of this process is
-        // writing to it: then the two share it, a line each at a time.
-        const bool alone = Live().count(m_path) == 1;
-        // Every line goes to the end, whoever else writes.
-        m_fd = ::open(CFileSystem::EncodeNative(m_path).constData(),
-                      O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (m_fd < 0 || (alone && ::ftruncate(m_fd, 0) != 0)) {
-            m_bBroken = true;
-            return;
-        }
-        if (alone || ::lseek(m_fd, 0, SEEK_END) == 0)
-            line = QByteArray(kHeader) + '\n';
-    }
-    line += QByteArray(Word(kind)) + ' ' + Encoded(path);
+    QByteArray line = QByteArray(Word(kind)) + ' ' + Encoded(path);
     if (kind == CJournalKind::Renamed)
         line += ' ' + Encoded(from);
-    line += '\n';
-    // One write per note: a killed process leaves whole lines, at most one
-    // partial last line, which is not read.
-    if (::write(m_fd, line.constData(), static_cast<size_t>(line.size())) != line.size())
-        m_bBroken = true;
+    Live()[m_path].file->Append(line + '\n');
 }
 
 std::vector<CJournalEntry> CTreeJournal::Read(const std::string& treeFile, bool* found) {
@@ -115,10 +185,13 @@ std::vector<CJournalEntry> CTreeJournal::Read(const std::string& treeFile, bool*
     if (path.isEmpty() || ::access(native.constData(), F_OK) != 0)
         return entries;
     bool ok = false;
-    const QByteArray bytes = CFileSystem::ReadFile(native.constData(), &ok);
+    QByteArray bytes = CFileSystem::ReadFile(native.constData(), &ok);
     if (!ok)
         return entries;
     *found = true;
+    // The room past the last line.
+    if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
+        bytes.truncate(end);
     const QByteArrayList lines = bytes.split('\n');
     if (lines.isEmpty() || lines.front() != kHeader)
         return entries;

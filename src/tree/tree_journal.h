@@ -51,6 +51,4 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
-    bool m_bBroken = false;
 };
