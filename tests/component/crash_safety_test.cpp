@@ -348,7 +348,7 @@ protected:
     }
 };
 
-TEST_F(PasteKillTest, KilledPastesLeaveNoPartialFileNoTemporaryAndNoLostCategory) {
+TEST_F(PasteKillTest, KilledPastesLeaveNoPartialFileNoTemporaryNoLostCategoryAndNoOrphanCopy) {
     std::mt19937 random(20261224);
     for (const char* mode : {"copy", "cut"})
         KillRounds(mode, 16, random);
