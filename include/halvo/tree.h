@@ -267,7 +267,7 @@ private:
     // Takes back what a failed paste added: its items and the files it copied.
     void TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
                        const std::vector<std::string>& copiedFiles);
-    // The one message of a failed paste; text has %1 for the folder or file it names.
+    // The one message of a failed paste; text has %1 for the folder.
     void ReportPasteFailure(const QString& text, const std::string& folder);
 
     // A detached item for a node, entered in the key index (listed: it goes
