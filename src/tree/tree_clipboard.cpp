@@ -326,10 +326,11 @@ bool CHalvoCtrl::RemoveAndSave(QTreeWidgetItem* item) {
     return saved;
 }
 
-void CHalvoCtrl::ReportPasteFailure(const QString& text, const std::string& folder) {
-    QString shown = CFileSystem::NativePath(folder);
+// place: the folder or the tree file the failure names.
+void CHalvoCtrl::ReportPasteFailure(const QString& text, const std::string& place) {
+    QString shown = CFileSystem::NativePath(place);
     if (shown.isEmpty())
-        shown = QString::fromStdString(folder);
+        shown = QString::fromStdString(place);
     ZaMessageBox(this, text.arg(shown) + QStringLiteral(" Nothing was pasted."), QStringLiteral("Error"),
                  QMessageBox::Critical, QMessageBox::Ok);
 }

@@ -355,15 +355,14 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     DeleteKey(key.c_str());
     // The file leaves once no saved tree names it; a process killed in
     // between leaves the journal, by which the next change finishes.
-    const bool onDisk = CFileSystem::IsSafeKey(key.c_str());
-    const std::string path = onDisk ? GetFilePath(key.c_str()) : std::string();
     CTreeJournal journal(m_strTreeFile);
-    if (onDisk)
-        journal.Note(CJournalKind::Leaving, path);
+    if (CFileSystem::IsSafeKey(key.c_str()))
+        journal.Note(CJournalKind::Leaving, GetFilePath(key.c_str()));
     if (!change.Save())
         return 0;
     // Into the trash where there is one, so that a wrong answer can be undone.
-    if (onDisk) {
+    if (CFileSystem::IsSafeKey(key.c_str())) {
+        const std::string path = GetFilePath(key.c_str());
         QString trashed;
         if (CFileSystem::MoveToTrash(path.c_str(), &trashed))
             CTreeRecord::FileTrashed(this, path, trashed);
