@@ -46,6 +46,10 @@ std::string QuotedOrBlank(const std::string& value) {
     return quoted + '"';
 }
 
+const CDroskComponentItem* SavedEntry(CDroskComponent* current, const std::string& condition) {
+    return current ? current->GetItemByCondition(condition.c_str()) : nullptr;
+}
+
 } // namespace
 
 CSetDefaultRows::CSetDefaultRows(const std::string& component, const std::string& systemDefaultFile,
@@ -138,18 +142,12 @@ int CSetDefaultRows::RowOfCondition(const std::string& condition) const {
     return -1;
 }
 
-const CDroskComponentItem* CSetDefaultRows::SavedForUntouched(const CSetDefaultRow& row,
-                                                              CDroskComponent* current,
-                                                              const std::string& condition) const {
-    if (!current)
-        return nullptr;
+bool CSetDefaultRows::IsUntouched(const CSetDefaultRow& row) const {
     for (const CSetDefaultRow& filled : m_filledRows) {
         if (halvo_text::EqualsNoCase(halvo_text::Trim(filled.condition), halvo_text::Trim(row.condition)))
-            return filled.file == row.file && filled.location == row.location
-                       ? current->GetItemByCondition(condition.c_str())
-                       : nullptr;
+            return filled.file == row.file && filled.location == row.location;
     }
-    return nullptr;
+    return false;
 }
 
 int CSetDefaultRows::SetChosenFile(int selected, const std::string& path) {
@@ -238,10 +236,12 @@ std::vector<CUserDefaultEntry> CSetDefaultRows::ComposeUserEntries(CDroskCompone
             if (!system || std::find(paired.begin(), paired.end(), system) != paired.end())
                 continue;
             paired.push_back(system);
-            // A row the user left alone keeps what another editor saved for
-            // its condition since the rows were filled.
-            if (const CDroskComponentItem* saved = SavedForUntouched(row, current, ConditionOf(system))) {
-                entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
+            // A row the user left alone takes what the table holds for its
+            // condition now (another editor may have saved or removed it
+            // since the rows were filled), nothing included.
+            if (IsUntouched(row)) {
+                if (const CDroskComponentItem* saved = SavedEntry(current, ConditionOf(system)))
+                    entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
                 continue;
             }
             const std::string file = StoredFile(row);
@@ -253,10 +253,10 @@ std::vector<CUserDefaultEntry> CSetDefaultRows::ComposeUserEntries(CDroskCompone
         for (const CSetDefaultRow& row : m_rows) {
             if (!IsUserOnlyCondition(row.condition))
                 continue;
-            if (const CDroskComponentItem* saved = SavedForUntouched(row, current, row.condition))
-                entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
-            else
+            if (!IsUntouched(row))
                 entries.push_back({StoredFile(row), row.condition, 0});
+            else if (const CDroskComponentItem* saved = SavedEntry(current, row.condition))
+                entries.push_back({Text(saved->GetFile()), ConditionOf(saved), saved->GetData()});
         }
         // What another editor added since the rows were filled stays; what
         // the user removed does not come back.

@@ -93,11 +93,8 @@ private:
     CDroskComponentItem* SystemEntry(const std::string& condition) const;
     // The first row of the condition (compared as entries compare them), or -1.
     int RowOfCondition(const std::string& condition) const;
-    // For a row that shows what it showed when filled, the entry the table
-    // holds now for the condition (another editor may have saved it since);
-    // null for a row the user changed.
-    const CDroskComponentItem* SavedForUntouched(const CSetDefaultRow& row, CDroskComponent* current,
-                                                 const std::string& condition) const;
+    // The row shows what it showed when filled: the user left it alone.
+    bool IsUntouched(const CSetDefaultRow& row) const;
     std::string LocationOf(const std::string& path) const;
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
 

@@ -37,10 +37,13 @@ void CPasteNamer::MarkTaken(const std::string& name) {
 }
 
 std::string CPasteNamer::CopyUnderFreeName(const std::string& sourcePath, const std::string& key,
-                                           bool* copied) {
+                                           bool* copied,
+                                           const std::function<void(const std::string&)>& beforeCopy) {
     for (;;) {
         const std::string name = FreeName(key);
         const std::string path = PathOf(name);
+        if (beforeCopy)
+            beforeCopy(path);
         const bool done = CFileSystem::CopyFile(sourcePath.c_str(), path.c_str(), true);
         // A failure with the name now on disk means someone took it since the
         // listing: try the next one. Any other failure leaves the name free.

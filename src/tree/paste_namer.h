@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class CPasteNamer {
@@ -27,7 +28,9 @@ public:
     // Copies sourcePath into the folder under the first free name, never
     // replacing a file; a name that turns out to be taken meanwhile is
     // skipped. Returns the name used; copied tells whether the file is there.
-    std::string CopyUnderFreeName(const std::string& sourcePath, const std::string& key, bool* copied);
+    // beforeCopy, when given, is told each path just before it is tried.
+    std::string CopyUnderFreeName(const std::string& sourcePath, const std::string& key, bool* copied,
+                                  const std::function<void(const std::string&)>& beforeCopy = {});
 
 private:
     static QString Folded(const std::string& name);

@@ -7,11 +7,19 @@
 
 #include "tree/tree_view_state.h"
 
+#include <QString>
+
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class CHalvoCtrl;
 class QTreeWidgetItem;
+class QWidget;
+
+// Tells the user that the tree file could not be saved: failure, a message
+// naming the file, or by default one saying that the change was not made.
+void ReportTreeSaveFailure(QWidget* owner, const std::string& treeFile, const QString& failure = QString());
 
 struct CTrackedItem {
     QTreeWidgetItem* item = nullptr;
@@ -52,10 +60,22 @@ public:
     // library): items the operation holds other than the tracked ones are gone.
     bool Rebuilt() const { return m_rebuilt; }
 
+    // Saves the change now when this is the outermost change (an inner one
+    // leaves the save to it). False when the tree file could not be saved:
+    // the user has been told (ReportTreeSaveFailure), the file is as it was,
+    // and when the change ends the control shows what the file holds. The
+    // operation then gives back what it did outside the tree and gives 0.
+    bool Save(const QString& failure = QString());
+
 private:
+    // Brings the files a killed operation on this tree left noted in its
+    // journal in line with the tree file as it is now.
+    void FinishJournal(const std::vector<CTrackedItem*>& tracked);
+
     CHalvoCtrl* m_control;
     CTreeBusy m_busy;
     bool m_outer = false;
     bool m_open = false;
     bool m_rebuilt = false;
+    bool m_failed = false;
 };

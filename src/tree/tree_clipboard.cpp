@@ -13,6 +13,7 @@
 #include "tree/paste_progress.h"
 #include "tree/tree_change.h"
 #include "tree/tree_file_links.h"
+#include "tree/tree_journal.h"
 #include "tree/tree_record.h"
 #include "tree/tree_view_state.h"
 #include "tree/wait_cursor.h"
@@ -48,6 +49,9 @@ struct CPasteRun {
     // files it copied and the items it listed in the all-files folder.
     std::vector<std::string> copiedFiles;
     std::vector<QTreeWidgetItem*> listedItems;
+    // Each copy is noted before it is made; the journal goes when the paste
+    // has ended, saved or taken back.
+    std::unique_ptr<CTreeJournal> journal;
 };
 CPasteRun* g_pasteRun = nullptr;
 
@@ -228,6 +232,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     m_hPastedItem = nullptr;
     CPasteRun run;
     run.owner = this;
+    run.journal = std::make_unique<CTreeJournal>(m_strTreeFile);
     CPasteRun* const outer = g_pasteRun;
     g_pasteRun = &run;
     CopyTree(target, source->item, source->control, mode);
@@ -249,7 +254,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     // A cancelled paste leaves the source whole.
     const bool move = code == HALVO_CLIP_CUT && !run.cancelled;
     CHalvoCtrl* const from = source->control;
-    const QString cannotSave = QStringLiteral("The library tree could not be saved in the folder \"%1\".");
+    const QString cannotSave = QStringLiteral("The library file \"%1\" could not be saved.");
     if (move && from == this) {
         // One tree file: the move is one save, whole or not at all.
         RemoveItem(source->item);
@@ -258,7 +263,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
             m_bSavePending = false;
             change.reset();
             DoRefresh(nullptr);
-            ReportPasteFailure(cannotSave, GetFolderFromPath(m_strTreeFile.c_str()));
+            ReportPasteFailure(cannotSave, m_strTreeFile);
             return 0;
         }
         m_bSavePending = false;
@@ -266,7 +271,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
         if (!SaveNow()) {
             takeBack();
             m_bSavePending = false;
-            ReportPasteFailure(cannotSave, GetFolderFromPath(m_strTreeFile.c_str()));
+            ReportPasteFailure(cannotSave, m_strTreeFile);
             return 0;
         }
         m_bSavePending = false;
@@ -283,9 +288,9 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
                 if (back.IsOpen())
                     Save();
                 ReportPasteFailure(
-                    QStringLiteral("The moved items could not be removed from the library tree in the folder "
+                    QStringLiteral("The moved items could not be removed from the library file "
                                    "\"%1\"; they were left where they were."),
-                    GetFolderFromPath(from->GetTreeFile().c_str()));
+                    from->GetTreeFile());
                 return 0;
             }
         }
@@ -321,10 +326,11 @@ bool CHalvoCtrl::RemoveAndSave(QTreeWidgetItem* item) {
     return saved;
 }
 
-void CHalvoCtrl::ReportPasteFailure(const QString& text, const std::string& folder) {
-    QString shown = CFileSystem::NativePath(folder);
+// place: the folder or the tree file the failure names.
+void CHalvoCtrl::ReportPasteFailure(const QString& text, const std::string& place) {
+    QString shown = CFileSystem::NativePath(place);
     if (shown.isEmpty())
-        shown = QString::fromStdString(folder);
+        shown = QString::fromStdString(place);
     ZaMessageBox(this, text.arg(shown) + QStringLiteral(" Nothing was pasted."), QStringLiteral("Error"),
                  QMessageBox::Critical, QMessageBox::Ok);
 }
@@ -384,7 +390,12 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
         if (CFileSystem::IsSafeKey(key.c_str())) {
             bool copied = false;
             const std::string from = sourceCtrl->GetFilePath(key.c_str());
-            const std::string name = run->namer->CopyUnderFreeName(from, key, &copied);
+            CTreeJournal* journal = run->journal.get();
+            const std::string name =
+                run->namer->CopyUnderFreeName(from, key, &copied, [journal](const std::string& path) {
+                    if (journal)
+                        journal->Note(CJournalKind::Made, path);
+                });
             // A missing file gets its node all the same (it shows as
             // missing); one that is there but cannot be copied fails the paste.
             if (!copied && CFileSystem::IsFile(from.c_str())) {

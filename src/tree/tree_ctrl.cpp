@@ -368,9 +368,10 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
         split = GetExtensionFromPath(fileName);
         extension = split.c_str();
     }
-    // Tables, their locks and library documents.
-    if (std::strlen(extension) == 3 && (SameText(extension, "lck") || SameText(extension, "tbl") ||
-                                        SameText(extension, HALVO_DOCUMENT_EXTENSION)))
+    // Tables, their locks and journals, and library documents.
+    if (std::strlen(extension) == 3 &&
+        (SameText(extension, "lck") || SameText(extension, "jnl") || SameText(extension, "tbl") ||
+         SameText(extension, HALVO_DOCUMENT_EXTENSION)))
         return 0;
     if ((extension[0] | 0x20) == 'd' && extension[1] == '0')
         return 0;
@@ -498,14 +499,20 @@ int CHalvoCtrl::IsFileActive(const char* key) {
 void CHalvoCtrl::DeleteKey(const char* key) {
     if (!key)
         return;
-    const std::string fileKey = key;
+    CKeyEntry* const found = FindKeyNode(key);
+    if (!found)
+        return;
+    // The entry of this key only, by the very text it is filed under: once its
+    // items are gone, a look-up by the key would fall back on a file whose
+    // name differs only in case.
+    const std::string filed(found->FoldedKey());
     // One item at a time, so that an item below another one of the same key
     // (only a hand-made tree file has such) is never deleted twice.
-    while (CKeyEntry* entry = FindKeyNode(fileKey.c_str())) {
+    while (CKeyEntry* entry = m_keyIndex->FindFolded(filed)) {
         QTreeWidgetItem* item = entry->items.front();
         while (item->childCount())
             RemoveItem(item->child(0));
-        entry = FindKeyNode(fileKey.c_str());
+        entry = m_keyIndex->FindFolded(filed);
         if (!entry)
             break;
         if (CTreeRecord::IsRecording())

@@ -9,6 +9,7 @@
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
+#include "tree/tree_journal.h"
 #include "tree/tree_record.h"
 
 #include <QDialog>
@@ -77,7 +78,8 @@ int CHalvoCtrl::DoNewCategory(QTreeWidgetItem* item) {
         added = InsertItem(m_libraryTree.Insert(named, GetNode(parent.item), 0), parent.item, nullptr);
         SelectItem(added);
     }
-    Save();
+    if (!change.Save())
+        return 0;
     record.Commit(QStringLiteral("New Category %1").arg(Named(named.GetDisplayName())));
     return 1;
 }
@@ -124,7 +126,12 @@ int CHalvoCtrl::DoNewFile(QTreeWidgetItem* item) {
     }
     UpdateKey(key.c_str(), &node);
     SelectItem(added);
-    Save();
+    if (!change.Save()) {
+        // The new file goes with the change that was not made.
+        if (CFileSystem::IsSafeKey(key.c_str()))
+            CFileSystem::RemoveFile(GetFilePath(key.c_str()).c_str());
+        return 0;
+    }
     // The dialog made the file from the template: undoing the new file trashes it.
     if (CFileSystem::IsSafeKey(key.c_str()))
         CTreeRecord::FileCreated(this, GetFilePath(key.c_str()));
@@ -184,7 +191,8 @@ int CHalvoCtrl::DoRename(QTreeWidgetItem* item) {
         current.SetDisplayName(named.GetDisplayName());
         SetItemNode(category.item, current);
     }
-    Save();
+    if (!change.Save())
+        return 0;
     record.Commit(QStringLiteral("Rename %1 to %2").arg(Named(before), Named(named.GetDisplayName())));
     return result;
 }
@@ -259,7 +267,12 @@ int CHalvoCtrl::DoRenameFile(QTreeWidgetItem* item) {
     if (dialog.m_strPath != renamedTo)
         CTreeRecord::FileRenamed(this, path, GetFilePath(newKey.c_str()));
     UpdateKey(oldKey.c_str(), &changed);
-    Save();
+    if (!change.Save()) {
+        // The tree file names the old name: the file takes it back.
+        if (dialog.m_strPath != renamedTo)
+            CFileSystem::RenameFile(renamedTo.c_str(), dialog.m_strPath.c_str());
+        return 0;
+    }
     UpdatePropWnd(currentItem());
     const std::string oldTitle = GetFileTitleFromPath(oldKey.c_str());
     record.Commit(oldKey == newKey
@@ -340,6 +353,13 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     if (!change.IsOpen())
         return 0;
     DeleteKey(key.c_str());
+    // The file leaves once no saved tree names it; a process killed in
+    // between leaves the journal, by which the next change finishes.
+    CTreeJournal journal(m_strTreeFile);
+    if (CFileSystem::IsSafeKey(key.c_str()))
+        journal.Note(CJournalKind::Leaving, GetFilePath(key.c_str()));
+    if (!change.Save())
+        return 0;
     // Into the trash where there is one, so that a wrong answer can be undone.
     if (CFileSystem::IsSafeKey(key.c_str())) {
         const std::string path = GetFilePath(key.c_str());
@@ -349,7 +369,6 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
         else if (CFileSystem::RemoveFile(path.c_str()))
             CTreeRecord::FileErased(this, path);
     }
-    Save();
     record.Commit(QStringLiteral("Delete %1").arg(Named(key)));
     return 1;
 }
@@ -364,7 +383,8 @@ int CHalvoCtrl::DoRemove(QTreeWidgetItem* item) {
         return 0;
     const QString name = removed.item->text(0);
     RemoveItem(removed.item);
-    Save();
+    if (!change.Save())
+        return 0;
     record.Commit(QStringLiteral("Remove '%1'").arg(name));
     return 1;
 }
@@ -395,7 +415,7 @@ void CHalvoCtrl::AddNewfileToVMTable(std::string treeFile, std::string key, std:
     UpdateKey(key.c_str(), &node);
     SelectItem(added);
     if (treeFile == m_strTreeFile)
-        Save();
-    else
-        m_libraryTree.SaveTree(treeFile.c_str());
+        change.Save();
+    else if (!m_libraryTree.SaveTree(treeFile.c_str()))
+        ReportTreeSaveFailure(this, treeFile);
 }

@@ -90,6 +90,7 @@ CTreeChange::CTreeChange(CHalvoCtrl* control, std::initializer_list<CTrackedItem
         c.MakeRoot(items);
         m_rebuilt = true;
     }
+    FinishJournal(items);
     m_open = true;
 }
 
@@ -101,6 +102,9 @@ CTreeChange::~CTreeChange() {
     if (m_open && c.m_bSavePending)
         c.SaveNow();
     c.m_bSavePending = false;
+    // A save that failed: the window shows what the file holds.
+    if (m_failed)
+        c.ReloadKeepingView({});
     c.m_libraryTree.UnlockTree();
     if (m_open)
         emit c.TreeChanged();

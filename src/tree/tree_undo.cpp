@@ -5,6 +5,7 @@
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
+#include "tree/tree_journal.h"
 #include "tree/tree_record.h"
 
 #include <QApplication>
@@ -49,12 +50,17 @@ bool SameFileAsMade(const CFileStamp& now, const CFileStamp& made) {
 // read-modify-write of its tree file.
 class CTreeStepApplier {
 public:
-    CTreeStepApplier(CStepGroup& group, bool undo) : m_group(group), m_undo(undo) {}
+    CTreeStepApplier(CStepGroup& group, bool undo, QString stepText)
+        : m_group(group), m_undo(undo), m_stepText(std::move(stepText)) {}
 
     CStepOutcome Run(QString* why);
+    // The dropped step that changed what this one found changed, or null.
+    const CDroppedStep* CausedBy(const std::vector<CDroppedStep>& dropped) const;
+    // The item or file found changed, as the refusal named it.
+    QString RefusedName() const { return m_hasRefusedNode ? NameOf(m_refusedNode) : FileName(m_missingFile); }
 
 private:
-    bool CheckFile(const CFileChange& file, QString* why) const;
+    bool CheckFile(const CFileChange& file, QString* why);
     // The change, made in this direction, takes a file out of the library folder.
     bool Removes(const CFileChange& file) const;
     bool DoFile(CFileChange& file, bool undo);
@@ -72,12 +78,17 @@ private:
 
     CStepGroup& m_group;
     const bool m_undo;
+    const QString m_stepText;
     CHalvoCtrl* m_c = nullptr;
     // The keys whose items to bring in line once the files are in place,
     // by their folded form.
     std::map<std::string, std::string> m_keys;
     CItemPath m_focus;
     bool m_hasFocus = false;
+    // What a refusal found not as the step left it.
+    bool m_hasRefusedNode = false;
+    CDroskTreeNode m_refusedNode;
+    std::string m_missingFile;
 };
 
 CStepOutcome CTreeStepApplier::Run(QString* why) {
@@ -108,6 +119,10 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     for (CFileChange* file : files)
         (Removes(*file) ? after : before).push_back(file);
 
+    // Files come in before the tree file names them and leave after it no
+    // longer does; the journal lets the next change finish or take back the
+    // moves of a process killed in between.
+    CTreeJournal journal(m_c->GetTreeFile());
     std::vector<CFileChange*> done;
     const auto giveBack = [&] {
         while (!done.empty()) {
@@ -115,19 +130,29 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
             done.pop_back();
         }
     };
-    const auto move = [&](const std::vector<CFileChange*>& batch) {
-        for (CFileChange* file : batch) {
-            if (!DoFile(*file, m_undo)) {
-                *why = QStringLiteral("the file %1 could not be moved").arg(FileName(file->path));
-                return false;
-            }
-            done.push_back(file);
+    for (const CFileChange* file : before) {
+        if (file->kind == CFileChangeKind::Renamed)
+            journal.Note(CJournalKind::Renamed, m_undo ? file->oldPath : file->path,
+                         m_undo ? file->path : file->oldPath);
+        else
+            journal.Note(CJournalKind::Coming, file->path);
+    }
+    for (CFileChange* file : before) {
+        if (!DoFile(*file, m_undo)) {
+            // Each file was checked above: what stops it now is the disk or
+            // the folder, which may take it later, so the step stays.
+            giveBack();
+            ZaMessageBox(m_c,
+                         QStringLiteral("\"%1\" cannot be %2 now: the file %3 could not be moved into the "
+                                        "library folder. The disk may be full, or the folder may not take "
+                                        "changes.\n\nNothing was changed, and the step stays on the %4 list.")
+                             .arg(m_stepText, m_undo ? QStringLiteral("undone") : QStringLiteral("redone"),
+                                  FileName(file->path),
+                                  m_undo ? QStringLiteral("undo") : QStringLiteral("redo")),
+                         QStringLiteral("Error"), QMessageBox::Critical);
+            return CStepOutcome::Failed;
         }
-        return true;
-    };
-    if (!move(before)) {
-        giveBack();
-        return CStepOutcome::Refused;
+        done.push_back(file);
     }
     // The items, in memory; the tree file is written only when all went.
     std::vector<const CItemChange*> items;
@@ -148,25 +173,40 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
         }
         ++i;
     }
-    if (!move(after)) {
+    for (const CFileChange* file : after)
+        journal.Note(CJournalKind::Leaving, file->path);
+    const QString failure =
+        (m_undo
+             ? QStringLiteral("\"%1\" cannot be undone now: the library file \"%2\" could not be saved. The "
+                              "disk may be full, or the folder may not take changes.\n\nNothing was changed, "
+                              "and the step stays on the undo list.")
+             : QStringLiteral("\"%1\" cannot be redone now: the library file \"%2\" could not be saved. The "
+                              "disk may be full, or the folder may not take changes.\n\nNothing was changed, "
+                              "and the step stays on the redo list."))
+            .arg(m_stepText, CFileSystem::NativePath(m_c->GetTreeFile()));
+    if (!change.Save(failure)) {
         giveBack();
-        m_c->ReloadKeepingView({});
-        return CStepOutcome::Refused;
+        return CStepOutcome::Failed;
+    }
+    for (CFileChange* file : after) {
+        // Where the trash cannot take it, it goes for good, as a delete does.
+        if (!DoFile(*file, m_undo))
+            CFileSystem::RemoveFile(file->path.c_str());
     }
     // Images follow whether each file is there now.
     for (const auto& [folded, key] : m_keys)
         m_c->UpdateKey(key.c_str(), nullptr);
-    m_c->Save();
     if (m_hasFocus)
         m_c->SelectItem(FindItemByPath(*m_c, m_focus));
     m_c->UpdatePropWnd(m_c->currentItem());
     return CStepOutcome::Done;
 }
 
-bool CTreeStepApplier::CheckFile(const CFileChange& file, QString* why) const {
+bool CTreeStepApplier::CheckFile(const CFileChange& file, QString* why) {
     const char* path = file.path.c_str();
     const auto missing = [&](const std::string& p) {
         *why = QStringLiteral("the file %1 is no longer in the library folder").arg(FileName(p));
+        m_missingFile = p;
         return false;
     };
     const auto taken = [&](const std::string& p) {
@@ -321,6 +361,8 @@ bool CTreeStepApplier::TakeOut(const CItemPath& parent, int index, const CStepSu
         *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
                               "window or by another program since")
                    .arg(NameOf(nodes.front().node));
+        m_hasRefusedNode = true;
+        m_refusedNode = nodes.front().node;
         return false;
     }
     for (const CStepNode& node : nodes)
@@ -376,6 +418,8 @@ bool CTreeStepApplier::Replace(const CItemPath& parent, int index, const CDroskT
         *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
                               "window or by another program since")
                    .arg(NameOf(from));
+        m_hasRefusedNode = true;
+        m_refusedNode = from;
         return false;
     }
     Touch(from);
@@ -395,6 +439,21 @@ bool CTreeStepApplier::Replace(const CItemPath& parent, int index, const CDroskT
     }
     Focus(item);
     return true;
+}
+
+const CDroppedStep* CTreeStepApplier::CausedBy(const std::vector<CDroppedStep>& dropped) const {
+    // The latest first: it is the nearest to this step.
+    for (auto step = dropped.rbegin(); step != dropped.rend(); ++step) {
+        if (m_hasRefusedNode &&
+            std::any_of(step->nodes.begin(), step->nodes.end(),
+                        [&](const CDroskTreeNode& node) { return IsSameNode(node, m_refusedNode); }))
+            return &*step;
+        if (!m_missingFile.empty() &&
+            std::any_of(step->files.begin(), step->files.end(),
+                        [&](const std::string& file) { return SameNameIgnoringCase(file, m_missingFile); }))
+            return &*step;
+    }
+    return nullptr;
 }
 
 void CTreeStepApplier::Touch(const CDroskTreeNode& node) {
@@ -433,7 +492,29 @@ void CTreeUndoStep::Called(bool undo) {
         setObsolete(true);
 }
 
-CStepOutcome CTreeUndoStep::Apply(bool undo) {
+CDroppedStep CTreeUndoStep::Dropped(bool undo) const {
+    CDroppedStep dropped;
+    dropped.text = text();
+    dropped.undo = undo;
+    for (const CStepGroup& group : m_groups) {
+        for (const CItemChange& change : group.items) {
+            for (const CStepNode& node : change.nodes)
+                dropped.nodes.push_back(node.node);
+            if (change.kind == CItemChangeKind::Changed) {
+                dropped.nodes.push_back(change.before);
+                dropped.nodes.push_back(change.after);
+            }
+        }
+        for (const CFileChange& file : group.files) {
+            dropped.files.push_back(file.path);
+            if (!file.oldPath.empty())
+                dropped.files.push_back(file.oldPath);
+        }
+    }
+    return dropped;
+}
+
+CStepOutcome CTreeUndoStep::Apply(bool undo, const std::vector<CDroppedStep>* dropped) {
     // Undone from the last control's changes back to the first's; a control
     // that cannot follow gives back what the ones before it did.
     std::vector<CStepGroup*> order;
@@ -444,12 +525,22 @@ CStepOutcome CTreeUndoStep::Apply(bool undo) {
     QWidget* owner = order.empty() ? nullptr : order.front()->control.data();
     QString why;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const CStepOutcome outcome = CTreeStepApplier(*order[i], undo).Run(&why);
+        CTreeStepApplier applier(*order[i], undo, text());
+        const CStepOutcome outcome = applier.Run(&why);
         if (outcome == CStepOutcome::Done)
             continue;
+        // Only this window's own dropped step changed it: say so, not that
+        // someone else did.
+        if (const CDroppedStep* cause = dropped ? applier.CausedBy(*dropped) : nullptr) {
+            const QString which = cause->undo ? QStringLiteral("later") : QStringLiteral("earlier");
+            const QString verb = cause->undo ? QStringLiteral("undone") : QStringLiteral("redone");
+            why = QStringLiteral("the %1 step \"%2\" changed %3 and could not be %4, so it was taken off the "
+                                 "list and what it changed stays")
+                      .arg(which, cause->text, applier.RefusedName(), verb);
+        }
         while (i-- > 0) {
             QString ignored;
-            CTreeStepApplier(*order[i], !undo).Run(&ignored);
+            CTreeStepApplier(*order[i], !undo, text()).Run(&ignored);
         }
         if (outcome == CStepOutcome::Refused) {
             const QString text =
@@ -467,21 +558,43 @@ CStepOutcome CTreeUndoStep::Apply(bool undo) {
 
 namespace {
 
+// The steps a stack has dropped, kept with the stack.
+class CDroppedSteps : public QObject {
+public:
+    explicit CDroppedSteps(QObject* parent) : QObject(parent) {}
+    std::vector<CDroppedStep> steps;
+};
+
+CDroppedSteps* DroppedOf(QUndoStack* stack) {
+    for (QObject* child : stack->children())
+        if (auto* dropped = dynamic_cast<CDroppedSteps*>(child))
+            return dropped;
+    return new CDroppedSteps(stack);
+}
+
 int Step(QUndoStack* stack, bool undo) {
     if (!stack || !(undo ? stack->canUndo() : stack->canRedo()))
         return 0;
     const int index = undo ? stack->index() - 1 : stack->index();
     auto* step = dynamic_cast<CTreeUndoStep*>(const_cast<QUndoCommand*>(stack->command(index)));
     if (step) {
-        switch (step->Apply(undo)) {
+        CDroppedSteps* dropped = DroppedOf(stack);
+        switch (step->Apply(undo, &dropped->steps)) {
         case CStepOutcome::Done:
             break;
-        case CStepOutcome::Refused:
+        case CStepOutcome::Refused: {
+            // A few are enough to tell the steps they changed.
+            constexpr std::size_t kKept = 16;
+            if (dropped->steps.size() == kKept)
+                dropped->steps.erase(dropped->steps.begin());
+            dropped->steps.push_back(step->Dropped(undo));
             // The stack drops an obsolete step instead of calling it.
             step->setObsolete(true);
             undo ? stack->undo() : stack->redo();
             return 0;
+        }
         case CStepOutcome::Busy:
+        case CStepOutcome::Failed:
             return 0;
         }
     }

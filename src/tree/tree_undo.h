@@ -18,7 +18,17 @@ class QUndoStack;
 enum class CStepOutcome {
     Done,
     Refused, // the items or files changed meanwhile, or a window is closed
-    Busy     // a library could not be locked now
+    Busy,    // a library could not be locked now
+    Failed   // a tree file could not be saved or a file moved (the user has been told): the step stays
+};
+
+// What a step taken off the list had changed, which stays in the library:
+// an earlier step it changed cannot be undone either, and says why.
+struct CDroppedStep {
+    QString text;
+    bool undo = true; // it could not be undone (else redone)
+    std::vector<CDroskTreeNode> nodes;
+    std::vector<std::string> files;
 };
 
 class CTreeUndoStep : public QUndoCommand {
@@ -31,8 +41,11 @@ public:
     void undo() override;
     void redo() override;
 
-    // Undoes (or redoes) the step now; a refusal is told to the user.
-    CStepOutcome Apply(bool undo);
+    // Undoes (or redoes) the step now; a refusal is told to the user. A
+    // refusal caused by one of the dropped steps names that step.
+    CStepOutcome Apply(bool undo, const std::vector<CDroppedStep>* dropped = nullptr);
+    // What the step changed, once it is dropped.
+    CDroppedStep Dropped(bool undo) const;
 
     const std::vector<CStepGroup>& Groups() const { return m_groups; }
     // The step was applied by Apply: the stack's next call only moves on.

@@ -6,9 +6,11 @@
 //     round the start of a process.
 //   add <table> <prefix> <count> edit|merge: adds components one save at a
 //     time; "edit" also counts its saves in the component "Counter"
-//   paste <libA> <libB> copy|cut: copies or cuts the category "Big" of the
-//     library tree of libA into the category "Target" of libB; writes
-//     "pasting" just before the paste and "pasted <result>" after it
+//   paste <libA> <libB> copy|cut|undo|redo: copies or cuts the category "Big"
+//     of the library tree of libA into the category "Target" of libB; writes
+//     "pasting" just before the paste and "pasted <result>" after it. undo
+//     copies first, then undoes the paste between the two lines; redo copies
+//     and undoes first, then redoes the paste between them
 #include "crash_content.h"
 
 #include <halvo/component.h>
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QTreeWidgetItem>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <iostream>
@@ -99,15 +102,25 @@ int Paste(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string libA = argv[2];
     const std::string libB = argv[3];
-    const bool cut = std::string(argv[4]) == "cut";
+    const std::string mode = argv[4];
+    const bool cut = mode == "cut";
     CHalvoCtrl a;
     CHalvoCtrl b;
+    QUndoStack stack;
+    b.SetUndoStack(&stack);
     a.CreateTree((libA + "/MASTER.tbl").c_str(), libA.c_str(), "", 0, nullptr, 0);
     b.CreateTree((libB + "/MASTER.tbl").c_str(), libB.c_str(), "", 0, nullptr, 0);
     QTreeWidgetItem* big = TopCategory(a, "Big");
     QTreeWidgetItem* target = TopCategory(b, "Target");
     if (!big || !target || !a.DoCopy(big, cut ? 1 : 0))
         return 5;
+    if (mode == "undo" || mode == "redo") {
+        if (b.DoPaste(target) != 1 || (mode == "redo" && b.Undo() != 1))
+            return 6;
+        Say("pasting");
+        Say("pasted " + std::to_string(mode == "undo" ? b.Undo() : b.Redo()));
+        return 0;
+    }
     Say("pasting");
     Say("pasted " + std::to_string(b.DoPaste(target)));
     return 0;
@@ -125,6 +138,6 @@ int main(int argc, char** argv) {
     if (mode == "add" && argc == 6)
         return Add(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "edit");
     std::fprintf(stderr, "usage: crash-server <tree> <table> | add <table> <prefix> <count> edit|merge | "
-                         "paste <libA> <libB> copy|cut\n");
+                         "paste <libA> <libB> copy|cut|undo|redo\n");
     return 2;
 }

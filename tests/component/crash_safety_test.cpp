@@ -1,8 +1,10 @@
+#include "common/scripted_modal.h"
 #include "common/test_env.h"
 #include "crash_content.h"
 #include "platform/file_system.h"
 
 #include <halvo/component.h>
+#include <halvo/tree.h>
 
 #include <QDir>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -158,6 +161,7 @@ protected:
     void Lay() {
         QDir(QString::fromStdString(Path("libA"))).removeRecursively();
         QDir(QString::fromStdString(Path("libB"))).removeRecursively();
+        QDir(QString::fromStdString(Path("home/.local/share/Trash"))).removeRecursively();
         CDroskTree a;
         CDroskTreeNode node;
         node.SetNodeType(DroskNodeCategory);
@@ -230,8 +234,9 @@ protected:
     void CheckFolders() {
         static const QRegularExpression copyName(QStringLiteral("^(# \\(\\d+\\) of )?(f\\d{4}\\.xml)$"));
         for (const CFolderEntry& entry : CFileSystem::ListFolder(Path("libB").c_str())) {
-            if (entry.name == "MASTER.tbl" || entry.name == "MASTER.lck" || entry.name == "other.xml" ||
-                entry.name[0] == '.')
+            // The lock and the journal of the killed paste may stay.
+            if (entry.name == "MASTER.tbl" || entry.name == "MASTER.lck" || entry.name == "MASTER.jnl" ||
+                entry.name == "other.xml" || entry.name[0] == '.')
                 continue;
             const QRegularExpressionMatch m = copyName.match(QString::fromStdString(entry.name));
             ASSERT_TRUE(m.hasMatch()) << "unexpected " << entry.name;
@@ -244,6 +249,77 @@ protected:
             ASSERT_EQ(tree.SaveTree(Path(std::string(lib) + "/MASTER.tbl").c_str()), 1);
             for (const CFolderEntry& entry : CFileSystem::ListFolder(Path(lib).c_str()))
                 EXPECT_NE(entry.name[0], '.') << "left behind in " << lib << ": " << entry.name;
+        }
+    }
+
+    // After the next change of libB's tree, made in a window: every copy in
+    // the folder is one the tree file names, every file the tree file names
+    // is there, and no journal is left.
+    void CheckAfterNextChange() {
+        {
+            CScriptedModal modal;
+            CHalvoCtrl control;
+            control.CreateTree(Path("libB/MASTER.tbl").c_str(), Path("libB").c_str(), "", 0, nullptr, 0);
+            ASSERT_EQ(control.DoNewCategory(control.GetRootItem()), 1);
+            EXPECT_TRUE(modal.boxes.empty()) << modal.boxes.front().text.toStdString();
+        }
+        CDroskTree tree;
+        ASSERT_EQ(tree.CreateTree(Path("libB/MASTER.tbl").c_str()), 1);
+        std::set<std::string> named;
+        std::vector<unsigned long long> open{tree.GetRoot()};
+        while (!open.empty()) {
+            const auto node = open.back();
+            open.pop_back();
+            if (tree.GetNodeItem(node).GetNodeType() == DroskNodeFile)
+                named.insert(tree.GetNodeItem(node).GetKey());
+            for (auto c = tree.GetFirstChild(node); c; c = tree.GetNextSibling(c))
+                open.push_back(c);
+        }
+        for (const std::string& key : named)
+            EXPECT_TRUE(FileExists("libB/" + key)) << "an item names a missing copy: " << key;
+        int orphans = 0;
+        for (const CFolderEntry& entry : CFileSystem::ListFolder(Path("libB").c_str())) {
+            if (entry.isFolder || entry.name[0] == '.' || entry.name == "MASTER.tbl" ||
+                entry.name == "other.xml")
+                continue;
+            orphans += named.count(entry.name) == 0;
+        }
+        EXPECT_EQ(orphans, 0) << "copies no tree names";
+    }
+
+    // Kills the child's action of the mode at random moments, rounds times:
+    // anywhere in it, in its last third, where the tree files are saved, and
+    // the moment the first tree file is replaced. After each kill the files
+    // are whole, no category is lost, and the next change of the target's
+    // tree leaves no orphan copy and no item naming a missing one.
+    void KillRounds(const char* mode, int rounds, std::mt19937& random) {
+        SCOPED_TRACE(mode);
+        const bool undo = std::string(mode) == "undo";
+        const long long duration = Measure(mode);
+        ASSERT_GT(duration, 0);
+        EXPECT_EQ(WholeBigCategories(Path("libB/MASTER.tbl")), undo ? 0 : 1) << "undisturbed";
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(round);
+            Lay();
+            auto child = StartPaste(mode);
+            if (round % 4 == 3) {
+                KillOnFirstSave(*child);
+            } else {
+                std::uniform_int_distribution<long long> delay(round % 2 ? duration * 2 / 3 : 0,
+                                                               duration * 21 / 20);
+                ::usleep(static_cast<useconds_t>(delay(random)));
+            }
+            child->kill();
+            child->waitForFinished(30000);
+
+            const int inA = WholeBigCategories(Path("libA/MASTER.tbl"));
+            const int inB = WholeBigCategories(Path("libB/MASTER.tbl"));
+            EXPECT_GE(inA + inB, 1) << "the category is lost";
+            if (std::string(mode) != "cut") {
+                EXPECT_EQ(inA, 1) << "a copy never touches its source";
+            }
+            CheckFolders();
+            CheckAfterNextChange();
         }
     }
 
@@ -272,41 +348,16 @@ protected:
     }
 };
 
-TEST_F(PasteKillTest, KilledPastesLeaveNoPartialFileNoTemporaryAndNoLostCategory) {
+TEST_F(PasteKillTest, KilledPastesLeaveNoPartialFileNoTemporaryNoLostCategoryAndNoOrphanCopy) {
     std::mt19937 random(20261224);
-    for (const char* mode : {"copy", "cut"}) {
-        SCOPED_TRACE(mode);
-        const long long duration = Measure(mode);
-        ASSERT_GT(duration, 0);
-        const int whole = WholeBigCategories(Path("libB/MASTER.tbl"));
-        EXPECT_EQ(whole, 1) << "the undisturbed paste";
-        // Kills fall anywhere in the paste, some in its last third, where the
-        // tree files are saved, and some the moment the first tree file is
-        // replaced, between the two saves.
-        const int rounds = 16;
-        for (int round = 0; round < rounds; ++round) {
-            SCOPED_TRACE(round);
-            Lay();
-            auto child = StartPaste(mode);
-            if (round % 4 == 3) {
-                KillOnFirstSave(*child);
-            } else {
-                std::uniform_int_distribution<long long> delay(round % 2 ? duration * 2 / 3 : 0,
-                                                               duration * 21 / 20);
-                ::usleep(static_cast<useconds_t>(delay(random)));
-            }
-            child->kill();
-            child->waitForFinished(30000);
+    for (const char* mode : {"copy", "cut"})
+        KillRounds(mode, 16, random);
+}
 
-            const int inA = WholeBigCategories(Path("libA/MASTER.tbl"));
-            const int inB = WholeBigCategories(Path("libB/MASTER.tbl"));
-            EXPECT_GE(inA + inB, 1) << "the category is lost";
-            if (std::string(mode) == "copy") {
-                EXPECT_EQ(inA, 1) << "a copy never touches its source";
-            }
-            CheckFolders();
-        }
-    }
+TEST_F(PasteKillTest, KilledUndosAndRedosOfAPasteLeaveNoOrphanCopyAndNoItemNamingAMissingOne) {
+    std::mt19937 random(20270103);
+    for (const char* mode : {"undo", "redo"})
+        KillRounds(mode, 16, random);
 }
 
 } // namespace

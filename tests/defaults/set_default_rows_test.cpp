@@ -200,11 +200,11 @@ TEST(SetDefaultRows, UserEntriesTheRowsNeverShowedAreKept) {
     f.u->GetItem(0)->SetData(7);
     EXPECT_EQ(f.rows.GetRowCount(), 3);
     EXPECT_EQ(f.Compose(), (std::vector<CUserDefaultEntry>{{"*a.pid", kFan, 0}, {"*own.pid", own, 7}}));
-    // Also when the table changed since the rows were filled.
+    // Also when the table changed since the rows were filled: the fan row,
+    // left alone, takes what the table holds now, which is nothing.
     auto now = Level("P", {{"*later.pid", "[CpEquipmentClass] == \"LATER\""}});
     EXPECT_EQ(f.rows.ComposeUserEntries(now.get()),
-              (std::vector<CUserDefaultEntry>{{"*a.pid", kFan, 0},
-                                              {"*later.pid", "[CpEquipmentClass] == \"LATER\"", 0}}));
+              (std::vector<CUserDefaultEntry>{{"*later.pid", "[CpEquipmentClass] == \"LATER\"", 0}}));
 }
 
 TEST(SetDefaultRows, NewEntryConditionOnSymbolAndType) {

@@ -163,6 +163,41 @@ TEST_F(SetDefaultWrite, AnOwnConditionAnotherEditorChangedOnARowTheUserLeftAlone
               (std::vector<CTableEntry>{{"*b.pid", kPump}, {"*theirs.pid", kOwn}}));
 }
 
+TEST_F(SetDefaultWrite, AnEntryAnotherEditorRemovedStaysRemovedOnARowTheUserLeftAlone) {
+    // The user changes the pump row only; meanwhile another editor removes
+    // the user entry of another row, or the whole component.
+    const struct {
+        const char* name;
+        std::string component;
+        std::vector<CTableEntry> before;
+        bool wholeComponent;
+    } cases[] = {
+        {"an override", "P", {{"*a.pid", kFan}}, false},
+        {"an own condition", "Y", {{"*mine.pid", kOwn}}, false},
+        {"the whole component", "P", {{"*a.pid", kFan}}, true},
+        {"the whole component of own conditions", "Y", {{"*mine.pid", kOwn}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDefaultTable(UserTable(), {{c.component, c.before}});
+        CSetDefaultRows rows = Rows(c.component);
+        ASSERT_EQ(rows.GetRowCount(), 2);
+        rows.SetChosenFile(0, Path("user") + "\\b.pid");
+        // The other editor.
+        CDroskDefault other;
+        ASSERT_EQ(other.OpenDefaultForEdit(UserTable().c_str()), 1);
+        if (c.wholeComponent)
+            other.DeleteComponent(c.component.c_str());
+        else
+            other.GetComponent(c.component.c_str())->DeleteAllItems();
+        ASSERT_EQ(other.SaveDefault(UserTable().c_str()), 1);
+
+        EXPECT_EQ(WriteUserDefaults(rows, UserTable()), EUserTableWrite::Saved);
+        EXPECT_EQ(ReadDefaultComponent(UserTable(), c.component),
+                  (std::vector<CTableEntry>{{"*b.pid", kPump}}));
+    }
+}
+
 TEST_F(SetDefaultWrite, ANameWithOwnConditionsKeepsTheOnesAnotherProcessAddedButNotTheRemovedOnes) {
     WriteDefaultTable(UserTable(), {{"Y", {{"*gone.pid", kFan}}}});
     CSetDefaultRows rows = Rows("Y");

@@ -156,6 +156,32 @@ TEST_F(TreeItems, DeleteAsksFirst) {
     EXPECT_EQ(tree->DoDelete(nullptr), 0);
 }
 
+TEST_F(TreeItems, DeleteOfOneOfTwoFilesNamedAlikeLeavesTheOthersItems) {
+    // Two files whose names differ only in case, each shown by a category;
+    // Delete acts on the listed item or on the category's item.
+    WriteText("lib/pump.xml", "lower");
+    for (const char* acted : {"Listed", "Category"}) {
+        SCOPED_TRACE(acted);
+        SaveTree(Category("Root", {Category("Upper", {File("Pump.xml", "Upper pump", "P_A")}),
+                                   Category("Lower", {File("pump.xml", "Lower pump", "P_B")})}));
+        WriteText("lib/Pump.xml", "upper");
+        CHalvoCtrl* tree = Load();
+        ASSERT_NE(Listed("pump"), nullptr);
+        m_modal->boxAnswers.push_back(QMessageBox::Yes);
+        QTreeWidgetItem* item = std::string(acted) == "Listed" ? Listed("Pump") : Item("Root/Upper/Pump");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(tree->DoDelete(item), 1);
+        EXPECT_FALSE(FileExists("lib/Pump.xml"));
+        EXPECT_EQ(ReadText("lib/pump.xml"), "lower");
+        EXPECT_EQ(Listed("Pump"), nullptr);
+        EXPECT_NE(Listed("pump"), nullptr);
+        EXPECT_TRUE(ChildTexts(Item("Root/Upper")).empty());
+        EXPECT_EQ(ChildTexts(Item("Root/Lower")), std::vector<std::string>{"pump"});
+        EXPECT_EQ(SavedTree(), (std::vector<std::string>{"Root||", "  Upper||", "  Lower||",
+                                                         "    Lower pump|pump.xml|P_B"}));
+    }
+}
+
 TEST_F(TreeItems, RemoveTakesTheSubtreeAndLeavesTheFiles) {
     MakeStandardLibrary();
     CHalvoCtrl* tree = Load();

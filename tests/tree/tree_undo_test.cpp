@@ -3,6 +3,7 @@
 // items or files changed meanwhile.
 #include "tree/tree_fixture.h"
 
+#include "common/read_only_folder.h"
 #include "platform/file_system.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,24 @@ protected:
         for (const QString& name : QDir(QString::fromStdString(Path(folder))).entryList(QDir::Files))
             state.files.push_back(name.toStdString());
         return state;
+    }
+
+    // Deletes the listed file where no trash can be made (neither the
+    // user's nor one beside the current folder): it is deleted for good.
+    void DeleteWithoutTrash(const std::string& listed) {
+        WriteText("home/.local/share/Trash", "not a folder");
+        MakeFolder("elsewhere");
+        CReadOnlyFolder readOnly(Path("elsewhere"));
+        if (!readOnly.IsReadOnly())
+            GTEST_SKIP() << "no read-only folder here";
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(Path("elsewhere")));
+        m_modal->boxAnswers.push_back(QMessageBox::Yes);
+        const int deleted = m_tree->DoDelete(Listed(listed));
+        QDir::setCurrent(current);
+        QFile::remove(QString::fromStdString(Path("home/.local/share/Trash")));
+        ASSERT_EQ(deleted, 1);
+        ASSERT_FALSE(FileExists("lib/" + listed + ".xml"));
     }
 
     QUndoStack m_stack;
@@ -391,6 +410,73 @@ TEST_F(TreeUndo, AStepWhoseFilesChangedMeanwhileIsRefused) {
         EXPECT_EQ(QDir(QString::fromStdString(Path("lib"))).entryList(QDir::Files), files);
         EXPECT_EQ(m_stack.count(), 0) << "a refused step leaves the list";
     }
+}
+
+TEST_F(TreeUndo, AStepRefusedBecauseALaterStepWasDroppedSaysSo) {
+    ConfirmNextDialog({{kDescription, "Pump, end suction"}});
+    ASSERT_EQ(m_tree->DoRename(Item("PID Library/Pumps/Pump")), 1);
+    ASSERT_NO_FATAL_FAILURE(DeleteWithoutTrash("Pump"));
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(m_stack.count(), 2);
+    m_modal->boxes.clear();
+
+    EXPECT_EQ(m_tree->Undo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_TRUE(m_modal->boxes[0].text.contains("deleted for good")) << m_modal->boxes[0].text.toStdString();
+    EXPECT_EQ(m_stack.count(), 1);
+
+    EXPECT_EQ(m_tree->Undo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 2u);
+    EXPECT_EQ(
+        m_modal->boxes[1].text.toStdString(),
+        "\"Change 'Pump'\" cannot be undone: the later step \"Delete 'Pump.xml'\" changed \"Pump.xml\" "
+        "and could not be undone, so it was taken off the list and what it changed stays.\n\nNothing was "
+        "changed, and the step is taken off the undo list.");
+    EXPECT_EQ(m_stack.count(), 0);
+}
+
+TEST_F(TreeUndo, AStepChangedElsewhereAfterAnotherStepWasDroppedStillSaysSo) {
+    // The dropped step touched other items: it is not named.
+    ConfirmNextDialog({{kName, "Fittings"}});
+    ASSERT_EQ(m_tree->DoRename(Item("PID Library/Valves")), 1);
+    ASSERT_NO_FATAL_FAILURE(DeleteWithoutTrash("Spare"));
+    if (IsSkipped())
+        return;
+    std::unique_ptr<CHalvoCtrl> other = LoadAnother();
+    ConfirmNextDialog({{kName, "Other fittings"}});
+    ASSERT_EQ(other->DoRename(ItemOf(*other, "PID Library/Fittings")), 1);
+    m_modal->boxes.clear();
+
+    EXPECT_EQ(m_tree->Undo(), 0);
+    EXPECT_EQ(m_tree->Undo(), 0);
+    ASSERT_EQ(m_modal->boxes.size(), 2u);
+    EXPECT_TRUE(m_modal->boxes[1].text.contains("another window or by another program"))
+        << m_modal->boxes[1].text.toStdString();
+    EXPECT_FALSE(m_modal->boxes[1].text.contains("Delete")) << m_modal->boxes[1].text.toStdString();
+}
+
+TEST_F(TreeUndo, AFileThatCannotComeBackNowLeavesTheStepForLater) {
+    m_modal->boxAnswers.push_back(QMessageBox::Yes);
+    ASSERT_EQ(m_tree->DoDelete(Listed("Valve")), 1);
+    const std::vector<std::string> saved = SavedTree();
+    m_modal->boxes.clear();
+    {
+        CReadOnlyFolder readOnly(Path("lib"));
+        if (!readOnly.IsReadOnly())
+            GTEST_SKIP() << "no read-only folder here";
+        EXPECT_EQ(m_tree->Undo(), 0);
+    }
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].caption, "Error");
+    EXPECT_TRUE(m_modal->boxes[0].text.contains("the file \"Valve.xml\" could not be moved"))
+        << m_modal->boxes[0].text.toStdString();
+    EXPECT_EQ(SavedTree(), saved);
+    EXPECT_EQ(Listed("Valve"), nullptr);
+    EXPECT_EQ(m_stack.undoText(), "Delete 'Valve.xml'") << "the step stays";
+    // Once the folder takes it, the step is made.
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_EQ(ReadText("lib/Valve.xml"), "lib/Valve.xml");
 }
 
 TEST_F(TreeUndo, ARedoWhoseItemsChangedIsRefusedToo) {
