@@ -85,6 +85,8 @@ public:
     void SetViewType(int type) { m_nViewType = type; }
     int GetViewType() const { return m_nViewType; }
     CHalvoCtrl& GetTreeCtrl() { return m_wndTree; }
+    /// The filter field above the tree (Ctrl+F shows it); null before OnCreate.
+    class CTreeFilterBar* GetFilterBar() const { return m_pFilterBar; }
 
     int OnCreate() override;
     void OnInitialUpdate() override;
@@ -98,4 +100,9 @@ public:
 protected:
     CHalvoCtrl m_wndTree;
     int m_nViewType = 0;
+
+private:
+    // Puts the filter field, when it shows, above the tree.
+    void LayOut(int cx, int cy);
+    class CTreeFilterBar* m_pFilterBar = nullptr;
 };

@@ -1,5 +1,9 @@
 #include <halvo/document.h>
 
+#include "tree/tree_filter_bar.h"
+
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CPIDView, CView)
 
 CPIDView::CPIDView() = default;
@@ -13,6 +17,8 @@ int CPIDView::OnCreate() {
     m_wndTree.setGeometry(0, 0, 0, 0);
     m_wndTree.OnCreate();
     m_wndTree.show();
+    m_pFilterBar = new CTreeFilterBar(&m_wndTree, this);
+    connect(m_pFilterBar, &CTreeFilterBar::Toggled, this, [this] { LayOut(width(), height()); });
     return 0;
 }
 
@@ -34,7 +40,14 @@ void CPIDView::OnDraw(QPainter*) {}
 
 void CPIDView::OnSize(int type, int cx, int cy) {
     CView::OnSize(type, cx, cy);
-    m_wndTree.setGeometry(0, 0, cx, cy);
+    LayOut(cx, cy);
+}
+
+void CPIDView::LayOut(int cx, int cy) {
+    const int bar = m_pFilterBar && !m_pFilterBar->isHidden() ? m_pFilterBar->sizeHint().height() : 0;
+    if (bar)
+        m_pFilterBar->setGeometry(0, 0, cx, bar);
+    m_wndTree.setGeometry(0, bar, cx, std::max(0, cy - bar));
     m_wndTree.update();
 }
 

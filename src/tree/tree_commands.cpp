@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
+#include "tree/status_line.h"
 #include "tree/tree_change.h"
 #include "tree/tree_menu.h"
 
@@ -343,6 +344,13 @@ void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
         if (modifiers == Qt::NoModifier) {
             command = ID_TREE_REMOVE;
             allowed = CanRemove(item);
+            // A listed file is in no category to be removed from: say what does work.
+            if (!allowed && IsFilesFile(item))
+                ShowOnStatusLine(this, CanDelete(item)
+                                           ? QStringLiteral("Listed files are deleted with Shift+Del; Del "
+                                                            "removes items from categories.")
+                                           : QStringLiteral("Listed files are deleted with Shift+Del, which "
+                                                            "this library does not allow."));
         } else if (modifiers == Qt::ShiftModifier) {
             command = ID_TREE_DELETE;
             allowed = CanDelete(item);
