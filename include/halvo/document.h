@@ -87,6 +87,8 @@ public:
     CHalvoCtrl& GetTreeCtrl() { return m_wndTree; }
     /// The filter field above the tree (Ctrl+F shows it); null before OnCreate.
     class CTreeFilterBar* GetFilterBar() const { return m_pFilterBar; }
+    /// The tree's detail columns and view order; null before OnCreate.
+    class CTreeColumns* GetColumns() const { return m_pColumns; }
 
     int OnCreate() override;
     void OnInitialUpdate() override;
@@ -105,4 +107,5 @@ private:
     // Puts the filter field, when it shows, above the tree.
     void LayOut(int cx, int cy);
     class CTreeFilterBar* m_pFilterBar = nullptr;
+    class CTreeColumns* m_pColumns = nullptr;
 };

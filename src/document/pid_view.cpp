@@ -1,5 +1,6 @@
 #include <halvo/document.h>
 
+#include "tree/tree_columns.h"
 #include "tree/tree_filter_bar.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ int CPIDView::OnCreate() {
     m_wndTree.setGeometry(0, 0, 0, 0);
     m_wndTree.OnCreate();
     m_wndTree.show();
+    m_pColumns = new CTreeColumns(&m_wndTree);
     m_pFilterBar = new CTreeFilterBar(&m_wndTree, this);
     connect(m_pFilterBar, &CTreeFilterBar::Toggled, this, [this] { LayOut(width(), height()); });
     return 0;
@@ -34,6 +36,8 @@ void CPIDView::OnInitialUpdate() {
     else if (m_nViewType == 2)
         m_wndTree.CreateTree(d.szSysMasterFile, d.szSysPath, d.szSysTitle, d.bSysReadOnly, d.pfnNotify,
                              d.nLibraryKind);
+    if (m_pColumns)
+        m_pColumns->Load();
 }
 
 void CPIDView::OnDraw(QPainter*) {}
