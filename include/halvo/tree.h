@@ -170,6 +170,14 @@ public:
     void DoScrollOnDragOver(const QPoint& point);
     void OnBegindrag(QTreeWidgetItem* item, long* result);
 
+    /// Copies files from outside the library (native paths of files of the
+    /// library's kind) into the library folder, each under the first free
+    /// name as a paste names it, and files them under the category (or only
+    /// lists them, dropped on the all-files folder), as one step of undo.
+    /// Returns the number of files added; 0 when nothing was (the user has
+    /// been told why, or stopped it).
+    int DoDropFiles(QTreeWidgetItem* target, const QStringList& files);
+
     // ------------------------------------------------ editing and properties
     void UpdatePropWnd(QTreeWidgetItem* item);
 
