@@ -86,9 +86,15 @@ public:
     int GetViewType() const { return m_nViewType; }
     CHalvoCtrl& GetTreeCtrl() { return m_wndTree; }
     /// The filter field above the tree (Ctrl+F shows it); null before OnCreate.
-    class CTreeFilterBar* GetFilterBar() const { return m_pFilterBar; }
+    class CTreeFilterBar* GetFilterBar() const {
+        return m_pFilterBar;
+    }
     /// The tree's detail columns and view order; null before OnCreate.
-    class CTreeColumns* GetColumns() const { return m_pColumns; }
+    class CTreeColumns* GetColumns() const {
+        return m_pColumns;
+    }
+    /// Opens the filter field above the tree with the keys in it, as Ctrl+F does.
+    void OpenFilter();
 
     int OnCreate() override;
     void OnInitialUpdate() override;

@@ -178,6 +178,13 @@ public:
     /// been told why, or stopped it).
     int DoDropFiles(QTreeWidgetItem* target, const QStringList& files);
 
+    /// 1 when "Show in Folder" applies: the library folder is known.
+    int CanShowInFolder(QTreeWidgetItem* item);
+    /// Has the desktop's file manager show the library folder, with the
+    /// item's file selected when it is one on disk; 1 when a file manager
+    /// was reached.
+    int DoShowInFolder(QTreeWidgetItem* item);
+
     // ------------------------------------------------ editing and properties
     void UpdatePropWnd(QTreeWidgetItem* item);
 

@@ -58,3 +58,8 @@ void CPIDView::LayOut(int cx, int cy) {
 QSize CPIDView::sizeHint() const {
     return m_wndTree.sizeHint();
 }
+
+void CPIDView::OpenFilter() {
+    if (m_pFilterBar)
+        m_pFilterBar->Open();
+}
