@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -75,7 +76,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption library(QStringLiteral("library"),
                                      QStringLiteral("The library to open at start: pid (default) or vm."),
                                      QStringLiteral("KIND"), QStringLiteral("pid"));
+    const QCommandLineOption filter(QStringLiteral("filter"),
+                                    QStringLiteral("With --screenshot: filter the user library by TEXT."),
+                                    QStringLiteral("TEXT"));
+    const QCommandLineOption details(
+        QStringLiteral("details"),
+        QStringLiteral("With --screenshot: show detail columns of the user library, sorted by name."));
     parser.addOption(screenshot);
+    parser.addOption(filter);
+    parser.addOption(details);
     parser.addOption(library);
     parser.addOption(reset);
     parser.process(app);
@@ -103,12 +112,28 @@ int main(int argc, char** argv) {
                          : HALVO_LIBRARY_PID;
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(0, &window, [&window, file, kind] {
+        const QString filterText = parser.value(filter);
+        const bool showDetails = parser.isSet(details);
+        QTimer::singleShot(0, &window, [&window, file, kind, filterText, showDetails] {
             // Active, so that the pane with the focus shows it as the user sees it.
             window.activateWindow();
             QApplication::processEvents();
             CPIDChildFrm* frame = window.OpenLibrary(kind);
             ShowLibrary(frame);
+            if (CPIDView* user = frame ? frame->GetPane(0) : nullptr) {
+                if (showDetails) {
+                    // As the header's menu and a click on its first column do.
+                    QHeaderView* header = user->GetTreeCtrl().header();
+                    // Description, equipment code, modified and size (symbol and type
+                    // are the code's parts).
+                    for (const int column : {1, 4, 5, 6})
+                        header->setSectionHidden(column, false);
+                    emit header->sectionClicked(0);
+                    frame->SetLeftPaneWidth(900);
+                }
+                if (!filterText.isEmpty())
+                    user->OpenFilter(filterText);
+            }
             QApplication::processEvents();
             // The properties pane's drawing is drawn off the interface thread.
             window.PropertiesPreview()->Preview()->WaitForRender();

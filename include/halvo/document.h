@@ -93,8 +93,9 @@ public:
     class CTreeColumns* GetColumns() const {
         return m_pColumns;
     }
-    /// Opens the filter field above the tree with the keys in it, as Ctrl+F does.
-    void OpenFilter();
+    /// Opens the filter field above the tree with the keys in it, as Ctrl+F
+    /// does; a text given is put in the field and filtered by at once.
+    void OpenFilter(const QString& text = QString());
 
     int OnCreate() override;
     void OnInitialUpdate() override;

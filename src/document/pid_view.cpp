@@ -59,7 +59,12 @@ QSize CPIDView::sizeHint() const {
     return m_wndTree.sizeHint();
 }
 
-void CPIDView::OpenFilter() {
-    if (m_pFilterBar)
-        m_pFilterBar->Open();
+void CPIDView::OpenFilter(const QString& text) {
+    if (!m_pFilterBar)
+        return;
+    m_pFilterBar->Open();
+    if (!text.isEmpty()) {
+        m_pFilterBar->setText(text);
+        m_pFilterBar->ApplyNow();
+    }
 }

@@ -38,7 +38,7 @@ struct CFileFacts {
 // the equipment code's parts before and after its first underscore, as the
 // properties page gives them.
 QString DetailText(const CDroskTreeNode& node, int column, const CFileFacts& facts);
-// "1.5 KB": sizes as a file manager writes them.
+// "1.5 kB": sizes as the properties pane writes them.
 QString SizeText(qint64 bytes);
 
 // Texts compared character by character, but runs of digits by their value

@@ -48,6 +48,18 @@ CTreeColumns::CTreeColumns(CHalvoCtrl* tree) : QObject(tree), m_tree(tree) {
     header->setSectionsClickable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &CTreeColumns::ShowHeaderMenu);
+    // A column shown or hidden on the header by any means is laid out and kept.
+    // (The header also resizes sections of its own accord: only a change of
+    // what shows counts.)
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int before, int now) {
+        if (column > 0 && (before == 0) != (now == 0) && ShownMask() != m_shown) {
+            m_shown = ShownMask();
+            if (IsShown(column))
+                m_tree->resizeColumnToContents(column);
+            LayOutHeader();
+            Save();
+        }
+    });
     // A click sorts by the column, a second turns the order round, a third
     // gives back the stored order.
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
@@ -108,15 +120,20 @@ void CTreeColumns::Load() {
 void CTreeColumns::Save() const {
     if (m_loading || m_tree->GetTreeFile().empty())
         return;
-    int columns = 0;
-    for (int column = 1; column < TREE_COLUMN_COUNT; ++column)
-        if (IsShown(column))
-            columns |= Bit(column);
+    const int columns = ShownMask();
     const std::string key = SettingsKey();
     ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, key.c_str(), "Columns", columns);
     ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, key.c_str(), "SortColumn",
                                m_sortColumn == TREE_SORT_STORED ? 0 : m_sortColumn + 1);
     ZaRegSetProductInfoNumeric(ZA_HKEY_CURRENT_USER, key.c_str(), "SortDescending", m_descending ? 1 : 0);
+}
+
+int CTreeColumns::ShownMask() const {
+    int columns = 0;
+    for (int column = 1; column < TREE_COLUMN_COUNT; ++column)
+        if (IsShown(column))
+            columns |= Bit(column);
+    return columns;
 }
 
 bool CTreeColumns::IsShown(int column) const {
@@ -131,6 +148,7 @@ void CTreeColumns::SetShown(int column, bool shown) {
     if (header->isSectionHidden(column) == !shown)
         return;
     header->setSectionHidden(column, !shown);
+    m_shown = ShownMask();
     if (shown)
         m_tree->resizeColumnToContents(column);
     LayOutHeader();

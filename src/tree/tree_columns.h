@@ -45,6 +45,8 @@ public:
 
 private:
     void Save() const;
+    // The detail columns that show, as bits of the column numbers.
+    int ShownMask() const;
     std::string SettingsKey() const;
     // Puts the items in the order the sort in force gives (stored: the tree file's).
     void ApplyOrder(bool stored);
@@ -58,6 +60,7 @@ private:
     // The items are in a sorted order now.
     bool m_sorted = false;
     int m_changeDepth = 0;
+    int m_shown = 0;
     bool m_loading = false;
     std::unordered_map<std::string, CFileFacts> m_facts;
 };

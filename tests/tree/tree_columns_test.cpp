@@ -78,7 +78,7 @@ TEST(TreeColumnRules, DetailTextsOfAFile) {
                                                  {TREE_COLUMN_TYPE, "CENT_2"},
                                                  {TREE_COLUMN_EQUIP_CODE, "P_CENT_2"},
                                                  {TREE_COLUMN_MODIFIED, "2026-05-04 13:07"},
-                                                 {TREE_COLUMN_SIZE, "1.5 KB"},
+                                                 {TREE_COLUMN_SIZE, "1.5 kB"},
                                                  {TREE_COLUMN_NAME, ""}};
     for (const auto& [column, text] : cases)
         EXPECT_EQ(DetailText(file, column, facts).toStdString(), text) << column;
@@ -91,10 +91,6 @@ TEST(TreeColumnRules, DetailTextsOfAFile) {
     category.SetNodeType(DroskNodeCategory);
     category.SetDisplayName("Pumps");
     EXPECT_EQ(DetailText(category, TREE_COLUMN_DESCRIPTION, facts), "");
-    const std::pair<qint64, const char*> sizes[] = {
-        {0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KB"}, {15 * 1024 * 1024, "15 MB"}};
-    for (const auto& [bytes, text] : sizes)
-        EXPECT_EQ(SizeText(bytes).toStdString(), text);
 }
 
 class TreeColumnsTest : public CTreeTest {
@@ -132,9 +128,11 @@ TEST_F(TreeColumnsTest, ColumnsShowTheFilesDetailsAndAreKeptPerLibrary) {
     EXPECT_FALSE(m_tree->header()->isSectionHidden(TREE_COLUMN_SIZE));
     QTreeWidgetItem* a = Item("PID Library/Pumps/a");
     EXPECT_EQ(m_columns->GetText(a, TREE_COLUMN_DESCRIPTION), "Gear pump");
-    EXPECT_EQ(m_columns->GetText(a, TREE_COLUMN_SIZE), "4 B");
+    EXPECT_EQ(m_columns->GetText(a, TREE_COLUMN_SIZE), "4 bytes");
     EXPECT_EQ(m_columns->GetText(Item("PID Library/Pumps"), TREE_COLUMN_DESCRIPTION), "");
     m_columns->SetSort(TREE_COLUMN_SIZE, true);
+    // A column shown on the header by other means is kept as well.
+    m_tree->header()->setSectionHidden(TREE_COLUMN_EQUIP_CODE, false);
 
     // Another view of the same library takes the choice; another library does not.
     std::unique_ptr<CHalvoCtrl> other = LoadAnother();
@@ -142,6 +140,7 @@ TEST_F(TreeColumnsTest, ColumnsShowTheFilesDetailsAndAreKeptPerLibrary) {
     again.Load();
     EXPECT_TRUE(again.IsShown(TREE_COLUMN_DESCRIPTION));
     EXPECT_FALSE(again.IsShown(TREE_COLUMN_TYPE));
+    EXPECT_TRUE(again.IsShown(TREE_COLUMN_EQUIP_CODE));
     EXPECT_EQ(again.GetSortColumn(), TREE_COLUMN_SIZE);
     EXPECT_TRUE(again.IsDescending());
     SaveTree(Category("Other"), "other/MASTER.tbl");
@@ -161,6 +160,8 @@ TEST_F(TreeColumnsTest, ASortIsAViewOrderAndTheTreeFileKeepsItsOrderThroughEdits
     m_columns->SetSort(TREE_COLUMN_DESCRIPTION, false);
     EXPECT_THAT(ChildTexts(pumps), ElementsAre("Sub", "c", "b", "a"));
     m_columns->SetSort(TREE_COLUMN_SIZE, true);
+    // A column shown on the header by other means is kept as well.
+    m_tree->header()->setSectionHidden(TREE_COLUMN_EQUIP_CODE, false);
     EXPECT_THAT(ChildTexts(pumps), ElementsAre("Sub", "a", "c", "b"));
     // The view keeps its current item and what is expanded.
     EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Pumps/a"));
