@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "selection/sel_images.h"
+#include "tree/tree_columns.h"
 #include "tree/tree_filter.h"
 
 #include <halvo/tree.h>
@@ -312,9 +313,33 @@ void BM_LibraryFilterPaired(benchmark::State& state) {
     }
 }
 
+// Sorting the same library by name, and giving back the stored order, as a
+// change of the tree does at its start and end while sorted, against
+// loading the library once.
+void BM_LibrarySortPaired(benchmark::State& state) {
+    CBenchLibrary& library = Library(100000);
+    CHalvoCtrl tree;
+    tree.resize(400, 800);
+    tree.show();
+    auto* columns = new CTreeColumns(&tree);
+    for (auto _ : state) {
+        const double load = Time(
+            [&] { tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0); });
+        QApplication::processEvents();
+        const double sort = Time([&] { columns->SetSort(TREE_COLUMN_NAME, false); });
+        const double stored = Time([&] { columns->SetSort(TREE_SORT_STORED, false); });
+        state.SetIterationTime(load + sort + stored);
+        g_ratios["sort"].push_back(sort / load);
+        g_ratios["stored"].push_back(stored / load);
+        g_ratios["sort-ms"].push_back(sort * 1000);
+        g_ratios["load-ms"].push_back(load * 1000);
+    }
+}
+
 BENCHMARK(BM_CreateTreePaired)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPaired)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryFilterPaired)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySortPaired)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void Report(const char* what, const std::string& key, const char* goal) {
     const std::vector<double>& v = g_ratios[key];
@@ -353,5 +378,9 @@ int main(int argc, char** argv) {
                 "   on a new tree, reading its items and folding their fields, %.2f ms)\n",
                 Median(g_ratios["library-hide-ms"]), Median(g_ratios["library-first-ms"]),
                 Median(g_ratios["library-fresh-ms"]));
+    Report("library sort by name / load", "sort", "(reported)");
+    Report("library back to stored order / load", "stored", "(reported)");
+    std::printf("  (100,000 files: load %.2f ms, sort by name %.2f ms)\n", Median(g_ratios["load-ms"]),
+                Median(g_ratios["sort-ms"]));
     return 0;
 }
