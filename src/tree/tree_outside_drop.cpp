@@ -10,6 +10,7 @@
 #include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
@@ -31,6 +32,8 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
     std::vector<std::string> copiedFiles;
     std::vector<QTreeWidgetItem*> added;
     QTreeWidgetItem* first = nullptr;
+    const QDir libraryFolder(CFileSystem::NativePath(m_strLibraryPath));
+    int filed = 0;
     bool failed = false;
     for (int i = 0; i < files.size(); ++i) {
         if (!progress.Step(i))
@@ -39,20 +42,29 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
         const std::string key = info.fileName().toStdString();
         if (!CFileSystem::IsSafeKey(key.c_str()) || !info.isFile())
             continue;
+        // A file of the library folder itself is filed as it is, not copied.
+        const bool inFolder = info.absoluteDir() == libraryFolder;
+        if (inFolder && target == filesFolder)
+            continue; // listed already
         bool copied = false;
-        const std::string name = namer.CopyUnderFreeName(files[i].toStdString(), key, &copied);
-        if (!copied) {
+        const std::string name =
+            inFolder ? key : namer.CopyUnderFreeName(files[i].toStdString(), key, &copied);
+        if (!inFolder && !copied) {
             failed = true;
             break;
         }
-        copiedFiles.push_back(name);
-        CTreeRecord::FileCreated(this, GetFilePath(name.c_str()));
+        if (copied) {
+            copiedFiles.push_back(name);
+            CTreeRecord::FileCreated(this, GetFilePath(name.c_str()));
+        }
+        ++filed;
         CDroskTreeNode node;
         node.SetNodeType(DroskNodeFile);
         node.SetKey(name.c_str());
         // The images of a file just copied need no look at the disk.
         m_folderIndex->SetJustAdded(name);
-        if (filesFolder && target != filesFolder)
+        // (A file listed already keeps its one listed item.)
+        if (filesFolder && target != filesFolder && !(inFolder && ListedItemOf(name.c_str())))
             added.push_back(
                 InsertItem(m_libraryTree.Insert(node, GetNode(filesFolder), 0), filesFolder, nullptr));
         node.SetDisplayName(target == filesFolder ? name.c_str() : "");
@@ -76,7 +88,7 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
                            m_strLibraryPath);
         return 0;
     }
-    if (copiedFiles.empty())
+    if (filed == 0)
         return 0;
     if (!SaveNow()) {
         takeBack();
@@ -88,9 +100,9 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
     target->setExpanded(true);
     if (first)
         setCurrentItem(first);
-    const int count = static_cast<int>(copiedFiles.size());
-    record.Commit(count == 1 ? QStringLiteral("Add '%1' to '%2'")
-                                   .arg(QString::fromStdString(copiedFiles.front()), target->text(0))
-                             : QStringLiteral("Add %1 files to '%2'").arg(count).arg(target->text(0)));
-    return count;
+    record.Commit(
+        filed == 1
+            ? QStringLiteral("Add '%1' to '%2'").arg(first ? first->text(0) : QString(), target->text(0))
+            : QStringLiteral("Add %1 files to '%2'").arg(filed).arg(target->text(0)));
+    return filed;
 }

@@ -148,6 +148,29 @@ TEST_F(OutsideDropTest, AWrongKindRefusesTheDropAndTheStatusLineSaysWhy) {
     EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
 }
 
+TEST_F(OutsideDropTest, AFileOfTheLibraryFolderItselfIsFiledNotCopied) {
+    CHalvoCtrl* tree = Load();
+    QUndoStack stack;
+    tree->SetUndoStack(&stack);
+    tree->show();
+    auto data = Drag({"lib/Spare.xml"});
+    EXPECT_EQ(DropOn(tree, *data, "PID Library/Valves/Sub"), DROPEFFECT_COPY);
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves/Sub")), ElementsAre("Spare"));
+    EXPECT_FALSE(FileExists("lib/" + CPasteNamer::Candidate("Spare.xml", 2)));
+    // Still one listed item, now shown as used.
+    EXPECT_EQ(Image(Listed("Spare")), TREE_IMAGE_LISTED_USED);
+    int listed = 0;
+    for (const std::string& text : ChildTexts(tree->GetFilesFolder()))
+        listed += text == "Spare" ? 1 : 0;
+    EXPECT_EQ(listed, 1);
+    // Its undo takes the item back and leaves the file alone.
+    ASSERT_EQ(tree->Undo(), 1);
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves/Sub")), ElementsAre());
+    EXPECT_EQ(ReadText("lib/Spare.xml").toStdString(), "lib/Spare.xml");
+    // Onto the all-files folder there is nothing to do.
+    EXPECT_EQ(DropOn(tree, *data, "List of All P&ID Library Files"), -1);
+}
+
 TEST_F(OutsideDropTest, DroppedOnTheAllFilesFolderTheFilesAreOnlyListed) {
     const std::vector<std::string> saved = SavedTree();
     CHalvoCtrl* tree = Load();
