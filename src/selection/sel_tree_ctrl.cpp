@@ -5,8 +5,8 @@
 #include "component/flat_hash.h"
 #include "selection/sel_images.h"
 #include "selection/sel_rules.h"
-#include "tree/item_search.h"
 #include "selection/sel_tree_item.h"
+#include "tree/item_search.h"
 #include "tree/key_index.h"
 #include "tree/text_arena.h"
 #include "tree/wait_cursor.h"
@@ -307,7 +307,7 @@ int Evaluate(CSelTreeItem* item, const CItemSearch& search) {
                 // The title is the key without its extension: the key covers it.
                 const CDroskTreeNode& node = item->m_data->node;
                 CItemSearch::MakeHaystack(item->m_haystack, "", node.GetKey(), node.GetDisplayName(),
-                                         node.GetEquipCode());
+                                          node.GetEquipCode());
                 item->m_bHaystack = true;
             }
             match = search.Matches(item->m_haystack);

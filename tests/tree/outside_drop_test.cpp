@@ -3,7 +3,6 @@
 #include "tree/clipboard_block.h"
 #include "tree/outside_files.h"
 #include "tree/paste_namer.h"
-#include "tree/tree_images.h"
 #include "tree_fixture.h"
 
 #include <gmock/gmock.h>
@@ -103,7 +102,8 @@ TEST_F(OutsideDropTest, DroppedFilesAreCopiedUnderFreeNamesFiledAndUndoneAsOneSt
     EXPECT_THAT(ChildTexts(Item("PID Library/Valves/Sub")), ElementsAre(clashTitle, "New"));
     EXPECT_NE(Listed("New"), nullptr);
     EXPECT_NE(Listed(clashTitle), nullptr);
-    EXPECT_EQ(Image(Item("PID Library/Valves/Sub/New")), TREE_IMAGE_FILE);
+    // Drawn as a file that is there.
+    EXPECT_EQ(Image(Item("PID Library/Valves/Sub/New")), Image(Item("PID Library/Pumps/Pump")));
     const std::vector<std::string> after = SavedTree();
     // The tree as it was, bar the added files (saving set the keys' letters as on disk).
     std::vector<std::string> before;
@@ -158,7 +158,7 @@ TEST_F(OutsideDropTest, AFileOfTheLibraryFolderItselfIsFiledNotCopied) {
     EXPECT_THAT(ChildTexts(Item("PID Library/Valves/Sub")), ElementsAre("Spare"));
     EXPECT_FALSE(FileExists("lib/" + CPasteNamer::Candidate("Spare.xml", 2)));
     // Still one listed item, now shown as used.
-    EXPECT_EQ(Image(Listed("Spare")), TREE_IMAGE_LISTED_USED);
+    EXPECT_EQ(Image(Listed("Spare")), Image(Listed("Pump")));
     int listed = 0;
     for (const std::string& text : ChildTexts(tree->GetFilesFolder()))
         listed += text == "Spare" ? 1 : 0;
@@ -179,7 +179,8 @@ TEST_F(OutsideDropTest, DroppedOnTheAllFilesFolderTheFilesAreOnlyListed) {
     EXPECT_EQ(DropOn(tree, *data, "List of All P&ID Library Files"), DROPEFFECT_COPY);
     EXPECT_EQ(ReadText("lib/New.xml").toStdString(), "a new drawing");
     EXPECT_NE(Listed("New"), nullptr);
-    EXPECT_EQ(Image(Listed("New")), TREE_IMAGE_LISTED_UNUSED);
+    // Drawn as a listed file no category shows.
+    EXPECT_EQ(Image(Listed("New")), Image(Listed("Spare")));
     const std::vector<std::string> after = SavedTree();
     EXPECT_EQ(after.size(), saved.size());
     for (const std::string& line : after)
