@@ -1,6 +1,7 @@
 // The filter of the library window's trees: the chooser's rules on the
 // control's items, the view given back, and the field that drives it.
 #include "tree/item_search.h"
+#include "tree/tree_columns.h"
 #include "tree/tree_filter.h"
 #include "tree/tree_filter_bar.h"
 #include "tree_fixture.h"
@@ -172,6 +173,21 @@ TEST_F(TreeFilterTest, TheTreeMayChangeBetweenKeystrokes) {
     // (The removal was not saved: the tree file still has Gear.)
     filter.SetText("");
     EXPECT_THAT(Visible(), ElementsAreArray(All()));
+}
+
+TEST_F(TreeFilterTest, ASortWhileFilteredKeepsTheFilterAndTheNextKeystrokeReadsTheNewOrder) {
+    auto* columns = new CTreeColumns(m_tree.get());
+    CTreeFilter filter(m_tree.get());
+    EXPECT_EQ(filter.SetText("pump"), 4);
+    columns->SetSort(TREE_COLUMN_NAME, true);
+    const std::string listed = kListed;
+    EXPECT_THAT(Visible(), ElementsAre("PID Library", "PID Library/Pumps", "PID Library/Pumps/Pump",
+                                       "PID Library/Pumps/Gear", listed, listed + "/Pump", listed + "/Gear"));
+    EXPECT_EQ(filter.SetText("gear pump"), 2);
+    EXPECT_THAT(Visible(), ElementsAre("PID Library", "PID Library/Pumps", "PID Library/Pumps/Gear", listed,
+                                       listed + "/Gear"));
+    filter.SetText("");
+    EXPECT_EQ(Visible().size(), All().size());
 }
 
 TEST_F(TreeFilterTest, TheFieldFiltersOnceTypingPausesAndEscClearsIt) {
