@@ -12,7 +12,11 @@ CTreeFilter::CTreeFilter(CHalvoCtrl* tree) : m_tree(tree) {
     // Whatever changes the items or their texts makes the list stale; it is
     // read again at the next keystroke.
     QAbstractItemModel* model = tree->model();
-    const auto stale = [this] { m_built = false; };
+    const auto stale = [this] {
+        m_built = false;
+        // A list half read holds items that may be gone: it starts again.
+        m_next.running = false;
+    };
     m_connections = {
         QObject::connect(model, &QAbstractItemModel::rowsInserted, stale),
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, stale),
@@ -28,59 +32,77 @@ CTreeFilter::~CTreeFilter() {
         QObject::disconnect(connection);
 }
 
-void CTreeFilter::Build() {
+void CTreeFilter::StartBuild() {
+    CBuild& next = m_next;
+    next = CBuild();
+    next.running = true;
     // Items the filter hid before the tree changed keep their state.
     // So do the categories it opened (the old items are only compared).
-    bool anyHidden = false;
-    std::unordered_set<const QTreeWidgetItem*> opened;
     for (const CEntry& entry : m_entries) {
-        anyHidden = anyHidden || entry.hidden;
+        next.anyHidden = next.anyHidden || entry.hidden;
         if (entry.opened)
-            opened.insert(entry.item);
+            next.opened.insert(entry.item);
     }
-    m_entries.clear();
-    m_haystacks.clear();
-    const CDroskTree& model = m_tree->GetLibraryTree();
-    std::string haystack;
-    QTreeWidgetItem* const root = m_tree->GetRootItem();
     // Depth first, parents before their children.
-    std::vector<std::pair<QTreeWidgetItem*, int32_t>> pending;
     for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i)
-        pending.emplace_back(m_tree->topLevelItem(i), -1);
-    while (!pending.empty()) {
-        const auto [item, parent] = pending.back();
-        pending.pop_back();
+        next.pending.emplace_back(m_tree->topLevelItem(i), -1);
+}
+
+bool CTreeFilter::BuildSome(std::chrono::steady_clock::time_point until) {
+    CBuild& next = m_next;
+    const CDroskTree& model = m_tree->GetLibraryTree();
+    QTreeWidgetItem* const root = m_tree->GetRootItem();
+    std::string haystack;
+    for (int n = 1; !next.pending.empty(); ++n) {
+        // The clock is read now and then, not per item.
+        if (n % 512 == 0 && std::chrono::steady_clock::now() >= until)
+            return false;
+        const auto [item, parent] = next.pending.back();
+        next.pending.pop_back();
         CEntry entry{item,
                      parent,
                      0,
                      0,
                      false,
                      item == root,
-                     anyHidden && item->isHidden(),
+                     next.anyHidden && item->isHidden(),
                      true,
                      false,
-                     !opened.empty() && opened.count(item) > 0};
+                     !next.opened.empty() && next.opened.count(item) > 0};
         const CDroskTreeNode* node = model.FindNodeItem(m_tree->GetNode(item));
         if (node && node->GetNodeType() == DroskNodeFile) {
             entry.file = true;
             // The title is the key without its extension: the key covers it.
             CItemSearch::MakeHaystack(haystack, "", node->GetKey(), node->GetDisplayName(),
                                       node->GetEquipCode());
-            entry.hayAt = static_cast<uint32_t>(m_haystacks.size());
+            entry.hayAt = static_cast<uint32_t>(next.haystacks.size());
             entry.hayLength = static_cast<uint32_t>(haystack.size());
-            m_haystacks += haystack;
+            next.haystacks += haystack;
         }
-        const auto at = static_cast<int32_t>(m_entries.size());
-        m_entries.push_back(entry);
+        const auto at = static_cast<int32_t>(next.entries.size());
+        next.entries.push_back(entry);
         for (int c = item->childCount() - 1; c >= 0; --c)
-            pending.emplace_back(item->child(c), at);
+            next.pending.emplace_back(item->child(c), at);
     }
+    m_entries.swap(next.entries);
+    m_haystacks.swap(next.haystacks);
+    next = CBuild();
     m_built = true;
+    return true;
 }
 
-void CTreeFilter::Prepare() {
-    if (!m_built)
-        Build();
+void CTreeFilter::Build() {
+    if (!m_next.running)
+        StartBuild();
+    BuildSome(std::chrono::steady_clock::time_point::max());
+}
+
+bool CTreeFilter::PrepareSome(int milliseconds) {
+    if (m_built)
+        return true;
+    if (!m_next.running)
+        StartBuild();
+    return BuildSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 int CTreeFilter::Apply() {

@@ -11,8 +11,11 @@
 #include <QByteArray>
 #include <QMetaObject>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CHalvoCtrl;
@@ -34,8 +37,9 @@ public:
     bool IsActive() const { return !m_search.IsEmpty(); }
     // Filters again by the text in force, as after a change of the tree.
     int Reapply();
-    // Reads the items and folds their fields ahead of the first keystroke.
-    void Prepare();
+    // Reads the items and folds their fields ahead of the first keystroke,
+    // for about the time given; true once done (a keystroke finishes it).
+    bool PrepareSome(int milliseconds);
 
 private:
     struct CEntry {
@@ -50,6 +54,9 @@ private:
         bool holdsMatch;
         bool opened; // expanded by the filter, to be closed again
     };
+    // The list is read in slices: started afresh, continued until a time.
+    void StartBuild();
+    bool BuildSome(std::chrono::steady_clock::time_point until);
     void Build();
     int Apply();
     void ShowAll();
@@ -59,6 +66,14 @@ private:
     std::vector<CEntry> m_entries;
     std::string m_haystacks;
     bool m_built = false;
+    struct CBuild {
+        bool running = false;
+        bool anyHidden = false;
+        std::unordered_set<const QTreeWidgetItem*> opened;
+        std::vector<std::pair<QTreeWidgetItem*, int32_t>> pending;
+        std::vector<CEntry> entries;
+        std::string haystacks;
+    } m_next;
     // The view as it was when the filter began.
     QByteArray m_before;
     std::vector<QMetaObject::Connection> m_connections;

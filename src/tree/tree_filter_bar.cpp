@@ -11,12 +11,14 @@ namespace {
 
 // Long enough to take a word typed at speed as one change.
 constexpr int kPauseMs = 150;
+// Short enough that keys pressed meanwhile wait unnoticed.
+constexpr int kSliceMs = 8;
 
 } // namespace
 
 CTreeFilterBar::CTreeFilterBar(CHalvoCtrl* tree, QWidget* parent)
     : QLineEdit(parent), m_tree(tree), m_filter(std::make_unique<CTreeFilter>(tree)),
-      m_pause(new QTimer(this)) {
+      m_pause(new QTimer(this)), m_prepare(new QTimer(this)) {
     setObjectName(QStringLiteral("TreeFilter"));
     setPlaceholderText(QStringLiteral("Filter by title, key, description or equipment code"));
     setClearButtonEnabled(true);
@@ -24,6 +26,11 @@ CTreeFilterBar::CTreeFilterBar(CHalvoCtrl* tree, QWidget* parent)
     m_pause->setSingleShot(true);
     m_pause->setInterval(kPauseMs);
     connect(m_pause, &QTimer::timeout, this, &CTreeFilterBar::ApplyNow);
+    m_prepare->setInterval(0);
+    connect(m_prepare, &QTimer::timeout, this, [this] {
+        if (m_filter->PrepareSome(kSliceMs))
+            m_prepare->stop();
+    });
     connect(this, &QLineEdit::textChanged, m_pause, qOverload<>(&QTimer::start));
     tree->installEventFilter(this);
     // An edit of the tree while it is filtered is filtered too, once it is done.
@@ -42,8 +49,8 @@ void CTreeFilterBar::Open() {
     selectAll();
     if (opening) {
         emit Toggled();
-        // The fields are folded while the user starts typing.
-        QTimer::singleShot(0, this, [this] { m_filter->Prepare(); });
+        // The fields are folded in slices while the user starts typing.
+        m_prepare->start();
     }
 }
 

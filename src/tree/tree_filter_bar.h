@@ -41,5 +41,6 @@ private:
     CHalvoCtrl* m_tree;
     std::unique_ptr<CTreeFilter> m_filter;
     QTimer* m_pause;
+    QTimer* m_prepare;
     int m_matches = 0;
 };

@@ -190,6 +190,26 @@ TEST_F(TreeFilterTest, ASortWhileFilteredKeepsTheFilterAndTheNextKeystrokeReadsT
     EXPECT_EQ(Visible().size(), All().size());
 }
 
+TEST_F(TreeFilterTest, ReadingTheItemsInSlicesStartsAgainWhenTheTreeChangesMeanwhile) {
+    std::vector<CNodeSpec> files;
+    for (int f = 0; f < 3000; ++f)
+        files.push_back(File("Drawing-" + std::to_string(f) + ".xml", "Drawing " + std::to_string(f)));
+    SaveTree(Category("PID Library",
+                      {Category("Many", files), Category("Pumps", {File("Gear.xml", "Gear pump")})}));
+    Load();
+    CTreeFilter filter(m_tree.get());
+    // A slice of no time reads a few hundred items, not all.
+    EXPECT_FALSE(filter.PrepareSome(0));
+    // Items read already go away before the rest is read.
+    m_tree->RemoveItem(Item("PID Library/Many"));
+    EXPECT_EQ(filter.SetText("gear"), 2);
+    EXPECT_THAT(Visible(), ElementsAre("PID Library", "PID Library/Pumps", "PID Library/Pumps/Gear", kListed,
+                                       std::string(kListed) + "/Gear"));
+    while (!filter.PrepareSome(1000)) {
+    }
+    EXPECT_TRUE(filter.PrepareSome(0));
+}
+
 TEST_F(TreeFilterTest, TheFieldFiltersOnceTypingPausesAndEscClearsIt) {
     QWidget pane;
     m_tree->setParent(&pane);
