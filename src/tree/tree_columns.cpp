@@ -20,6 +20,11 @@ namespace {
 
 const char kViewsKey[] = "Settings\\LibraryViews\\";
 
+// The ids of the header menu's entries: a column's own number shows or
+// hides it, kSortBase plus the column (or TREE_SORT_STORED) sorts by it.
+constexpr int kSortBase = 100;
+constexpr int kDescending = 200;
+
 std::unordered_map<const CHalvoCtrl*, CTreeColumns*>& Registry() {
     static std::unordered_map<const CHalvoCtrl*, CTreeColumns*> registry;
     return registry;
@@ -307,7 +312,7 @@ void CTreeColumns::ShowHeaderMenu(const QPoint& point) {
                                                                          : TreeColumnTitle(column));
         action->setCheckable(true);
         action->setChecked(column == m_sortColumn);
-        action->setData(100 + column);
+        action->setData(kSortBase + column);
         group->addAction(action);
         if (column == TREE_SORT_STORED)
             sortMenu->addSeparator();
@@ -317,15 +322,15 @@ void CTreeColumns::ShowHeaderMenu(const QPoint& point) {
     descending->setCheckable(true);
     descending->setChecked(m_descending);
     descending->setEnabled(m_sortColumn != TREE_SORT_STORED);
-    descending->setData(200);
+    descending->setData(kDescending);
     QAction* chosen = ZaPopupMenu(&menu, m_tree->header()->mapToGlobal(point));
     if (!chosen)
         return;
     const int id = chosen->data().toInt();
-    if (id == 200)
+    if (id == kDescending)
         SetSort(m_sortColumn, !m_descending);
-    else if (id >= 100 - 1)
-        SetSort(id - 100, m_descending && id - 100 != TREE_SORT_STORED);
+    else if (id >= kSortBase + TREE_SORT_STORED)
+        SetSort(id - kSortBase, m_descending && id - kSortBase != TREE_SORT_STORED);
     else
         SetShown(id, !IsShown(id));
 }

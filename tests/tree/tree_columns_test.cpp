@@ -200,6 +200,23 @@ TEST_F(TreeColumnsTest, HeaderClicksSortThenTurnTheOrderThenGiveTheStoredOrderBa
     }
     EXPECT_EQ(m_columns->GetSortColumn(), TREE_SORT_STORED);
     EXPECT_FALSE(m_tree->header()->isSortIndicatorShown());
+    // The header's menu sorts too: by a column, the other way round, back to the stored order.
+    const struct {
+        int choice;
+        std::vector<std::string> order;
+    } choices[] = {{100 + TREE_COLUMN_DESCRIPTION, {"Sub", "c", "b", "a"}},
+                   {200, {"Sub", "a", "b", "c"}},
+                   {100 + TREE_SORT_STORED, {"b", "Sub", "a", "c"}}};
+    for (const auto& c : choices) {
+        m_modal->menuChoices = {c.choice};
+        m_columns->ShowHeaderMenu(QPoint(1, 1));
+        EXPECT_THAT(ChildTexts(pumps), ElementsAreArray(c.order)) << c.choice;
+    }
+    // Turning round means nothing for the stored order.
+    m_modal->menuChoices.clear();
+    m_columns->ShowHeaderMenu(QPoint(1, 1));
+    EXPECT_FALSE(m_modal->lastEnabled.at(200));
+    EXPECT_TRUE(m_modal->lastEnabled.at(100 + TREE_COLUMN_SIZE));
 }
 
 } // namespace
