@@ -148,9 +148,12 @@ void CEditMenu::Update() {
                  {ID_TREE_PASTE, &CHalvoCtrl::CanPaste},   {ID_TREE_DUPLICATE, &CHalvoCtrl::CanDuplicate},
                  {ID_TREE_RENAME, &CHalvoCtrl::CanRename}, {ID_TREE_DELETE, &CHalvoCtrl::CanDelete},
                  {ID_TREE_REMOVE, &CHalvoCtrl::CanRemove}, {ID_TREE_PROPERTIES, &CHalvoCtrl::CanProperties}};
-    // Every command but Refresh works on the selected item.
+    // Every command but Refresh works on the selected item; of several
+    // selected, those that apply to all of them together.
+    const bool several = tree && tree->GetSelectedCount() > 1;
     for (const auto& r : rules)
-        m_actions.at(r.id)->setEnabled(tree && item && (tree->*r.rule)(item));
+        m_actions.at(r.id)->setEnabled(tree && item &&
+                                       (several ? tree->CanRunOnSelection(r.id) : (tree->*r.rule)(item)));
     m_actions.at(ID_TREE_REFRESH)->setEnabled(tree && tree->CanRefresh(item));
     m_actions.at(ID_EDIT_FIND_IN_LIBRARY)->setEnabled(PaneOf(tree) != nullptr);
     m_actions.at(ID_EDIT_SHOW_IN_FOLDER)->setEnabled(tree && tree->CanShowInFolder(item));

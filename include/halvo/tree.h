@@ -185,6 +185,21 @@ public:
     /// was reached.
     int DoShowInFolder(QTreeWidgetItem* item);
 
+    /// The number of items selected (the library window's trees select
+    /// several with Ctrl- and Shift-click; other trees one at most).
+    int GetSelectedCount() const;
+    /// 1 when the command applies to the selected items together: Remove
+    /// when every one may be removed, Delete when every one is a file that
+    /// may be deleted, Refresh always; the other commands work on one item.
+    int CanRunOnSelection(int id);
+    /// Takes the items (and what they hold) out of the tree as one step:
+    /// one save, one undo step; ask: one question naming how many first.
+    /// 1 when done or declined, 0 when refused (the user has been told why).
+    int DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool ask);
+    /// Deletes the files of the items after one question naming how many,
+    /// as one step (one save, one undo step); the return as DoRemoveItems.
+    int DoDeleteItems(const std::vector<QTreeWidgetItem*>& items);
+
     // ------------------------------------------------ editing and properties
     void UpdatePropWnd(QTreeWidgetItem* item);
 
@@ -311,10 +326,25 @@ private:
     void NoteFiling(const char* key, std::string_view filed, const CKeyEntry* entry);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
+    // Moves the key's file to the trash (removes it where there is none),
+    // as a step of the undo record.
+    void TrashFile(const std::string& key);
     // The Delete key's Remove of a category that holds items asks first.
     bool ConfirmRemoveByKey(QTreeWidgetItem* item);
     // Selects the item, expanding its parents so that it can be seen.
     void SelectItem(QTreeWidgetItem* item);
+    // ---- several selected items (tree_selection.cpp); each false or
+    // nothing done while at most one item is selected.
+    // The selected items in the tree's order, none below another one.
+    std::vector<QTreeWidgetItem*> SelectedTops() const;
+    // The keys while several items are selected; true when the key was taken.
+    bool HandleSelectionKey(QKeyEvent* event);
+    // Runs a command of the menus on the selected items; true when taken.
+    bool RunOnSelection(int id);
+    // Grays what does not apply to the selected items.
+    void GrayForSelection(QMenu* menu);
+    // Tells why the command does not apply to the selected items.
+    void ReportNotOnSelection(int id);
 
     // The library folder's names; while CreateTree runs, its one listing
     // answers every question, so that loading asks the disk once.

@@ -18,6 +18,8 @@ int CPIDView::OnCreate() {
     m_wndTree.setGeometry(0, 0, 0, 0);
     m_wndTree.OnCreate();
     m_wndTree.show();
+    // Ctrl- and Shift-click select several items in the library window.
+    m_wndTree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pColumns = new CTreeColumns(&m_wndTree);
     m_pFilterBar = new CTreeFilterBar(&m_wndTree, this);
     connect(m_pFilterBar, &CTreeFilterBar::Toggled, this, [this] { LayOut(width(), height()); });

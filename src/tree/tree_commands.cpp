@@ -133,6 +133,7 @@ void CHalvoCtrl::ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos)
     for (const auto& command : last)
         if (!(this->*command.rule)(item))
             GrayTreeCommand(menu.get(), command.id);
+    GrayForSelection(menu.get());
 
     QAction* chosen = ZaPopupMenu(menu.get(), globalPos);
     const int id = chosen && chosen->isEnabled() ? chosen->data().toInt() : 0;
@@ -150,7 +151,11 @@ void CHalvoCtrl::OnRclickAt(const QPoint& point, const QPoint& globalPos, long* 
     QTreeWidgetItem* item = itemAt(point);
     if (!item)
         return;
-    setCurrentItem(item);
+    // A click on one of several selected items keeps them selected.
+    if (item->isSelected() && GetSelectedCount() > 1)
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentItem(item);
     ShowContextMenu(item, globalPos);
     if (result)
         *result = 1;
@@ -235,6 +240,8 @@ void CHalvoCtrl::OnProperties() {
 }
 
 void CHalvoCtrl::OnCommand(int id) {
+    if (RunOnSelection(id))
+        return;
     switch (id) {
     case ID_TREE_MODIFY:
         OnModify();
@@ -320,7 +327,7 @@ void CHalvoCtrl::ShowKeyboardMenu() {
 }
 
 void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
-    if (HandleClipboardKey(event))
+    if (HandleSelectionKey(event) || HandleClipboardKey(event))
         return;
     QTreeWidgetItem* item = currentItem();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

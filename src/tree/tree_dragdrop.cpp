@@ -225,6 +225,10 @@ void CHalvoCtrl::DoScrollOnDragOver(const QPoint& point) {
 void CHalvoCtrl::OnBegindrag(QTreeWidgetItem* item, long* result) {
     if (result)
         *result = 0;
+    if (GetSelectedCount() > 1) {
+        ShowOnStatusLine(this, QStringLiteral("Drag and drop works on one item at a time."));
+        return;
+    }
     CTreeBusy busy(this);
     if (item && CanCopy(item) && DoCopy(item, HALVO_CLIP_COPY)) {
         const std::optional<CClipboardBlock> block = ClipboardRead(m_pOleDataSource);
