@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -146,8 +147,26 @@ int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool a
                      QStringLiteral("Warning"), QMessageBox::Warning);
         return 0;
     }
+    // The selection and the current item leave first, in one step each,
+    // rather than passing from one row to the next as each row goes.
+    clearSelection();
+    if (QTreeWidgetItem* parent = items.front()->parent())
+        setCurrentItem(parent);
+    // So do the rows of the open categories they are in: each category is
+    // closed for the removal and opened again (none of them goes).
+    std::vector<QTreeWidgetItem*> opened;
+    for (QTreeWidgetItem* item : items) {
+        QTreeWidgetItem* parent = item->parent();
+        if (parent && parent->isExpanded() &&
+            std::find(opened.begin(), opened.end(), parent) == opened.end()) {
+            opened.push_back(parent);
+            parent->setExpanded(false);
+        }
+    }
     for (QTreeWidgetItem* item : items)
         RemoveItem(item);
+    for (QTreeWidgetItem* parent : opened)
+        parent->setExpanded(true);
     Save();
     record.Commit(QStringLiteral("Remove %1 items").arg(items.size()));
     return 1;
@@ -180,6 +199,7 @@ int CHalvoCtrl::DoDeleteItems(const std::vector<QTreeWidgetItem*>& items) {
     if (!change.IsOpen())
         return 0;
     // The keys name the files, whatever the change read anew.
+    clearSelection();
     for (const std::string& key : keys) {
         DeleteKey(key.c_str());
         TrashFile(key);
