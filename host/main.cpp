@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 
@@ -82,9 +84,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption details(
         QStringLiteral("details"),
         QStringLiteral("With --screenshot: show detail columns of the user library, sorted by name."));
+    const QCommandLineOption several(
+        QStringLiteral("several"),
+        QStringLiteral(
+            "With --screenshot: select several files of the user library and press Ctrl+C there."));
     parser.addOption(screenshot);
     parser.addOption(filter);
     parser.addOption(details);
+    parser.addOption(several);
     parser.addOption(library);
     parser.addOption(reset);
     parser.process(app);
@@ -114,7 +121,8 @@ int main(int argc, char** argv) {
         const QString file = parser.value(screenshot);
         const QString filterText = parser.value(filter);
         const bool showDetails = parser.isSet(details);
-        QTimer::singleShot(0, &window, [&window, file, kind, filterText, showDetails] {
+        const bool selectSeveral = parser.isSet(several);
+        QTimer::singleShot(0, &window, [&window, file, kind, filterText, showDetails, selectSeveral] {
             // Active, so that the pane with the focus shows it as the user sees it.
             window.activateWindow();
             QApplication::processEvents();
@@ -133,6 +141,19 @@ int main(int argc, char** argv) {
                 }
                 if (!filterText.isEmpty())
                     user->OpenFilter(filterText);
+                if (selectSeveral) {
+                    // Every other file of the tree, as Ctrl-clicks pick them.
+                    CHalvoCtrl& tree = user->GetTreeCtrl();
+                    int n = 0;
+                    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+                        CDroskTreeNode node;
+                        if ((*it)->parent() && (*it)->parent()->parent() && tree.GetNodeItem(*it, node) &&
+                            node.GetNodeType() == DroskNodeFile && n++ % 2 == 0)
+                            (*it)->setSelected(true);
+                    }
+                    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+                    QApplication::sendEvent(&tree, &copy);
+                }
             }
             QApplication::processEvents();
             // The properties pane's drawing is drawn off the interface thread.
