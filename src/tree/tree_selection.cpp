@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <set>
@@ -152,21 +153,40 @@ int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool a
     clearSelection();
     if (QTreeWidgetItem* parent = items.front()->parent())
         setCurrentItem(parent);
-    // So do the rows of the open categories they are in: each category is
-    // closed for the removal and opened again (none of them goes).
-    std::vector<QTreeWidgetItem*> opened;
-    for (QTreeWidgetItem* item : items) {
-        QTreeWidgetItem* parent = item->parent();
-        if (parent && parent->isExpanded() &&
-            std::find(opened.begin(), opened.end(), parent) == opened.end()) {
-            opened.push_back(parent);
-            parent->setExpanded(false);
+    // The rows leave the view one parent at a time: each is recorded where
+    // it stands (the last first, so that every place is the one its undo
+    // gives back), then the parent's children are taken out at once and
+    // those that stay are put back, open as they were.
+    std::vector<QTreeWidgetItem*> parents;
+    std::set<const QTreeWidgetItem*> going(items.begin(), items.end());
+    for (QTreeWidgetItem* item : items)
+        if (item->parent() && std::find(parents.begin(), parents.end(), item->parent()) == parents.end())
+            parents.push_back(item->parent());
+    for (QTreeWidgetItem* parent : parents) {
+        for (int i = parent->childCount() - 1; i >= 0; --i)
+            if (going.count(parent->child(i)))
+                CTreeRecord::Removing(this, parent->child(i));
+        QList<QTreeWidgetItem*> staying;
+        std::vector<QTreeWidgetItem*> open;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* child = parent->child(i);
+            if (going.count(child))
+                continue;
+            staying.push_back(child);
+            for (QTreeWidgetItemIterator it(child); *it && ((*it) == child || FindItem(child, *it)); ++it)
+                if ((*it)->isExpanded())
+                    open.push_back(*it);
         }
+        parent->takeChildren();
+        parent->insertChildren(0, staying);
+        for (QTreeWidgetItem* item : open)
+            item->setExpanded(true);
     }
+    // Taken apart detached, as the subtree of one removed item is.
+    ++m_nRemoveDepth;
     for (QTreeWidgetItem* item : items)
         RemoveItem(item);
-    for (QTreeWidgetItem* parent : opened)
-        parent->setExpanded(true);
+    --m_nRemoveDepth;
     Save();
     record.Commit(QStringLiteral("Remove %1 items").arg(items.size()));
     return 1;

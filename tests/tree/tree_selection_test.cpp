@@ -82,6 +82,27 @@ TEST_F(TreeSelectionTest, RemoveTakesEverySelectedItemOutAsOneStepWithOneSave) {
     EXPECT_THAT(ChildTexts(Item("PID Library/Valves")), ElementsAre("Valve", "Lost", "Sub"));
 }
 
+TEST_F(TreeSelectionTest, ItemsOfSeveralParentsGoTogetherAndWhatStaysKeepsItsPlaceAndStaysOpen) {
+    const std::vector<std::string> saved = SavedTree();
+    Item("PID Library/Valves")->setExpanded(true);
+    SelectOnly({"PID Library/Pumps", "PID Library/Valves/Valve", "PID Library/Valves/Sub"});
+    m_tree->OnCommand(ID_TREE_REMOVE);
+    EXPECT_THAT(ChildTexts(Item("PID Library")), ElementsAre("Valves", "list of all p&id library files"));
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves")), ElementsAre("Lost"));
+    EXPECT_TRUE(Item("PID Library/Valves")->isExpanded());
+    EXPECT_EQ(m_stack.undoText().toStdString(), "Remove 3 items");
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
+    EXPECT_THAT(ChildTexts(Item("PID Library")),
+                ElementsAre("Pumps", "Valves", "list of all p&id library files"));
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves")), ElementsAre("Valve", "Lost", "Sub"));
+    EXPECT_THAT(ChildTexts(Item("PID Library/Pumps")), ElementsAre("Pump", "Valve"));
+    ASSERT_EQ(m_tree->Redo(), 1);
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves")), ElementsAre("Lost"));
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
+}
+
 TEST_F(TreeSelectionTest, TheDeleteKeyAsksOnceNamingHowMany) {
     const std::vector<std::string> saved = SavedTree();
     SelectOnly({"PID Library/Pumps/Pump", "PID Library/Valves/Sub"});
