@@ -541,3 +541,23 @@ TEST_F(HostEditTest, FindInLibraryOpensTheActivePanesFilterAndShowInFolderNamesT
     EXPECT_EQ(shown[1].folder.toStdString(), Path("user/Drawings"));
     EXPECT_EQ(shown[2].file, "");
 }
+
+TEST_F(HostEditTest, WithSeveralItemsSelectedTheMenuOffersWhatAppliesToAllOfThem) {
+    CHostMainWnd window;
+    CPIDChildFrm* frame = ShowWithDrawings(window);
+    ASSERT_NE(frame, nullptr);
+    CHalvoCtrl& tree = Tree(frame, 0);
+    Select(tree, "Pumps");
+    FindItemByText(tree.GetRootItem(), QStringLiteral("Sub"))->setSelected(true);
+    ASSERT_EQ(tree.GetSelectedCount(), 2);
+    const std::map<int, bool> enabled = Enabled(window);
+    EXPECT_TRUE(enabled.at(ID_TREE_REMOVE));
+    EXPECT_TRUE(enabled.at(ID_TREE_REFRESH));
+    for (int id : {ID_TREE_CUT, ID_TREE_COPY, ID_TREE_PASTE, ID_TREE_DUPLICATE, ID_TREE_RENAME,
+                   ID_TREE_DELETE, ID_TREE_PROPERTIES})
+        EXPECT_FALSE(enabled.at(id)) << id;
+    window.EditMenu()->Action(ID_TREE_REMOVE)->trigger();
+    EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Pumps")), nullptr);
+    EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Sub")), nullptr);
+    EXPECT_EQ(frame->GetUndoStack()->undoText().toStdString(), "Remove 2 items");
+}
