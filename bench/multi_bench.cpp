@@ -92,8 +92,8 @@ void BM_RemoveSelectedPaired(benchmark::State& state) {
                 tree.setCurrentItem(big);
             }
             QApplication::processEvents();
-            const double seconds =
-                several ? SecondsOf([&] { tree.DoRemoveItems(files, false); }) : SecondsOf([&] { tree.DoRemove(big); });
+            const double seconds = several ? SecondsOf([&] { tree.DoRemoveItems(files, false); })
+                                           : SecondsOf([&] { tree.DoRemove(big); });
             if (stack.count() != 1)
                 state.SkipWithError("not one undo step");
             return seconds;
