@@ -189,16 +189,13 @@ public:
     /// several with Ctrl- and Shift-click; other trees one at most).
     int GetSelectedCount() const;
     /// 1 when the command applies to the selected items together: Remove
-    /// when every one may be removed, Delete when every one is a file that
-    /// may be deleted, Refresh always; the other commands work on one item.
+    /// when every one may be removed, Refresh always; the other commands
+    /// work on one item.
     int CanRunOnSelection(int id);
     /// Takes the items (and what they hold) out of the tree as one step:
     /// one save, one undo step; ask: one question naming how many first.
     /// 1 when done or declined, 0 when refused (the user has been told why).
     int DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool ask);
-    /// Deletes the files of the items after one question naming how many,
-    /// as one step (one save, one undo step); the return as DoRemoveItems.
-    int DoDeleteItems(const std::vector<QTreeWidgetItem*>& items);
 
     // ------------------------------------------------ editing and properties
     void UpdatePropWnd(QTreeWidgetItem* item);
@@ -326,9 +323,6 @@ private:
     void NoteFiling(const char* key, std::string_view filed, const CKeyEntry* entry);
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     void ShowKeyboardMenu();
-    // Moves the key's file to the trash (removes it where there is none),
-    // as a step of the undo record.
-    void TrashFile(const std::string& key);
     // The Delete key's Remove of a category that holds items asks first.
     bool ConfirmRemoveByKey(QTreeWidgetItem* item);
     // Selects the item, expanding its parents so that it can be seen.

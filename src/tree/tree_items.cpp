@@ -340,22 +340,18 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     if (!change.IsOpen())
         return 0;
     DeleteKey(key.c_str());
-    TrashFile(key);
+    // Into the trash where there is one, so that a wrong answer can be undone.
+    if (CFileSystem::IsSafeKey(key.c_str())) {
+        const std::string path = GetFilePath(key.c_str());
+        QString trashed;
+        if (CFileSystem::MoveToTrash(path.c_str(), &trashed))
+            CTreeRecord::FileTrashed(this, path, trashed);
+        else if (CFileSystem::RemoveFile(path.c_str()))
+            CTreeRecord::FileErased(this, path);
+    }
     Save();
     record.Commit(QStringLiteral("Delete %1").arg(Named(key)));
     return 1;
-}
-
-void CHalvoCtrl::TrashFile(const std::string& key) {
-    // Into the trash where there is one, so that a wrong answer can be undone.
-    if (!CFileSystem::IsSafeKey(key.c_str()))
-        return;
-    const std::string path = GetFilePath(key.c_str());
-    QString trashed;
-    if (CFileSystem::MoveToTrash(path.c_str(), &trashed))
-        CTreeRecord::FileTrashed(this, path, trashed);
-    else if (CFileSystem::RemoveFile(path.c_str()))
-        CTreeRecord::FileErased(this, path);
 }
 
 int CHalvoCtrl::DoRemove(QTreeWidgetItem* item) {

@@ -1,5 +1,5 @@
-// Several selected items of a library tree: Remove and Delete on all of
-// them as one step; the commands that work on one item refuse, saying why.
+// Several selected items of a library tree: Remove on all of them as one
+// step; the commands that work on one item refuse, saying why.
 #include <halvo/tree.h>
 
 #include "platform/modal_seam.h"
@@ -48,17 +48,6 @@ QString CommandName(int id) {
     }
 }
 
-// Up to ten names, one a line, and how many more.
-QString NameList(const QStringList& names) {
-    constexpr int kShown = 10;
-    QString text;
-    for (int i = 0; i < names.size() && i < kShown; ++i)
-        text += QStringLiteral("\n    ") + names[i];
-    if (names.size() > kShown)
-        text += QStringLiteral("\n    and %1 more").arg(names.size() - kShown);
-    return text;
-}
-
 bool AskYes(QWidget* parent, const QString& text) {
     return ZaMessageBox(parent, text, QStringLiteral("Question"), QMessageBox::Question,
                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -95,8 +84,6 @@ int CHalvoCtrl::CanRunOnSelection(int id) {
     int (CHalvoCtrl::*rule)(QTreeWidgetItem*) = nullptr;
     if (id == ID_TREE_REMOVE)
         rule = &CHalvoCtrl::CanRemove;
-    else if (id == ID_TREE_DELETE)
-        rule = &CHalvoCtrl::CanDelete;
     else if (id == ID_TREE_REFRESH)
         return CanRefresh(currentItem());
     else
@@ -109,9 +96,9 @@ int CHalvoCtrl::CanRunOnSelection(int id) {
 
 void CHalvoCtrl::ReportNotOnSelection(int id) {
     QString text = QStringLiteral("%1 works on one item at a time.").arg(CommandName(id));
-    if (id == ID_TREE_REMOVE || id == ID_TREE_DELETE) {
+    if (id == ID_TREE_REMOVE) {
         for (QTreeWidgetItem* item : SelectedTops()) {
-            if (id == ID_TREE_REMOVE ? !CanRemove(item) : !CanDelete(item)) {
+            if (!CanRemove(item)) {
                 text = QStringLiteral("%1 does not apply to every selected item: not to \"%2\".")
                            .arg(CommandName(id), item->text(0));
                 break;
@@ -192,43 +179,6 @@ int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool a
     return 1;
 }
 
-int CHalvoCtrl::DoDeleteItems(const std::vector<QTreeWidgetItem*>& items) {
-    if (items.empty())
-        return 0;
-    // One file shown twice is deleted once.
-    std::vector<std::string> keys;
-    std::set<std::string> seen;
-    QStringList names;
-    for (QTreeWidgetItem* item : items) {
-        CDroskTreeNode node;
-        if (!item || item->treeWidget() != this || !CanDelete(item) || !GetNodeItem(item, node))
-            return 0;
-        if (seen.insert(node.GetKey()).second) {
-            keys.push_back(node.GetKey());
-            names << QString::fromStdString(node.GetKey());
-        }
-    }
-    CTreeBusy busy(this);
-    const QString text = QStringLiteral("Do you want to delete the %1 selected files?").arg(keys.size()) +
-                         NameList(names) +
-                         QStringLiteral("\n\nThey are taken out of every category that shows them.");
-    if (!AskYes(this, text))
-        return 1;
-    CTreeRecord record(this);
-    CTreeChange change(this);
-    if (!change.IsOpen())
-        return 0;
-    // The keys name the files, whatever the change read anew.
-    clearSelection();
-    for (const std::string& key : keys) {
-        DeleteKey(key.c_str());
-        TrashFile(key);
-    }
-    Save();
-    record.Commit(QStringLiteral("Delete %1 files").arg(keys.size()));
-    return 1;
-}
-
 bool CHalvoCtrl::RunOnSelection(int id) {
     if (GetSelectedCount() < 2 || id == ID_TREE_REFRESH)
         return false;
@@ -238,8 +188,6 @@ bool CHalvoCtrl::RunOnSelection(int id) {
     }
     if (id == ID_TREE_REMOVE)
         DoRemoveItems(SelectedTops(), false);
-    else if (id == ID_TREE_DELETE)
-        DoDeleteItems(SelectedTops());
     return true;
 }
 

@@ -1,5 +1,5 @@
-// Several selected items of a library window's tree: Remove and Delete on
-// all of them as one step, and the commands that work on one item refusing.
+// Several selected items of a library window's tree: Remove on all of them
+// as one step, and the commands that work on one item refusing.
 #include "tree/tree_menu.h"
 #include "tree_fixture.h"
 
@@ -120,29 +120,13 @@ TEST_F(TreeSelectionTest, TheDeleteKeyAsksOnceNamingHowMany) {
     EXPECT_TRUE(FileExists("lib/Pump.xml"));
 }
 
-TEST_F(TreeSelectionTest, ShiftDeleteDeletesTheSelectedFilesAfterOneQuestionAndIsUndoneAsOneStep) {
-    const std::vector<std::string> saved = SavedTree();
-    // Files are deleted from the list of all files.
-    SelectOnly({"List of All P&ID Library Files/Valve", "List of All P&ID Library Files/Spare",
-                "List of All P&ID Library Files/Pump"});
-    m_modal->boxAnswers = {QMessageBox::Yes};
+TEST_F(TreeSelectionTest, ShiftDeleteOfSeveralFilesIsRefusedSayingWhy) {
+    SelectOnly({"List of All P&ID Library Files/Valve", "List of All P&ID Library Files/Spare"});
     Key(Qt::Key_Delete, Qt::ShiftModifier);
-    ASSERT_EQ(m_modal->boxes.size(), 1u);
-    EXPECT_EQ(
-        m_modal->boxes[0].text,
-        "Do you want to delete the 3 selected files?\n    Pump.xml\n    Spare.xml\n    Valve.xml\n\nThey "
-        "are taken out of every category that shows them.");
-    EXPECT_EQ(m_modal->boxes[0].caption, "Question");
-    for (const char* file : {"lib/Pump.xml", "lib/Spare.xml", "lib/Valve.xml"})
-        EXPECT_FALSE(FileExists(file)) << file;
-    EXPECT_EQ(Item("PID Library/Pumps/Valve"), nullptr);
-    EXPECT_EQ(Item("PID Library/Pumps/Pump"), nullptr);
-    EXPECT_EQ(Listed("Spare"), nullptr);
-    EXPECT_EQ(m_stack.undoText().toStdString(), "Delete 3 files");
-    ASSERT_EQ(m_tree->Undo(), 1);
-    for (const char* file : {"lib/Pump.xml", "lib/Spare.xml", "lib/Valve.xml"})
-        EXPECT_TRUE(FileExists(file)) << file;
-    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
+    EXPECT_EQ(Status(), "Delete works on one item at a time.");
+    EXPECT_TRUE(m_modal->boxes.empty());
+    EXPECT_TRUE(FileExists("lib/Spare.xml"));
+    EXPECT_NE(Listed("Spare"), nullptr);
 }
 
 TEST_F(TreeSelectionTest, CommandsThatDoNotApplyToEverySelectedItemAreGrayedAndSayWhy) {
