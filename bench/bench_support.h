@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,3 +43,10 @@ CBenchLibrary& Library(int files);
 double Percentile(std::vector<double> values, double p);
 // "median  (p10 x, p90 y; n runs)".
 std::string Spread(const std::vector<double>& values);
+
+// The seconds the body takes.
+template <typename F> double SecondsOf(F&& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}

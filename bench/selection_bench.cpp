@@ -1,10 +1,16 @@
 // The file chooser's tree on large libraries, against floors measured in the
 // same run: CreateTree against putting the same items into a bare
 // QTreeWidget, CreateTree at twice the size, and one search keystroke against
-// setting the hidden state of every item of a bare QTreeWidget once.
+// setting the hidden state of every item of a bare QTreeWidget once; and the
+// same floor for a keystroke of the library window's filter at 100,000 files.
 #include <halvo/selection.h>
 
+#include "bench_support.h"
 #include "selection/sel_images.h"
+#include "tree/tree_columns.h"
+#include "tree/tree_filter.h"
+
+#include <halvo/tree.h>
 
 #include <benchmark/benchmark.h>
 
@@ -249,8 +255,91 @@ void BM_SearchPaired(benchmark::State& state) {
     }
 }
 
+// A copy of the control's items, texts and icons, in a bare QTreeWidget.
+QTreeWidgetItem* CopyShape(const QTreeWidgetItem* from) {
+    auto* item = new QTreeWidgetItem(QStringList(from->text(0)));
+    item->setIcon(0, from->icon(0));
+    for (int i = 0; i < from->childCount(); ++i)
+        item->addChild(CopyShape(from->child(i)));
+    return item;
+}
+
+// The library window's filter on 100,000 files in 10,000 categories (every
+// tenth file shown twice, and all of them in the all-files folder), against
+// the same floor on a bare QTreeWidget of the same items.
+void BM_LibraryFilterPaired(benchmark::State& state) {
+    CBenchLibrary& library = Library(100000);
+    CHalvoCtrl tree;
+    tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
+    tree.resize(400, 800);
+    tree.show();
+    QTreeWidget floorTree;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        floorTree.addTopLevelItem(CopyShape(tree.topLevelItem(i)));
+    floorTree.topLevelItem(0)->setExpanded(true);
+    floorTree.resize(400, 800);
+    floorTree.show();
+    g_items = 0;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        g_items += CountItems(tree.topLevelItem(i));
+    QApplication::processEvents();
+    CTreeFilter filter(&tree);
+    // The first keystroke on a new tree also folds every file's fields once.
+    g_ratios["library-fresh-ms"].push_back(Time([&] { filter.SetText("42"); }) * 1000);
+    filter.SetText("");
+    QApplication::processEvents();
+    const auto hideAll = [&](bool hidden) {
+        for (int i = 0; i < floorTree.topLevelItemCount(); ++i)
+            SetHiddenEverywhere(floorTree.topLevelItem(i), hidden);
+    };
+    for (auto _ : state) {
+        const double hide = Time([&] { hideAll(true); });
+        const double show = Time([&] { hideAll(false); });
+        const double floor = (hide + show) / 2;
+        const double first = Time([&] { benchmark::DoNotOptimize(filter.SetText("42")); });
+        const double clear = Time([&] { benchmark::DoNotOptimize(filter.SetText("")); });
+        filter.SetText("4");
+        const double refine = Time([&] { benchmark::DoNotOptimize(filter.SetText("42")); });
+        const double widen = Time([&] { benchmark::DoNotOptimize(filter.SetText("4")); });
+        filter.SetText("");
+        QApplication::processEvents();
+        state.SetIterationTime(hide + show + first + clear + refine + widen);
+        g_ratios["library-first"].push_back(first / floor);
+        g_ratios["library-refine"].push_back(refine / floor);
+        g_ratios["library-widen"].push_back(widen / floor);
+        g_ratios["library-clear"].push_back(clear / floor);
+        g_ratios["library-hide-ms"].push_back(floor * 1000);
+        g_ratios["library-first-ms"].push_back(first * 1000);
+    }
+}
+
+// Sorting the same library by name, and giving back the stored order, as a
+// change of the tree does at its start and end while sorted, against
+// loading the library once.
+void BM_LibrarySortPaired(benchmark::State& state) {
+    CBenchLibrary& library = Library(100000);
+    CHalvoCtrl tree;
+    tree.resize(400, 800);
+    tree.show();
+    auto* columns = new CTreeColumns(&tree);
+    for (auto _ : state) {
+        const double load = Time(
+            [&] { tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0); });
+        QApplication::processEvents();
+        const double sort = Time([&] { columns->SetSort(TREE_COLUMN_NAME, false); });
+        const double stored = Time([&] { columns->SetSort(TREE_SORT_STORED, false); });
+        state.SetIterationTime(load + sort + stored);
+        g_ratios["sort"].push_back(sort / load);
+        g_ratios["stored"].push_back(stored / load);
+        g_ratios["sort-ms"].push_back(sort * 1000);
+        g_ratios["load-ms"].push_back(load * 1000);
+    }
+}
+
 BENCHMARK(BM_CreateTreePaired)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPaired)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryFilterPaired)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySortPaired)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void Report(const char* what, const std::string& key, const char* goal) {
     const std::vector<double>& v = g_ratios[key];
@@ -270,7 +359,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nRatios: medians of the per-iteration ratios of measurements made one after the other\n"
-                "(goal in brackets; -1: not measured in this run). The tree shows %d items.\n",
+                "(goal in brackets; -1: not measured in this run). The last tree built shows %d items.\n",
                 g_items);
     Report("CreateTree / floor (2,000 + 10,000 files)", "create", "<= 1.5");
     Report("CreateTree twice the size / once", "growth", "<= 2.2");
@@ -281,5 +370,17 @@ int main(int argc, char** argv) {
                 "   the first search on a new tree, folding every file's fields, %.2f ms)\n",
                 Median(g_ratios["floor-ms"]), Median(g_ratios["create-ms"]), Median(g_ratios["hide-ms"]),
                 Median(g_ratios["first-ms"]), Median(g_ratios["fresh-ms"]));
+    Report("library filter \"\" -> \"42\" / hidden floor", "library-first", "<= 1");
+    Report("library filter \"4\" -> \"42\" / hidden floor", "library-refine", "<= 1");
+    Report("library filter \"42\" -> \"4\" / hidden floor", "library-widen", "<= 1");
+    Report("library filter \"42\" -> \"\" / hidden floor", "library-clear", "<= 1");
+    std::printf("  (100,000 files: hidden floor %.2f ms, first keystroke %.2f ms; the first keystroke\n"
+                "   on a new tree, reading its items and folding their fields, %.2f ms)\n",
+                Median(g_ratios["library-hide-ms"]), Median(g_ratios["library-first-ms"]),
+                Median(g_ratios["library-fresh-ms"]));
+    Report("library sort by name / load", "sort", "(reported)");
+    Report("library back to stored order / load", "stored", "(reported)");
+    std::printf("  (100,000 files: load %.2f ms, sort by name %.2f ms)\n", Median(g_ratios["load-ms"]),
+                Median(g_ratios["sort-ms"]));
     return 0;
 }

@@ -32,6 +32,9 @@ const struct {
     {0, nullptr},
     {ID_TREE_REFRESH, "Re&fresh"},
     {ID_TREE_PROPERTIES, "Pr&operties..."},
+    {0, nullptr},
+    {ID_EDIT_FIND_IN_LIBRARY, "Find in &Library"},
+    {ID_EDIT_SHOW_IN_FOLDER, "Show in Fold&er"},
 };
 
 // A step's text in a menu: an ampersand of a name is no mnemonic.
@@ -47,6 +50,11 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
         if (at == ancestor)
             return true;
     return false;
+}
+
+// The library window pane a tree covers (null for a tree elsewhere).
+CPIDView* PaneOf(CHalvoCtrl* tree) {
+    return tree ? qobject_cast<CPIDView*>(tree->parentWidget()) : nullptr;
 }
 
 } // namespace
@@ -66,6 +74,9 @@ CEditMenu::CEditMenu(QMenuBar* bar, QMdiArea* area) : QObject(bar), m_area(area)
         } else if (row.id == ID_EDIT_REDO) {
             action->setShortcuts(
                 {CHalvoCtrl::GetCommandKey(ID_EDIT_REDO), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+        } else if (row.id == ID_EDIT_FIND_IN_LIBRARY) {
+            action->setShortcut(QKeySequence::Find);
+            action->setShortcutContext(Qt::WidgetShortcut);
         } else {
             // The tree takes these keys itself (the Delete key asks first
             // about a category that holds items); the menu only shows them.
@@ -137,10 +148,15 @@ void CEditMenu::Update() {
                  {ID_TREE_PASTE, &CHalvoCtrl::CanPaste},   {ID_TREE_DUPLICATE, &CHalvoCtrl::CanDuplicate},
                  {ID_TREE_RENAME, &CHalvoCtrl::CanRename}, {ID_TREE_DELETE, &CHalvoCtrl::CanDelete},
                  {ID_TREE_REMOVE, &CHalvoCtrl::CanRemove}, {ID_TREE_PROPERTIES, &CHalvoCtrl::CanProperties}};
-    // Every command but Refresh works on the selected item.
+    // Every command but Refresh works on the selected item; of several
+    // selected, those that apply to all of them together.
+    const bool several = tree && tree->GetSelectedCount() > 1;
     for (const auto& r : rules)
-        m_actions.at(r.id)->setEnabled(tree && item && (tree->*r.rule)(item));
+        m_actions.at(r.id)->setEnabled(tree && item &&
+                                       (several ? tree->CanRunOnSelection(r.id) : (tree->*r.rule)(item)));
     m_actions.at(ID_TREE_REFRESH)->setEnabled(tree && tree->CanRefresh(item));
+    m_actions.at(ID_EDIT_FIND_IN_LIBRARY)->setEnabled(PaneOf(tree) != nullptr);
+    m_actions.at(ID_EDIT_SHOW_IN_FOLDER)->setEnabled(tree && tree->CanShowInFolder(item));
 }
 
 void CEditMenu::Run(int id) {
@@ -164,6 +180,14 @@ void CEditMenu::Run(int id) {
     Update();
     if (!m_actions.at(id)->isEnabled())
         return;
-    tree->OnCommand(id);
+    if (id == ID_EDIT_FIND_IN_LIBRARY) {
+        PaneOf(tree)->OpenFilter();
+    } else if (id == ID_EDIT_SHOW_IN_FOLDER) {
+        if (!tree->DoShowInFolder(tree->currentItem()))
+            emit Done(QStringLiteral("No file manager could show the library folder %1")
+                          .arg(QString::fromStdString(tree->GetLibraryPath())));
+    } else {
+        tree->OnCommand(id);
+    }
     Update();
 }

@@ -16,6 +16,9 @@ class QMenu;
 class QMenuBar;
 class QUndoStack;
 
+// The menu's commands beyond the library tree's own menu.
+enum { ID_EDIT_FIND_IN_LIBRARY = 32790, ID_EDIT_SHOW_IN_FOLDER = 32791 };
+
 class CEditMenu : public QObject {
     Q_OBJECT
 public:

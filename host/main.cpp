@@ -10,12 +10,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 
@@ -75,7 +78,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption library(QStringLiteral("library"),
                                      QStringLiteral("The library to open at start: pid (default) or vm."),
                                      QStringLiteral("KIND"), QStringLiteral("pid"));
+    const QCommandLineOption filter(QStringLiteral("filter"),
+                                    QStringLiteral("With --screenshot: filter the user library by TEXT."),
+                                    QStringLiteral("TEXT"));
+    const QCommandLineOption details(
+        QStringLiteral("details"),
+        QStringLiteral("With --screenshot: show detail columns of the user library, sorted by name."));
+    const QCommandLineOption several(
+        QStringLiteral("several"),
+        QStringLiteral(
+            "With --screenshot: select several files of the user library and press Ctrl+C there."));
     parser.addOption(screenshot);
+    parser.addOption(filter);
+    parser.addOption(details);
+    parser.addOption(several);
     parser.addOption(library);
     parser.addOption(reset);
     parser.process(app);
@@ -103,12 +119,42 @@ int main(int argc, char** argv) {
                          : HALVO_LIBRARY_PID;
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(0, &window, [&window, file, kind] {
+        const QString filterText = parser.value(filter);
+        const bool showDetails = parser.isSet(details);
+        const bool selectSeveral = parser.isSet(several);
+        QTimer::singleShot(0, &window, [&window, file, kind, filterText, showDetails, selectSeveral] {
             // Active, so that the pane with the focus shows it as the user sees it.
             window.activateWindow();
             QApplication::processEvents();
             CPIDChildFrm* frame = window.OpenLibrary(kind);
             ShowLibrary(frame);
+            if (CPIDView* user = frame ? frame->GetPane(0) : nullptr) {
+                if (showDetails) {
+                    // As the header's menu and a click on its first column do.
+                    QHeaderView* header = user->GetTreeCtrl().header();
+                    // Description, equipment code, modified and size (symbol and type
+                    // are the code's parts).
+                    for (const int column : {1, 4, 5, 6})
+                        header->setSectionHidden(column, false);
+                    emit header->sectionClicked(0);
+                    frame->SetLeftPaneWidth(900);
+                }
+                if (!filterText.isEmpty())
+                    user->OpenFilter(filterText);
+                if (selectSeveral) {
+                    // Every other file of the tree, as Ctrl-clicks pick them.
+                    CHalvoCtrl& tree = user->GetTreeCtrl();
+                    int n = 0;
+                    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+                        CDroskTreeNode node;
+                        if ((*it)->parent() && (*it)->parent()->parent() && tree.GetNodeItem(*it, node) &&
+                            node.GetNodeType() == DroskNodeFile && n++ % 2 == 0)
+                            (*it)->setSelected(true);
+                    }
+                    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+                    QApplication::sendEvent(&tree, &copy);
+                }
+            }
             QApplication::processEvents();
             // The properties pane's drawing is drawn off the interface thread.
             window.PropertiesPreview()->Preview()->WaitForRender();

@@ -98,6 +98,17 @@ public:
     int GetViewType() const { return m_nViewType; }
     /// The view's library tree.
     CHalvoCtrl& GetTreeCtrl() { return m_wndTree; }
+    /// The filter field above the tree (Ctrl+F shows it); null before OnCreate.
+    class CTreeFilterBar* GetFilterBar() const {
+        return m_pFilterBar;
+    }
+    /// The tree's detail columns and view order; null before OnCreate.
+    class CTreeColumns* GetColumns() const {
+        return m_pColumns;
+    }
+    /// Opens the filter field above the tree with the keys in it, as Ctrl+F
+    /// does; a text given is put in the field and filtered by at once.
+    void OpenFilter(const QString& text = QString());
 
     int OnCreate() override;
     void OnInitialUpdate() override;
@@ -113,4 +124,10 @@ protected:
     CHalvoCtrl m_wndTree;
     /// See SetViewType().
     int m_nViewType = 0;
+
+private:
+    // Puts the filter field, when it shows, above the tree.
+    void LayOut(int cx, int cy);
+    class CTreeFilterBar* m_pFilterBar = nullptr;
+    class CTreeColumns* m_pColumns = nullptr;
 };

@@ -264,6 +264,33 @@ public:
     /// Starts dragging the item.
     void OnBegindrag(QTreeWidgetItem* item, long* result);
 
+    /// Copies files from outside the library (native paths of files of the
+    /// library's kind) into the library folder, each under the first free
+    /// name as a paste names it, and files them under the category (or only
+    /// lists them, dropped on the all-files folder), as one step of undo.
+    /// Returns the number of files added; 0 when nothing was (the user has
+    /// been told why, or stopped it).
+    int DoDropFiles(QTreeWidgetItem* target, const QStringList& files);
+
+    /// 1 when "Show in Folder" applies: the library folder is known.
+    int CanShowInFolder(QTreeWidgetItem* item);
+    /// Has the desktop's file manager show the library folder, with the
+    /// item's file selected when it is one on disk; 1 when a file manager
+    /// was reached.
+    int DoShowInFolder(QTreeWidgetItem* item);
+
+    /// The number of items selected (the library window's trees select
+    /// several with Ctrl- and Shift-click; other trees one at most).
+    int GetSelectedCount() const;
+    /// 1 when the command applies to the selected items together: Remove
+    /// when every one may be removed, Refresh always; the other commands
+    /// work on one item.
+    int CanRunOnSelection(int id);
+    /// Takes the items (and what they hold) out of the tree as one step:
+    /// one save, one undo step; ask: one question naming how many first.
+    /// 1 when done or declined, 0 when refused (the user has been told why).
+    int DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool ask);
+
     // ------------------------------------------------ editing and properties
     /// Writes the item's properties page (its display name, as HTML) and tells
     /// the host's notification (code 1); nothing without a notification.
@@ -431,6 +458,18 @@ private:
     bool ConfirmRemoveByKey(QTreeWidgetItem* item);
     /// Selects the item, expanding its parents so that it can be seen.
     void SelectItem(QTreeWidgetItem* item);
+    // ---- several selected items (tree_selection.cpp); each false or
+    // nothing done while at most one item is selected.
+    // The selected items in the tree's order, none below another one.
+    std::vector<QTreeWidgetItem*> SelectedTops() const;
+    // The keys while several items are selected; true when the key was taken.
+    bool HandleSelectionKey(QKeyEvent* event);
+    // Runs a command of the menus on the selected items; true when taken.
+    bool RunOnSelection(int id);
+    // Grays what does not apply to the selected items.
+    void GrayForSelection(QMenu* menu);
+    // Tells why the command does not apply to the selected items.
+    void ReportNotOnSelection(int id);
 
     /// The library folder's names; while CreateTree runs, its one listing
     /// answers every question, so that loading asks the disk once.

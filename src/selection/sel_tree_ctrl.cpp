@@ -5,8 +5,8 @@
 #include "component/flat_hash.h"
 #include "selection/sel_images.h"
 #include "selection/sel_rules.h"
-#include "selection/sel_search.h"
 #include "selection/sel_tree_item.h"
+#include "tree/item_search.h"
 #include "tree/key_index.h"
 #include "tree/text_arena.h"
 #include "tree/wait_cursor.h"
@@ -55,7 +55,7 @@ struct CPIDSelTreeCtrl::CState {
     bool building = false;
     int files = 0;
 
-    CSelSearch search;
+    CItemSearch search;
 
     static uint32_t HashOf(const QTreeWidgetItem* parent, std::string_view folded) {
         const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(parent));
@@ -295,7 +295,7 @@ namespace {
 
 // Marks what the search shows below and at the item; the number of files
 // shown. The library's root item always shows.
-int Evaluate(CSelTreeItem* item, const CSelSearch& search) {
+int Evaluate(CSelTreeItem* item, const CItemSearch& search) {
     int shown = 0;
     for (CSelTreeItem* child : item->m_children)
         shown += Evaluate(child, search);
@@ -306,8 +306,8 @@ int Evaluate(CSelTreeItem* item, const CSelSearch& search) {
             if (!item->m_bHaystack) {
                 // The title is the key without its extension: the key covers it.
                 const CDroskTreeNode& node = item->m_data->node;
-                CSelSearch::MakeHaystack(item->m_haystack, "", node.GetKey(), node.GetDisplayName(),
-                                         node.GetEquipCode());
+                CItemSearch::MakeHaystack(item->m_haystack, "", node.GetKey(), node.GetDisplayName(),
+                                          node.GetEquipCode());
                 item->m_bHaystack = true;
             }
             match = search.Matches(item->m_haystack);
@@ -362,7 +362,7 @@ void RememberExpanded(CSelTreeItem* item) {
 } // namespace
 
 int CPIDSelTreeCtrl::SetSearchText(const std::string& text) {
-    CSelSearch& search = m_state->search;
+    CItemSearch& search = m_state->search;
     const bool wasSearching = !search.IsEmpty();
     search.SetText(text);
     const bool searching = !search.IsEmpty();

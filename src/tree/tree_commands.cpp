@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
+#include "tree/status_line.h"
 #include "tree/tree_change.h"
 #include "tree/tree_menu.h"
 
@@ -132,6 +133,7 @@ void CHalvoCtrl::ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos)
     for (const auto& command : last)
         if (!(this->*command.rule)(item))
             GrayTreeCommand(menu.get(), command.id);
+    GrayForSelection(menu.get());
 
     QAction* chosen = ZaPopupMenu(menu.get(), globalPos);
     const int id = chosen && chosen->isEnabled() ? chosen->data().toInt() : 0;
@@ -149,7 +151,11 @@ void CHalvoCtrl::OnRclickAt(const QPoint& point, const QPoint& globalPos, long* 
     QTreeWidgetItem* item = itemAt(point);
     if (!item)
         return;
-    setCurrentItem(item);
+    // A click on one of several selected items keeps them selected.
+    if (item->isSelected() && GetSelectedCount() > 1)
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentItem(item);
     ShowContextMenu(item, globalPos);
     if (result)
         *result = 1;
@@ -234,6 +240,8 @@ void CHalvoCtrl::OnProperties() {
 }
 
 void CHalvoCtrl::OnCommand(int id) {
+    if (RunOnSelection(id))
+        return;
     switch (id) {
     case ID_TREE_MODIFY:
         OnModify();
@@ -319,7 +327,7 @@ void CHalvoCtrl::ShowKeyboardMenu() {
 }
 
 void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
-    if (HandleClipboardKey(event))
+    if (HandleSelectionKey(event) || HandleClipboardKey(event))
         return;
     QTreeWidgetItem* item = currentItem();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -343,6 +351,13 @@ void CHalvoCtrl::keyPressEvent(QKeyEvent* event) {
         if (modifiers == Qt::NoModifier) {
             command = ID_TREE_REMOVE;
             allowed = CanRemove(item);
+            // A listed file is in no category to be removed from: say what does work.
+            if (!allowed && IsFilesFile(item))
+                ShowOnStatusLine(this, CanDelete(item)
+                                           ? QStringLiteral("Listed files are deleted with Shift+Del; Del "
+                                                            "removes items from categories.")
+                                           : QStringLiteral("Listed files are deleted with Shift+Del, which "
+                                                            "this library does not allow."));
         } else if (modifiers == Qt::ShiftModifier) {
             command = ID_TREE_DELETE;
             allowed = CanDelete(item);

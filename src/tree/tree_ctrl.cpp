@@ -97,8 +97,10 @@ bool CHalvoCtrl::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
         // The names' column is never narrower than the pane, so that a
         // selected or highlighted row is marked across the whole pane.
+        // (Beside detail columns it takes only what its texts need.)
         const int width = viewport()->width();
-        if (header()->minimumSectionSize() != width) {
+        const bool nameAlone = header()->count() - header()->hiddenSectionCount() <= 1;
+        if (nameAlone && header()->minimumSectionSize() != width) {
             header()->setMinimumSectionSize(width);
             resizeColumnToContents(0);
         }

@@ -25,6 +25,8 @@ void UseInactiveSelection(QStyleOptionViewItem& option) {
 void CTreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     // (The colours of an unfocused tree come with the row's option.)
     QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() > 0 && m_details)
+        m_details(m_tree->itemFromIndex(index), index.column(), option);
     if (!m_cut)
         return;
     for (QTreeWidgetItem* at = m_tree->itemFromIndex(index); at; at = at->parent()) {

@@ -7,6 +7,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class CHalvoCtrl;
 class QTreeWidgetItem;
 
@@ -16,6 +18,9 @@ public:
 
     // The item drawn faded during the next paint (null: none).
     void SetCutItem(QTreeWidgetItem* item) { m_cut = item; }
+    // Fills in the text of the columns after the name (set by the columns' owner).
+    using CDetails = std::function<void(QTreeWidgetItem* item, int column, QStyleOptionViewItem* option)>;
+    void SetDetails(CDetails details) { m_details = std::move(details); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -23,6 +28,7 @@ protected:
 private:
     CHalvoCtrl* m_tree;
     QTreeWidgetItem* m_cut = nullptr;
+    CDetails m_details;
 };
 
 // The selection colour of a tree without the focus: the highlight mixed

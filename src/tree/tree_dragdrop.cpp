@@ -9,6 +9,8 @@
 #include "tree/drop_drag_loop.h"
 #include "tree/drop_highlight.h"
 #include "tree/library_kind.h"
+#include "tree/outside_files.h"
+#include "tree/status_line.h"
 #include "tree/tree_change.h"
 
 #include <QDrag>
@@ -18,6 +20,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 
 namespace {
 
@@ -56,6 +59,24 @@ void Answer(QDropEvent* event, int effect) {
     }
     event->setDropAction(ToAction(effect));
     event->accept();
+}
+
+// The files of the drag under way from outside, read once per drag.
+struct COutsideDrag {
+    const CHalvoCtrl* control = nullptr;
+    QList<QUrl> urls;
+    COutsideFiles files;
+};
+COutsideDrag g_outsideDrag;
+
+const COutsideFiles& OutsideFilesOf(const CHalvoCtrl* control, const QMimeData* data, bool fresh = false) {
+    const QList<QUrl> urls = data->urls();
+    if (fresh || g_outsideDrag.control != control || g_outsideDrag.urls != urls) {
+        g_outsideDrag.control = control;
+        g_outsideDrag.urls = urls;
+        g_outsideDrag.files = ReadOutsideFiles(data, control->GetLibraryKind());
+    }
+    return g_outsideDrag.files;
 }
 
 } // namespace
@@ -100,9 +121,16 @@ int CPIDOleDropTarget::OnDrop(QWidget* window, const QMimeData* data, int dropEf
 
 // ---------------------------------------------------------------- the control's side
 
-int CHalvoCtrl::OnDragEnter(const QMimeData*, int keyState, const QPoint&) {
+int CHalvoCtrl::OnDragEnter(const QMimeData* data, int keyState, const QPoint&) {
     if (m_bReadOnly)
         return DROPEFFECT_NONE;
+    if (IsOutsideDrop(data)) {
+        // Files from a file manager are copied; the user hears at once why some cannot come.
+        const COutsideFiles& files = OutsideFilesOf(this, data, true);
+        if (!files.refused.isEmpty())
+            ShowOnStatusLine(this, RefusedDropText(files, m_nLibraryKind));
+        return files.IsAcceptable() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
     return (keyState & MK_SHIFT) && CanMoveOnDrag() ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
 }
 
@@ -120,7 +148,7 @@ int CHalvoCtrl::OnDragOver(const QMimeData* data, int keyState, const QPoint& po
         return DROPEFFECT_NONE;
     }
     int effect = DROPEFFECT_COPY;
-    if ((keyState & MK_SHIFT) && CanMoveOnDrag())
+    if ((keyState & MK_SHIFT) && CanMoveOnDrag() && !IsOutsideDrop(data))
         effect = DROPEFFECT_MOVE;
     SetDropHighlight(this, item);
     return effect;
@@ -130,22 +158,33 @@ void CHalvoCtrl::OnDragLeave() {
     SetDropHighlight(this, nullptr);
 }
 
-int CHalvoCtrl::OnDrop(const QMimeData*, int dropEffect, const QPoint& point) {
+int CHalvoCtrl::OnDrop(const QMimeData* data, int dropEffect, const QPoint& point) {
     SetDropHighlight(this, nullptr);
     QTreeWidgetItem* item = itemAt(point);
     if (!item)
         return 0;
+    if (IsOutsideDrop(data)) {
+        const COutsideFiles files = OutsideFilesOf(this, data);
+        g_outsideDrag = COutsideDrag();
+        return files.IsAcceptable() && IsValidDropTarget(item, data) && DoDropFiles(item, files.files) ? 1
+                                                                                                       : 0;
+    }
     SetOperation(dropEffect == DROPEFFECT_MOVE ? 1 : 0);
     DoPaste(item);
     return 1;
 }
 
 int CHalvoCtrl::IsValidDropTarget(QTreeWidgetItem* item, const QMimeData* data) {
-    if (!item || !data || m_bReadOnly || !data->hasFormat(HalvoClipboardFormat()))
+    if (!item || !data || m_bReadOnly)
+        return 0;
+    const bool outside = IsOutsideDrop(data);
+    if (!outside && !data->hasFormat(HalvoClipboardFormat()))
         return 0;
     CDroskTreeNode node;
     if (!GetNodeItem(item, node) || node.GetNodeType() != DroskNodeCategory)
         return 0;
+    if (outside)
+        return OutsideFilesOf(this, data).IsAcceptable() ? 1 : 0;
     const std::optional<CClipboardSource> source = ReadClipboardSource(data);
     if (!source)
         return 0;
@@ -186,6 +225,10 @@ void CHalvoCtrl::DoScrollOnDragOver(const QPoint& point) {
 void CHalvoCtrl::OnBegindrag(QTreeWidgetItem* item, long* result) {
     if (result)
         *result = 0;
+    if (GetSelectedCount() > 1) {
+        ShowOnStatusLine(this, QStringLiteral("Drag and drop works on one item at a time."));
+        return;
+    }
     CTreeBusy busy(this);
     if (item && CanCopy(item) && DoCopy(item, HALVO_CLIP_COPY)) {
         const std::optional<CClipboardBlock> block = ClipboardRead(m_pOleDataSource);

@@ -1,5 +1,16 @@
 #include "tree/tree_item.h"
 
+const CTreeItem::CSortRanks* CTreeItem::s_pSortRanks = nullptr;
+
+bool CTreeItem::operator<(const QTreeWidgetItem& other) const {
+    if (!s_pSortRanks)
+        return QTreeWidgetItem::operator<(other);
+    const auto a = s_pSortRanks->find(this);
+    const auto b = s_pSortRanks->find(&other);
+    const uint32_t none = UINT32_MAX;
+    return (a == s_pSortRanks->end() ? none : a->second) < (b == s_pSortRanks->end() ? none : b->second);
+}
+
 QVariant CTreeItem::data(int column, int role) const {
     if (column == 0) {
         switch (role) {

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QTreeWidgetItem>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CTreeItem : public QTreeWidgetItem {
@@ -24,6 +26,10 @@ public:
     // outside is ignored, as the image index decides the picture.
     void setData(int column, int role, const QVariant& value) override;
     QTreeWidgetItem* clone() const override;
+    // While a view sort runs, items compare by their places in ranks.
+    bool operator<(const QTreeWidgetItem& other) const override;
+    using CSortRanks = std::unordered_map<const QTreeWidgetItem*, uint32_t>;
+    static void SetSortRanks(const CSortRanks* ranks) { s_pSortRanks = ranks; }
 
     unsigned long long GetNode() const { return m_node; }
     int GetImage() const { return m_image; }
@@ -32,6 +38,7 @@ public:
     void SetText(QString text);
 
 private:
+    static const CSortRanks* s_pSortRanks;
     QString m_text;
     unsigned long long m_node;
     int m_image;

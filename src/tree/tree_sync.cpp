@@ -9,6 +9,7 @@
 #include "tree/folder_index.h"
 #include "tree/key_index.h"
 #include "tree/tree_change.h"
+#include "tree/tree_columns.h"
 #include "tree/tree_file_links.h"
 #include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
@@ -60,6 +61,8 @@ CTreeChange::CTreeChange(CHalvoCtrl* control, std::initializer_list<CTrackedItem
         return;
     }
     m_outer = true;
+    // A view sort is put aside while the tree changes.
+    CTreeColumns::ChangeBegins(&c);
     const std::vector<CTrackedItem*> items(tracked);
     const std::string& file = c.m_strTreeFile;
     if (file.empty()) {
@@ -108,6 +111,7 @@ CTreeChange::~CTreeChange() {
     c.m_libraryTree.UnlockTree();
     if (m_open)
         emit c.TreeChanged();
+    CTreeColumns::ChangeEnded(&c);
 }
 
 bool CTreeChange::Finds(const CTrackedItem& tracked) {

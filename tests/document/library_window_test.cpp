@@ -5,12 +5,14 @@
 #include <halvo/document.h>
 
 #include "document/pane_splitter.h"
+#include "tree/tree_filter_bar.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QTest>
 
 #include <cstring>
 #include <string>
@@ -365,4 +367,40 @@ TEST_F(LibraryWindowTest, CascadedWindowsKeepRoomForTheirTrees) {
             EXPECT_GE(tree.width(), frame->GetPane(column)->minimumWidth()) << column;
         }
     }
+}
+
+TEST_F(LibraryWindowTest, CtrlFOpensAFilterFieldAboveThePaneAndEscClosesIt) {
+    CDroskTree tree;
+    CDroskTreeNode root;
+    root.SetNodeType(DroskNodeCategory);
+    root.SetDisplayName("User P&ID Library");
+    const unsigned long long rootNode = tree.Insert(root, 0, 0);
+    CDroskTreeNode file;
+    file.SetNodeType(DroskNodeFile);
+    file.SetKey("Pump.xml");
+    file.SetDisplayName("Centrifugal pump");
+    tree.Insert(file, rootNode, 0);
+    tree.SaveTree(Path("user/MASTER.tbl").c_str());
+    CPIDChildFrm* frame = Open(Record());
+    ASSERT_NE(frame, nullptr);
+    CPIDView* pane = frame->GetPane(0);
+    CHalvoCtrl& ctrl = pane->GetTreeCtrl();
+    CTreeFilterBar* bar = pane->GetFilterBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(ctrl.geometry(), pane->rect());
+    ctrl.setFocus();
+    QTest::keyClick(&ctrl, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(pane->window()->focusWidget(), bar);
+    EXPECT_EQ(bar->geometry().top(), 0);
+    EXPECT_EQ(ctrl.geometry().top(), bar->geometry().bottom() + 1);
+    EXPECT_EQ(ctrl.geometry().bottom(), pane->rect().bottom());
+    QTest::keyClicks(bar, "nothing");
+    bar->ApplyNow();
+    EXPECT_TRUE(ctrl.GetRootItem()->child(0)->isHidden());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(ctrl.GetRootItem()->child(0)->isHidden());
+    EXPECT_EQ(ctrl.geometry(), pane->rect());
 }

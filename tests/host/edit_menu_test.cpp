@@ -6,14 +6,16 @@
 #include "host_fixture.h"
 #include "host_window.h"
 #include "properties_preview.h"
+#include "tree/show_in_folder.h"
+#include "tree/tree_filter_bar.h"
 #include "tree/tree_menu.h"
 
 #include <halvo/document.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDockWidget>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -133,7 +135,8 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
         ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
     EXPECT_EQ(ids, (std::vector<int>{ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_TREE_CUT, ID_TREE_COPY, ID_TREE_PASTE,
                                      ID_TREE_DUPLICATE, 0, ID_TREE_RENAME, ID_TREE_DELETE, ID_TREE_REMOVE, 0,
-                                     ID_TREE_REFRESH, ID_TREE_PROPERTIES}));
+                                     ID_TREE_REFRESH, ID_TREE_PROPERTIES, 0, ID_EDIT_FIND_IN_LIBRARY,
+                                     ID_EDIT_SHOW_IN_FOLDER}));
 
     const auto expect = [&](const char* where, std::map<int, bool> wanted) {
         SCOPED_TRACE(where);
@@ -152,7 +155,9 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
                                           {ID_TREE_DELETE, false},
                                           {ID_TREE_REMOVE, true},
                                           {ID_TREE_REFRESH, true},
-                                          {ID_TREE_PROPERTIES, true}});
+                                          {ID_TREE_PROPERTIES, true},
+                                          {ID_EDIT_FIND_IN_LIBRARY, true},
+                                          {ID_EDIT_SHOW_IN_FOLDER, true}});
     Select(Tree(frame, 0), "Pumps");
     Tree(frame, 0).DoCopy(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("pump")), 0);
     expect("a category, with a file on the clipboard", {{ID_EDIT_UNDO, false},
@@ -165,7 +170,9 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
                                                         {ID_TREE_DELETE, false},
                                                         {ID_TREE_REMOVE, true},
                                                         {ID_TREE_REFRESH, true},
-                                                        {ID_TREE_PROPERTIES, false}});
+                                                        {ID_TREE_PROPERTIES, false},
+                                                        {ID_EDIT_FIND_IN_LIBRARY, true},
+                                                        {ID_EDIT_SHOW_IN_FOLDER, true}});
 
     // The read-only system library: only what does not change it.
     Select(Tree(frame, 1), "std");
@@ -180,7 +187,9 @@ TEST_F(HostEditTest, TheEditMenuFollowsTheActiveTreesRules) {
                                             {ID_TREE_DELETE, false},
                                             {ID_TREE_REMOVE, false},
                                             {ID_TREE_REFRESH, true},
-                                            {ID_TREE_PROPERTIES, true}});
+                                            {ID_TREE_PROPERTIES, true},
+                                            {ID_EDIT_FIND_IN_LIBRARY, true},
+                                            {ID_EDIT_SHOW_IN_FOLDER, true}});
     // The focus elsewhere (the properties pane): the pane that had it last.
     window.PropertiesPreview()->setFocus();
     EXPECT_EQ(window.EditMenu()->ActiveTree(), &Tree(frame, 1));
@@ -503,4 +512,52 @@ TEST_F(HostEditTest, ThePropertiesPaneKeepsToTheLibraryWindowsTrees) {
     other->setCurrentItem(other->GetRootItem());
     QApplication::processEvents();
     EXPECT_EQ(details->Title(), "Feed pump");
+}
+
+TEST_F(HostEditTest, FindInLibraryOpensTheActivePanesFilterAndShowInFolderNamesTheFile) {
+    CHostMainWnd window;
+    CPIDChildFrm* frame = ShowWithDrawings(window);
+    ASSERT_NE(frame, nullptr);
+    std::vector<CFolderTarget> shown;
+    SetFolderShower([&](const CFolderTarget& target) {
+        shown.push_back(target);
+        return true;
+    });
+    Select(Tree(frame, 1), "std");
+    window.EditMenu()->Action(ID_EDIT_FIND_IN_LIBRARY)->trigger();
+    EXPECT_FALSE(frame->GetPane(1)->GetFilterBar()->isHidden());
+    EXPECT_TRUE(frame->GetPane(0)->GetFilterBar()->isHidden());
+    window.EditMenu()->Action(ID_EDIT_SHOW_IN_FOLDER)->trigger();
+    Select(Tree(frame, 0), "Pumps");
+    window.EditMenu()->Action(ID_EDIT_SHOW_IN_FOLDER)->trigger();
+    // A file missing on disk shows its folder only.
+    Select(Tree(frame, 0), "lost");
+    window.EditMenu()->Action(ID_EDIT_SHOW_IN_FOLDER)->trigger();
+    SetFolderShower(nullptr);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].file.toStdString(), Path("sys/Drawings/std.xml"));
+    EXPECT_EQ(shown[0].folder.toStdString(), Path("sys/Drawings"));
+    EXPECT_EQ(shown[1].file, "");
+    EXPECT_EQ(shown[1].folder.toStdString(), Path("user/Drawings"));
+    EXPECT_EQ(shown[2].file, "");
+}
+
+TEST_F(HostEditTest, WithSeveralItemsSelectedTheMenuOffersWhatAppliesToAllOfThem) {
+    CHostMainWnd window;
+    CPIDChildFrm* frame = ShowWithDrawings(window);
+    ASSERT_NE(frame, nullptr);
+    CHalvoCtrl& tree = Tree(frame, 0);
+    Select(tree, "Pumps");
+    FindItemByText(tree.GetRootItem(), QStringLiteral("Sub"))->setSelected(true);
+    ASSERT_EQ(tree.GetSelectedCount(), 2);
+    const std::map<int, bool> enabled = Enabled(window);
+    EXPECT_TRUE(enabled.at(ID_TREE_REMOVE));
+    EXPECT_TRUE(enabled.at(ID_TREE_REFRESH));
+    for (int id : {ID_TREE_CUT, ID_TREE_COPY, ID_TREE_PASTE, ID_TREE_DUPLICATE, ID_TREE_RENAME,
+                   ID_TREE_DELETE, ID_TREE_PROPERTIES})
+        EXPECT_FALSE(enabled.at(id)) << id;
+    window.EditMenu()->Action(ID_TREE_REMOVE)->trigger();
+    EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Pumps")), nullptr);
+    EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Sub")), nullptr);
+    EXPECT_EQ(frame->GetUndoStack()->undoText().toStdString(), "Remove 2 items");
 }

@@ -3,7 +3,6 @@
 #include "dialogs/dialog_units.h"
 #include "selection/sel_dlg.h"
 #include "selection/sel_fixture.h"
-#include "selection/sel_search.h"
 
 #include <halvo/halvo.h>
 
@@ -17,32 +16,6 @@
 using ::testing::ElementsAre;
 
 namespace {
-
-TEST(SelSearchWords, EveryWordMustOccurInSomeFieldIgnoringCase) {
-    std::string haystack;
-    CSelSearch::MakeHaystack(haystack, "Pump", "Pump.xml", "Centrifugal PUMP on skid", "P_CENT");
-    const struct {
-        const char* text;
-        bool match;
-    } cases[] = {
-        {"pump", true},        {"PUMP skid", true}, {"skid  pump", true},         {"cent xml", true},
-        {"p_cent", true},      {"pumps", false},    {"pump tank", false},         {"xmlcentrifugal", false},
-        {"skidp_cent", false}, {"\tpump\t", true},  {"Centrifugal pump on", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        CSelSearch search;
-        search.SetText(c.text);
-        EXPECT_EQ(search.Matches(haystack), c.match);
-    }
-    CSelSearch blank;
-    blank.SetText("  \t ");
-    EXPECT_TRUE(blank.IsEmpty());
-    // Letters beyond ASCII fold as well.
-    CSelSearch accented;
-    accented.SetText("ÉCHANGEUR");
-    CSelSearch::MakeHaystack(haystack, "", "e.xml", "Échangeur à plaques", "");
-    EXPECT_TRUE(accented.Matches(haystack));
-}
 
 class SelSearchTest : public CSelTest {
 protected:

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QMenu>
 
 #include <map>
@@ -264,6 +266,39 @@ TEST_F(TreeCommands, KeysRunTheirCommandsWhereTheRulesAllow) {
         EXPECT_EQ(m_modal->dialogsRun, c.dialogs);
         EXPECT_EQ(static_cast<int>(m_modal->menus.size()), c.menus);
         EXPECT_EQ(Item(c.item) == nullptr, c.itemGone);
+        m_tree.reset();
+    }
+}
+
+TEST_F(TreeCommands, DeleteKeyOnAListedFileSaysOnTheStatusLineWhatDeletesIt) {
+    const struct {
+        const char* item;
+        int readOnly;
+        const char* status;
+    } cases[] = {
+        {"List of All P&ID Library Files/Spare", 0,
+         "Listed files are deleted with Shift+Del; Del removes items from categories."},
+        {"List of All P&ID Library Files/Pump", 0,
+         "Listed files are deleted with Shift+Del; Del removes items from categories."},
+        {"List of All P&ID Library Files/Spare", 1,
+         "Listed files are deleted with Shift+Del, which this library does not allow."},
+        // Where Del does something, it says nothing.
+        {"PID Library/Valves/Sub", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        MakeStandardLibrary();
+        QMainWindow window;
+        window.statusBar();
+        CHalvoCtrl* tree = Load(c.readOnly);
+        window.setCentralWidget(tree);
+        window.show();
+        tree->setCurrentItem(Item(c.item));
+        Key(tree, Qt::Key_Delete);
+        EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), c.status);
+        EXPECT_TRUE(m_modal->boxes.empty());
+        EXPECT_TRUE(FileExists("lib/Spare.xml"));
+        window.takeCentralWidget();
         m_tree.reset();
     }
 }

@@ -1,4 +1,4 @@
-#include "selection/sel_search.h"
+#include "tree/item_search.h"
 
 #include "tree/key_index.h"
 
@@ -13,7 +13,7 @@ bool IsBlank(char c) {
 
 } // namespace
 
-void CSelSearch::SetText(const std::string& text) {
+void CItemSearch::SetText(const std::string& text) {
     m_text = text;
     m_words.clear();
     std::size_t at = 0;
@@ -29,15 +29,15 @@ void CSelSearch::SetText(const std::string& text) {
     }
 }
 
-bool CSelSearch::Matches(std::string_view haystack) const {
+bool CItemSearch::Matches(std::string_view haystack) const {
     for (const std::string& word : m_words)
         if (haystack.find(word) == std::string_view::npos)
             return false;
     return true;
 }
 
-void CSelSearch::MakeHaystack(std::string& haystack, const char* title, const char* key,
-                              const char* description, const char* equipCode) {
+void CItemSearch::MakeHaystack(std::string& haystack, const char* title, const char* key,
+                               const char* description, const char* equipCode) {
     haystack.clear();
     std::string folded;
     for (const char* field : {title, key, description, equipCode}) {

@@ -1,4 +1,4 @@
-// The search of the file chooser, free of any window: a text split into
+// The search of the library views, free of any window: a text split into
 // words, each case-folded, and the test whether every word occurs in a file's
 // searchable fields (its title, key, description and equipment code).
 #pragma once
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class CSelSearch {
+class CItemSearch {
 public:
     // Words are separated by white space; an empty or blank text searches nothing.
     void SetText(const std::string& text);

@@ -1,0 +1,254 @@
+// Several selected items of a library tree: Remove on all of them as one
+// step; the commands that work on one item refuse, saying why.
+#include <halvo/tree.h>
+
+#include "platform/modal_seam.h"
+#include "tree/status_line.h"
+#include "tree/tree_change.h"
+#include "tree/tree_menu.h"
+#include "tree/tree_record.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QString CommandName(int id) {
+    switch (id) {
+    case ID_TREE_MODIFY:
+        return QStringLiteral("Modify");
+    case ID_TREE_NEW_CATEGORY:
+    case ID_TREE_NEW_FILE:
+        return QStringLiteral("New");
+    case ID_TREE_IMPORT:
+        return QStringLiteral("Import");
+    case ID_TREE_DUPLICATE:
+        return QStringLiteral("Duplicate");
+    case ID_TREE_CUT:
+        return QStringLiteral("Cut");
+    case ID_TREE_COPY:
+        return QStringLiteral("Copy");
+    case ID_TREE_PASTE:
+        return QStringLiteral("Paste");
+    case ID_TREE_RENAME:
+        return QStringLiteral("Rename");
+    case ID_TREE_PROPERTIES:
+        return QStringLiteral("Properties");
+    case ID_TREE_REMOVE:
+        return QStringLiteral("Remove");
+    case ID_TREE_DELETE:
+        return QStringLiteral("Delete");
+    default:
+        return QStringLiteral("This command");
+    }
+}
+
+bool AskYes(QWidget* parent, const QString& text) {
+    return ZaMessageBox(parent, text, QStringLiteral("Question"), QMessageBox::Question,
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
+int CHalvoCtrl::GetSelectedCount() const {
+    return static_cast<int>(selectedItems().size());
+}
+
+std::vector<QTreeWidgetItem*> CHalvoCtrl::SelectedTops() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    const std::set<const QTreeWidgetItem*> chosen(selected.begin(), selected.end());
+    std::vector<QTreeWidgetItem*> tops;
+    // In the tree's order, whatever order they were picked in.
+    for (QTreeWidgetItemIterator it(const_cast<CHalvoCtrl*>(this)); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        if (!chosen.count(item))
+            continue;
+        bool below = false;
+        for (QTreeWidgetItem* at = item->parent(); at && !below; at = at->parent())
+            below = chosen.count(at) > 0;
+        if (!below)
+            tops.push_back(item);
+    }
+    return tops;
+}
+
+int CHalvoCtrl::CanRunOnSelection(int id) {
+    const std::vector<QTreeWidgetItem*> items = SelectedTops();
+    if (items.empty())
+        return 0;
+    int (CHalvoCtrl::*rule)(QTreeWidgetItem*) = nullptr;
+    if (id == ID_TREE_REMOVE)
+        rule = &CHalvoCtrl::CanRemove;
+    else if (id == ID_TREE_REFRESH)
+        return CanRefresh(currentItem());
+    else
+        return 0;
+    for (QTreeWidgetItem* item : items)
+        if (!(this->*rule)(item))
+            return 0;
+    return 1;
+}
+
+void CHalvoCtrl::ReportNotOnSelection(int id) {
+    QString text = QStringLiteral("%1 works on one item at a time.").arg(CommandName(id));
+    if (id == ID_TREE_REMOVE) {
+        for (QTreeWidgetItem* item : SelectedTops()) {
+            if (!CanRemove(item)) {
+                text = QStringLiteral("%1 does not apply to every selected item: not to \"%2\".")
+                           .arg(CommandName(id), item->text(0));
+                break;
+            }
+        }
+    }
+    ShowOnStatusLine(this, text);
+}
+
+int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool ask) {
+    if (items.empty())
+        return 0;
+    for (QTreeWidgetItem* item : items)
+        if (!item || item->treeWidget() != this || !CanRemove(item))
+            return 0;
+    CTreeBusy busy(this);
+    if (ask) {
+        const QString text =
+            QStringLiteral("Do you want to remove the %1 selected items and everything in them "
+                           "from the library?\nThe files stay in the library folder.")
+                .arg(items.size());
+        if (!AskYes(this, text))
+            return 1;
+    }
+    CTreeRecord record(this);
+    CTreeChange change(this);
+    if (!change.IsOpen())
+        return 0;
+    if (change.Rebuilt()) {
+        // The items were read anew from the file: those chosen are no longer at hand.
+        ZaMessageBox(this,
+                     QStringLiteral("The library was changed by another window or program meanwhile; "
+                                    "nothing was removed. Please select the items again."),
+                     QStringLiteral("Warning"), QMessageBox::Warning);
+        return 0;
+    }
+    // The selection and the current item leave first, in one step each,
+    // rather than passing from one row to the next as each row goes.
+    clearSelection();
+    if (QTreeWidgetItem* parent = items.front()->parent())
+        setCurrentItem(parent);
+    // The rows leave the view one parent at a time: each is recorded where
+    // it stands (the last first, so that every place is the one its undo
+    // gives back), then the parent's children are taken out at once and
+    // those that stay are put back, open as they were.
+    std::vector<QTreeWidgetItem*> parents;
+    std::set<const QTreeWidgetItem*> going(items.begin(), items.end());
+    for (QTreeWidgetItem* item : items)
+        if (item->parent() && std::find(parents.begin(), parents.end(), item->parent()) == parents.end())
+            parents.push_back(item->parent());
+    for (QTreeWidgetItem* parent : parents) {
+        for (int i = parent->childCount() - 1; i >= 0; --i)
+            if (going.count(parent->child(i)))
+                CTreeRecord::Removing(this, parent->child(i));
+        QList<QTreeWidgetItem*> staying;
+        std::vector<QTreeWidgetItem*> open;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* child = parent->child(i);
+            if (going.count(child))
+                continue;
+            staying.push_back(child);
+            for (QTreeWidgetItemIterator it(child); *it && ((*it) == child || FindItem(child, *it)); ++it)
+                if ((*it)->isExpanded())
+                    open.push_back(*it);
+        }
+        parent->takeChildren();
+        parent->insertChildren(0, staying);
+        for (QTreeWidgetItem* item : open)
+            item->setExpanded(true);
+    }
+    // Taken apart detached, as the subtree of one removed item is.
+    ++m_nRemoveDepth;
+    for (QTreeWidgetItem* item : items)
+        RemoveItem(item);
+    --m_nRemoveDepth;
+    Save();
+    record.Commit(QStringLiteral("Remove %1 items").arg(items.size()));
+    return 1;
+}
+
+bool CHalvoCtrl::RunOnSelection(int id) {
+    if (GetSelectedCount() < 2 || id == ID_TREE_REFRESH)
+        return false;
+    if (!CanRunOnSelection(id)) {
+        ReportNotOnSelection(id);
+        return true;
+    }
+    if (id == ID_TREE_REMOVE)
+        DoRemoveItems(SelectedTops(), false);
+    return true;
+}
+
+bool CHalvoCtrl::HandleSelectionKey(QKeyEvent* event) {
+    if (GetSelectedCount() < 2)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    int id = 0;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        id = modifiers == Qt::ShiftModifier ? ID_TREE_DELETE
+                                            : (modifiers == Qt::NoModifier ? ID_TREE_REMOVE : 0);
+        break;
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_D:
+        if (modifiers == Qt::ControlModifier)
+            id = event->key() == Qt::Key_X   ? ID_TREE_CUT
+                 : event->key() == Qt::Key_C ? ID_TREE_COPY
+                 : event->key() == Qt::Key_V ? ID_TREE_PASTE
+                                             : ID_TREE_DUPLICATE;
+        break;
+    case Qt::Key_F2:
+        id = modifiers == Qt::NoModifier ? ID_TREE_RENAME : 0;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        id = modifiers == Qt::AltModifier ? ID_TREE_PROPERTIES
+                                          : (modifiers == Qt::NoModifier ? ID_TREE_MODIFY : 0);
+        break;
+    default:
+        break;
+    }
+    if (!id)
+        return false;
+    event->accept();
+    if (id == ID_TREE_REMOVE && CanRunOnSelection(id))
+        DoRemoveItems(SelectedTops(), true);
+    else
+        RunOnSelection(id);
+    return true;
+}
+
+void CHalvoCtrl::GrayForSelection(QMenu* menu) {
+    if (GetSelectedCount() < 2)
+        return;
+    const QList<QAction*> top = menu->actions();
+    std::vector<QAction*> pending(top.begin(), top.end());
+    while (!pending.empty()) {
+        QAction* action = pending.back();
+        pending.pop_back();
+        if (QMenu* sub = action->menu()) {
+            // "New" works on one item.
+            action->setEnabled(false);
+            for (QAction* inner : sub->actions())
+                pending.push_back(inner);
+            continue;
+        }
+        const int id = action->isSeparator() ? 0 : action->data().toInt();
+        if (id && !CanRunOnSelection(id))
+            action->setEnabled(false);
+    }
+}
