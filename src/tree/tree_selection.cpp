@@ -174,7 +174,9 @@ int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool a
     for (QTreeWidgetItem* item : items)
         RemoveItem(item);
     --m_nRemoveDepth;
-    Save();
+    // A tree file that cannot be saved: the window goes back to what it holds.
+    if (!change.Save())
+        return 0;
     record.Commit(QStringLiteral("Remove %1 items").arg(items.size()));
     return 1;
 }

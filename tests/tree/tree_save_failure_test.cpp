@@ -99,6 +99,11 @@ TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCo
              return tree.DoNewCategory(t.Item("PID Library/Pumps"));
          }},
         {"Remove", {}, removePumps},
+        {"Remove of several items",
+         {},
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             return tree.DoRemoveItems({t.Item("PID Library/Pumps"), t.Item("PID Library/Valves")}, false);
+         }},
         {"Rename of a category",
          {},
          [](TreeSaveFailure& t, CHalvoCtrl& tree) {
