@@ -7,6 +7,7 @@
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
 #include "tree/tree_change.h"
+#include "tree/tree_journal.h"
 #include "tree/tree_record.h"
 #include "tree/wait_cursor.h"
 
@@ -27,6 +28,9 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
     target = tracked.item;
     CWaitCursor wait;
     CPasteNamer namer(m_strLibraryPath);
+    // Each copy is noted before it is made, so that the next change takes
+    // away the copies of a drop killed before its tree was saved.
+    CTreeJournal journal(m_strTreeFile);
     CPasteProgress progress(this, static_cast<int>(files.size()));
     QTreeWidgetItem* const filesFolder = GetFilesFolder();
     std::vector<std::string> copiedFiles;
@@ -48,7 +52,11 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
             continue; // listed already
         bool copied = false;
         const std::string name =
-            inFolder ? key : namer.CopyUnderFreeName(files[i].toStdString(), key, &copied);
+            inFolder
+                ? key
+                : namer.CopyUnderFreeName(files[i].toStdString(), key, &copied, [&](const std::string& path) {
+                      journal.Note(CJournalKind::Made, path);
+                  });
         if (!inFolder && !copied) {
             failed = true;
             break;
@@ -92,8 +100,7 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
         return 0;
     if (!SaveNow()) {
         takeBack();
-        ReportPasteFailure(QStringLiteral("The library tree could not be saved in the folder \"%1\"."),
-                           GetFolderFromPath(m_strTreeFile.c_str()));
+        ReportPasteFailure(QStringLiteral("The library file \"%1\" could not be saved."), m_strTreeFile);
         return 0;
     }
     m_bSavePending = false;

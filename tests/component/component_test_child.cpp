@@ -10,7 +10,8 @@
 //     of the library tree of libA into the category "Target" of libB; writes
 //     "pasting" just before the paste and "pasted <result>" after it. undo
 //     copies first, then undoes the paste between the two lines; redo copies
-//     and undoes first, then redoes the paste between them
+//     and undoes first, then redoes the paste between them; drop files
+//     libA's drawings into "Target" as files dropped from a file manager
 #include "crash_content.h"
 
 #include <halvo/component.h>
@@ -18,6 +19,7 @@
 #include <halvo/tree.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTreeWidgetItem>
 #include <QUndoStack>
 
@@ -112,6 +114,17 @@ int Paste(int argc, char** argv) {
     b.CreateTree((libB + "/MASTER.tbl").c_str(), libB.c_str(), "", 0, nullptr, 0);
     QTreeWidgetItem* big = TopCategory(a, "Big");
     QTreeWidgetItem* target = TopCategory(b, "Target");
+    if (mode == "drop") {
+        QStringList files;
+        const QDir folder(QString::fromStdString(libA));
+        for (const QString& name : folder.entryList({QStringLiteral("f*.xml")}, QDir::Files))
+            files.push_back(folder.filePath(name));
+        if (!target || files.isEmpty())
+            return 5;
+        Say("pasting");
+        Say("pasted " + std::to_string(b.DoDropFiles(target, files) > 0 ? 1 : 0));
+        return 0;
+    }
     if (!big || !target || !a.DoCopy(big, cut ? 1 : 0))
         return 5;
     if (mode == "undo" || mode == "redo") {

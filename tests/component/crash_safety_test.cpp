@@ -294,10 +294,12 @@ protected:
     // tree leaves no orphan copy and no item naming a missing one.
     void KillRounds(const char* mode, int rounds, std::mt19937& random) {
         SCOPED_TRACE(mode);
-        const bool undo = std::string(mode) == "undo";
+        // An undo takes the category away again; a drop files the files
+        // into the target itself.
+        const bool noBig = std::string(mode) == "undo" || std::string(mode) == "drop";
         const long long duration = Measure(mode);
         ASSERT_GT(duration, 0);
-        EXPECT_EQ(WholeBigCategories(Path("libB/MASTER.tbl")), undo ? 0 : 1) << "undisturbed";
+        EXPECT_EQ(WholeBigCategories(Path("libB/MASTER.tbl")), noBig ? 0 : 1) << "undisturbed";
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(round);
             Lay();
@@ -358,6 +360,11 @@ TEST_F(PasteKillTest, KilledUndosAndRedosOfAPasteLeaveNoOrphanCopyAndNoItemNamin
     std::mt19937 random(20270103);
     for (const char* mode : {"undo", "redo"})
         KillRounds(mode, 16, random);
+}
+
+TEST_F(PasteKillTest, KilledDropsOfOutsideFilesLeaveNoOrphanCopy) {
+    std::mt19937 random(20270104);
+    KillRounds("drop", 16, random);
 }
 
 } // namespace
