@@ -93,7 +93,13 @@ bool ReadLock(const QByteArray& path, CSeenLock* seen, bool tryFlock) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    seen->regular = ::fstat(fd, &seen->st) == 0 && S_ISREG(seen->st.st_mode);
+    if (CFsKind::FreshStatus(fd, &seen->st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    seen->regular = S_ISREG(seen->st.st_mode);
     if (seen->regular) {
         char buffer[1024];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -243,12 +249,15 @@ CTableLock::ETry CTableLock::TryAcquire() {
             m_locked = true;
             return ETry::Taken;
         }
-        if (errno != EEXIST)
+        // An SFTP server refuses an exclusive create on a name taken with a
+        // plain failure, which its client gives as EPERM: the file there tells.
+        const int error = errno;
+        if (error != EEXIST && error != EPERM && error != EACCES)
             return ETry::Failed;
         CSeenLock seen;
         if (!ReadLock(path, &seen, m_local)) {
             // Gone meanwhile: try again at once. A link or the like never is a lock.
-            if (errno == ENOENT)
+            if (errno == ENOENT || errno == ESTALE)
                 continue;
             return ETry::Failed;
         }

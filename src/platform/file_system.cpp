@@ -342,7 +342,7 @@ bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWor
     struct stat held;
     // The name gives the host as a file name can hold it.
     const bool here = host.toUtf8() == HostTag();
-    bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+    bool stale = CFsKind::FreshStatus(fd, &held) == 0 && S_ISREG(held.st_mode) &&
                  (older ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
                         : CLockHolder::IsGone(true, here ? CLockHolder::HostName() : host, boot, pid,
                                              static_cast<long long>(::time(nullptr)) - held.st_mtim.tv_sec));
@@ -599,7 +599,7 @@ int OpenRegularForReading(const QByteArray& name, struct stat* st) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    if (CFsKind::FreshStatus(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
@@ -929,6 +929,18 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
     return result;
 }
 
+namespace {
+
+// Whether two looks at a path saw the same version.
+bool SameLook(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino;
+}
+
+QByteArray ReadFileOnce(const QString& p, bool* ok, CFileStamp* stamp);
+
+} // namespace
+
 QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) {
     if (ok)
         *ok = false;
@@ -937,6 +949,42 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
     const QString p = NativePath(path);
     if (p.isEmpty())
         return QByteArray();
+    // A network client reads an open file only as far as the size it last
+    // heard of, which is the size of whatever the name held then: a version
+    // another machine put in place between that look and the open can come
+    // out cut short. Such a read is told by the name's size before and after
+    // it, and is made again.
+    if (CFsKind::IsNetwork(p)) {
+        const QByteArray name = Encoded(p);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            struct stat first, last;
+            if (CFsKind::FreshStatus(name.constData(), &first) != 0)
+                break;
+            bool read = false;
+            CFileStamp got;
+            const QByteArray bytes = ReadFileOnce(p, &read, stamp ? &got : nullptr);
+            if (!read)
+                return QByteArray();
+            if (CFsKind::FreshStatus(name.constData(), &last) == 0 && SameLook(first, last) &&
+                bytes.size() == last.st_size) {
+                if (ok)
+                    *ok = true;
+                if (stamp)
+                    *stamp = got;
+                return bytes;
+            }
+        }
+    }
+    return ReadFileOnce(p, ok, stamp);
+}
+
+namespace {
+
+QByteArray ReadFileOnce(const QString& p, bool* ok, CFileStamp* stamp) {
+    if (ok)
+        *ok = false;
+    if (stamp)
+        *stamp = CFileStamp();
     struct stat before;
     const int fd = OpenRegularForReading(Encoded(p), &before);
     if (fd < 0)
@@ -969,6 +1017,8 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
         *stamp = CFileStamp::OfStatus(after);
     return bytes;
 }
+
+} // namespace
 
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written) {
     return WriteFileAtomic(path, bytes, {CFilePiece{false, 0, static_cast<unsigned long long>(bytes.size())}},

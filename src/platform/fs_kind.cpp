@@ -4,9 +4,43 @@
 
 #include <QFileInfo>
 
+#include <map>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
+namespace {
+
+// What the folders asked about lie on: a share's statfs is a round trip.
+std::mutex g_knownMutex;
+std::map<QString, bool> g_known;
+constexpr size_t kMaxKnown = 256;
+
+bool AskNetwork(const QString& nativePath);
+
+} // namespace
+
 bool CFsKind::IsNetwork(const QString& nativePath) {
+    const QString folder = QFileInfo(nativePath).absolutePath();
+    {
+        std::lock_guard<std::mutex> guard(g_knownMutex);
+        const auto found = g_known.find(folder);
+        if (found != g_known.end())
+            return found->second;
+    }
+    const bool network = AskNetwork(nativePath);
+    std::lock_guard<std::mutex> guard(g_knownMutex);
+    if (g_known.size() >= kMaxKnown)
+        g_known.clear();
+    g_known[folder] = network;
+    return network;
+}
+
+namespace {
+
+bool AskNetwork(const QString& nativePath) {
     QString probe = nativePath;
     struct statfs st;
     for (int up = 0; up < 64 && !probe.isEmpty(); ++up) {
@@ -30,6 +64,39 @@ bool CFsKind::IsNetwork(const QString& nativePath) {
     case 0x5346414FUL: // AFS
     case 0x47504653UL: // GPFS
     case 0x0BD00BD0UL: // Lustre
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int CFsKind::FreshStatus(int fd, struct stat* st) {
+    struct statx fresh;
+    // (Where nothing is cached the forced look costs nothing more.)
+    ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &fresh);
+    return ::fstat(fd, st);
+}
+
+int CFsKind::FreshStatus(const char* path, struct stat* st, bool noFollow) {
+    struct statx fresh;
+    const int flags = AT_STATX_FORCE_SYNC | (noFollow ? AT_SYMLINK_NOFOLLOW : 0);
+    if (::statx(AT_FDCWD, path, flags, STATX_BASIC_STATS, &fresh) != 0)
+        return -1;
+    return noFollow ? ::lstat(path, st) : ::stat(path, st);
+}
+
+bool CFsKind::IsLocal(const QByteArray& native) {
+    struct statfs fs;
+    if (::statfs(native.constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // XFS
+    case 0x9123683EUL: // Btrfs
+    case 0x01021994UL: // tmpfs
+    case 0xF2F52010UL: // F2FS
         return true;
     default:
         return false;

@@ -9,21 +9,31 @@
 
 namespace {
 
-std::mutex g_mutex;
-CLockWait::Waiter g_waiter;
+// Made on first use: another library's static set-up may install a waiter
+// before this file's own statics exist.
+struct CInstalled {
+    std::mutex mutex;
+    CLockWait::Waiter waiter;
+};
+CInstalled& Installed() {
+    static CInstalled installed;
+    return installed;
+}
 
 } // namespace
 
 CLockWait::Waiter CLockWait::SetWaiter(Waiter waiter) {
-    std::lock_guard<std::mutex> guard(g_mutex);
-    Waiter previous = std::move(g_waiter);
-    g_waiter = std::move(waiter);
+    CInstalled& in = Installed();
+    std::lock_guard<std::mutex> guard(in.mutex);
+    Waiter previous = std::move(in.waiter);
+    in.waiter = std::move(waiter);
     return previous;
 }
 
 CLockWait::Waiter CLockWait::Current() {
-    std::lock_guard<std::mutex> guard(g_mutex);
-    return g_waiter;
+    CInstalled& in = Installed();
+    std::lock_guard<std::mutex> guard(in.mutex);
+    return in.waiter;
 }
 
 bool CLockWait::SleepingWait(const CRequest& request) {
