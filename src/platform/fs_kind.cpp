@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,11 +81,20 @@ int CFsKind::FreshStatus(int fd, struct stat* st) {
 }
 
 int CFsKind::FreshStatus(const char* path, struct stat* st, bool noFollow) {
-    struct statx fresh;
-    const int flags = AT_STATX_FORCE_SYNC | (noFollow ? AT_SYMLINK_NOFOLLOW : 0);
-    if (::statx(AT_FDCWD, path, flags, STATX_BASIC_STATS, &fresh) != 0)
+    if ((noFollow ? ::lstat(path, st) : ::stat(path, st)) != 0)
         return -1;
-    return noFollow ? ::lstat(path, st) : ::stat(path, st);
+    if (!S_ISREG(st->st_mode) || !IsNetwork(CFileSystem::DecodeNative(QByteArray(path))))
+        return 0;
+    // A client answers for a path from what it holds (sshfs for some
+    // seconds); opening the file makes it ask the server.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return 0;
+    struct stat fresh;
+    if (FreshStatus(fd, &fresh) == 0 && S_ISREG(fresh.st_mode))
+        *st = fresh;
+    ::close(fd);
+    return 0;
 }
 
 bool CFsKind::IsLocal(const QByteArray& native) {

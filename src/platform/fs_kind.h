@@ -16,7 +16,8 @@ public:
     // may be another machine's previous version (and a read stops at the
     // size the client holds). 0, or -1 with errno set, as fstat.
     static int FreshStatus(int fd, struct stat* st);
-    // The same for a path, without following a last link when noFollow.
+    // The same for a path, without following a last link when noFollow
+    // (on a network file system a regular file is opened for it).
     static int FreshStatus(const char* path, struct stat* st, bool noFollow = false);
     // The local disk file systems that every change passes through this
     // machine's kernel on (ext4, XFS, Btrfs, tmpfs, F2FS), so that its change

@@ -25,6 +25,9 @@ public:
     // Watches the control's file again (an atomic replace ends the watch
     // of the file that was replaced).
     void Rewatch(CHalvoCtrl* control);
+    // Has the control look at its tree file again soon (another machine
+    // changed it).
+    static void CatchUpSoon(CHalvoCtrl* control);
     // Two texts that name one tree file (its folder's links resolved).
     static bool IsSameFile(const std::string& a, const std::string& b);
 

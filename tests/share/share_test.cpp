@@ -5,7 +5,11 @@
 // killed or drop off the network.
 #include "common/test_env.h"
 
+#include "platform/fs_kind.h"
+#include "tree/tree_poll.h"
+
 #include <halvo/component.h>
+#include <halvo/tree.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,8 +56,17 @@ protected:
             GTEST_SKIP() << "no share on this machine (" << why << ")";
         }
         m_root = QString::fromStdString(Path("share"));
-        ASSERT_EQ(Run(Script("share_env.sh"), {QStringLiteral("start"), m_root}), 0);
-        m_started = true;
+        // The server runs as long as this test (and no longer, however it ends).
+        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_server.start(Script("share_env.sh"), {QStringLiteral("serve"), m_root});
+        ASSERT_TRUE(m_server.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo(m_root + "/sshd.log").exists() || !ServerListening()) {
+            ASSERT_EQ(m_server.state(), QProcess::Running) << "sshd ended";
+            ASSERT_LT(waited.elapsed(), 30000) << "sshd did not start";
+            QThread::msleep(20);
+        }
         for (const char* folder : {"export/user", "export/proj", "sys", "acks", "settings"})
             ASSERT_TRUE(QDir().mkpath(m_root + "/" + folder));
         WriteSettings();
@@ -75,18 +88,26 @@ protected:
             QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_root + "/export", m_root + "/acks", kept});
             std::printf("the export and the acknowledgements are kept in %s\n", qPrintable(kept));
         }
-        if (HasFailure() && !m_root.isEmpty())
+        // The editors' counts of refused locks and failed saves, and on a
+        // failure all they said.
+        if (!m_root.isEmpty())
             for (const QString& name : QDir(m_root + "/acks").entryList({QStringLiteral("*.err")}, QDir::Files))
                 for (const QString& line : Lines(m_root + "/acks/" + name))
-                    std::printf("%s: %s\n", qPrintable(name), qPrintable(line));
+                    if (HasFailure() || line.startsWith(QLatin1String("stats ")))
+                        std::printf("%s: %s\n", qPrintable(name), qPrintable(line));
         for (auto& client : m_clients)
             if (client->state() != QProcess::NotRunning) {
                 client->kill();
                 client->waitForFinished(10000);
             }
         m_clients.clear();
-        if (m_started)
-            Run(Script("share_env.sh"), {QStringLiteral("stop"), m_root});
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000)) {
+                m_server.kill();
+                m_server.waitForFinished(10000);
+            }
+        }
         CTestEnv::TearDown();
     }
 
@@ -264,8 +285,13 @@ protected:
         return left;
     }
 
+    bool ServerListening() const {
+        QFile log(m_root + "/sshd.log");
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("Server listening");
+    }
+
     QString m_root;
-    bool m_started = false;
+    QProcess m_server;
     std::vector<std::unique_ptr<QProcess>> m_clients;
     int m_broken = 0;
     int m_looks = 0;
@@ -319,6 +345,59 @@ TEST_F(ShareTest, KilledEditorsAndDroppedMachinesLoseNothingAcknowledged) {
     EXPECT_EQ(last->exitCode(), 0);
     EXPECT_EQ(Leftovers(), QStringList());
     ExpectNothingLost(ReadAcks());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShareTest, AShownWindowSeesAnotherMachinesSaveWhenItLooks) {
+    ASSERT_EQ(Run(QStringLiteral(HALVO_SHARE_WORKER),
+                  {QStringLiteral("tree"), TreeFile(), QStringLiteral("seed"), QStringLiteral("1")}),
+              0);
+    // This machine mounts the share too, and shows the library from it.
+    const QString here = m_root + "/here";
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::ForwardedChannels);
+    mount.start(Script("share_env.sh"), {QStringLiteral("mount"), m_root, here});
+    ASSERT_TRUE(mount.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(here + "/user/MASTER.tbl")) {
+        ASSERT_LT(waited.elapsed(), 30000) << "the share was not mounted";
+        QThread::msleep(20);
+    }
+    const std::string file = (here + "/user/MASTER.tbl").toStdString();
+    const std::string folder = (here + "/user").toStdString();
+    {
+        CHalvoCtrl shown;
+        CHalvoCtrl hidden;
+        for (CHalvoCtrl* control : {&shown, &hidden})
+            ASSERT_EQ(control->CreateTree(file.c_str(), folder.c_str(), "", 0, nullptr, 0), 1);
+        shown.show();
+        const auto has = [](CHalvoCtrl& control, const char* name) {
+            return !control.findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+        };
+        ASSERT_TRUE(has(shown, "seed-1"));
+
+        // Another machine adds a category.
+        QProcess* other = StartClient(QStringLiteral("c1"), {QStringLiteral(HALVO_SHARE_WORKER), QStringLiteral("tree"),
+                                                            m_root + "/mnt/user/MASTER.tbl", QStringLiteral("c1"),
+                                                            QStringLiteral("1")});
+        ASSERT_TRUE(other->waitForFinished(60000));
+        ASSERT_EQ(other->exitCode(), 0);
+        EXPECT_FALSE(has(shown, "c1-1"));
+
+        // The next look shows it in the shown window; the hidden one waits until it is shown.
+        CTreePoll::PollNow();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(has(shown, "c1-1"));
+        EXPECT_FALSE(has(hidden, "c1-1"));
+    }
+    mount.terminate();
+    mount.waitForFinished(10000);
+    EXPECT_FALSE(CFsKind::IsNetwork(here + "/x")) << "the share stayed mounted";
 }
 
 } // namespace
