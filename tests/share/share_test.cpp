@@ -236,6 +236,16 @@ protected:
         return acks;
     }
 
+    void Summarise(const CAcks& acks) const {
+        int removed = 0;
+        for (const auto& entry : acks.cliSet)
+            removed += entry.second ? 0 : 1;
+        std::printf("acknowledged: %d categories, %d components, %d command-line edits (%d removals), "
+                    "%d command-line failures; %d looks at the server's files, %d not whole\n",
+                    static_cast<int>(acks.tree.size()), static_cast<int>(acks.defaults.size()),
+                    static_cast<int>(acks.cliSet.size()), removed, acks.cliFailures, m_looks, m_broken);
+    }
+
     // Every acknowledged edit is in the files on the server.
     void ExpectNothingLost(const CAcks& acks) const {
         CDroskTree tree;
@@ -307,6 +317,7 @@ TEST_F(ShareTest, FourMachinesEditingAtOnceLoseNoAcknowledgedEdit) {
     EXPECT_EQ(m_broken, 0) << "of " << m_looks << " looks at the files on the server";
 
     const CAcks acks = ReadAcks();
+    Summarise(acks);
     EXPECT_EQ(acks.tree.size(), kClients * Edits());
     EXPECT_EQ(acks.defaults.size(), kClients * Edits());
     // A busy lock is waited for: no command fails for it.
@@ -330,7 +341,9 @@ TEST_F(ShareTest, KilledEditorsAndDroppedMachinesLoseNothingAcknowledged) {
     EXPECT_EQ(codes[2], 0);
     EXPECT_EQ(codes[3], 0);
     EXPECT_EQ(m_broken, 0) << "of " << m_looks << " looks at the files on the server";
+    Summarise(ReadAcks());
     ExpectNothingLost(ReadAcks());
+    std::printf("left when the clients ended: %s\n", qPrintable(Leftovers().join(' ')));
 
     // Once the stale time has passed, the next edit on each file clears what
     // the killed and the dropped left there.
