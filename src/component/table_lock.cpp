@@ -141,7 +141,9 @@ bool SameSeen(const CSeenLock& a, const CSeenLock& b) {
 // breaker at a time (its own exclusive file), so that two machines judging
 // one stale lock never remove the lock the first of them took next.
 void BreakStale(const QByteArray& path, const CSeenLock& judged, bool local) {
-    const QByteArray breaker = path + ".brk";
+    // Hidden, as a lock is from the library's listing.
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray breaker = path.left(slash + 1) + '.' + path.mid(slash + 1) + ".brk";
     const int fd = ::open(breaker.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         // A breaker that died mid-way is judged as a lock is.

@@ -296,8 +296,8 @@ QByteArray TempPrefix(const QString& base) {
 }
 
 QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
-    return Encoded(folder) + '/' + TempPrefix(base) + HostTag() + '.' + QByteArray::number(::getpid()) +
-           '.' + BootTag() + '.' + QByteArray::number(slot) + ".tmp";
+    return Encoded(folder) + '/' + TempPrefix(base) + HostTag() + '.' + QByteArray::number(::getpid()) + '.' +
+           BootTag() + '.' + QByteArray::number(slot) + ".tmp";
 }
 
 // The writer a temporary's name tells (the part after the prefix): false for
@@ -345,7 +345,7 @@ bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWor
     bool stale = CFsKind::FreshStatus(fd, &held) == 0 && S_ISREG(held.st_mode) &&
                  (older ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
                         : CLockHolder::IsGone(true, here ? CLockHolder::HostName() : host, boot, pid,
-                                             static_cast<long long>(::time(nullptr)) - held.st_mtim.tv_sec));
+                                              static_cast<long long>(::time(nullptr)) - held.st_mtim.tv_sec));
     if (stale) {
         // Only the very file judged goes.
         struct stat named;

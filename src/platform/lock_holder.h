@@ -50,4 +50,3 @@ struct HALVO_COMPONENT_API CLockHolder {
     static bool IsGone(bool known, const QString& host, const QByteArray& bootId, long long pid,
                        long long ageSeconds);
 };
-

@@ -342,7 +342,8 @@ TEST_F(HalvoCli, AWaitForALockSaysWhoHoldsIt) {
     lock.write(held.Line());
     lock.close();
 
-    const CRun run = Run({"set-default", "P", "new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"});
+    const CRun run =
+        Run({"set-default", "P", "new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"});
     // Once the holder is gone the edit goes through.
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const QRegularExpression said(QStringLiteral("PNIDCROS\\.tbl\" is being changed by ann on %1 since "

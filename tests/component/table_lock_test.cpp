@@ -116,7 +116,7 @@ TEST_F(TableLockTest, ALockLeftBehindIsTakenOverOnlyWhenItsHolderIsGone) {
         EXPECT_EQ(mine, c.taken) << c.what;
         lock.Release();
         ::unlink(Path("PNIDCROS.lck").c_str());
-        ::unlink(Path("PNIDCROS.lck.brk").c_str());
+        ::unlink(Path(".PNIDCROS.lck.brk").c_str());
     }
 
     // Where flock tells, a file someone flocks is never taken, whatever it holds.
@@ -168,7 +168,7 @@ TEST_F(TableLockTest, OfManyTakersOfOneStaleLockOneWins) {
         }
         EXPECT_EQ(winners, 1) << "round " << round;
         ::unlink(Path("PNIDCROS.lck").c_str());
-        EXPECT_FALSE(FileExists("PNIDCROS.lck.brk")) << "round " << round;
+        EXPECT_FALSE(FileExists(".PNIDCROS.lck.brk")) << "round " << round;
     }
 }
 

@@ -214,8 +214,8 @@ TEST_F(PipesAndLinksTest, TemporariesOfOtherMachinesAreJudgedAsLocksAre) {
     };
     const std::vector<Case> cases = {
         {"this machine, writer gone", here + "." + std::to_string(dead) + "." + boot + ".0", 0, true},
-        {"this machine, writer alive", here + "." + std::to_string(::getppid()) + "." + boot + ".1", stale * 2,
-         false},
+        {"this machine, writer alive", here + "." + std::to_string(::getppid()) + "." + boot + ".1",
+         stale * 2, false},
         {"this machine, before a restart", here + "." + std::to_string(::getppid()) + ".0ddb00t0.2", 0, true},
         {"another machine, at work", "drafting-7.4242." + boot + ".0", stale - 5, false},
         {"another machine, quiet too long", "drafting-7.4242." + boot + ".1", stale + 5, true},

@@ -83,15 +83,18 @@ protected:
     void TearDown() override {
         // What the clients said, for a failure's sake.
         if (HasFailure() && !m_root.isEmpty()) {
-            const QString kept = QStringLiteral("/tmp/share-failed-%1").arg(QCoreApplication::applicationPid());
+            const QString kept =
+                QStringLiteral("/tmp/share-failed-%1").arg(QCoreApplication::applicationPid());
             QDir().mkpath(kept);
-            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_root + "/export", m_root + "/acks", kept});
+            QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-a"), m_root + "/export", m_root + "/acks", kept});
             std::printf("the export and the acknowledgements are kept in %s\n", qPrintable(kept));
         }
         // The editors' counts of refused locks and failed saves, and on a
         // failure all they said.
         if (!m_root.isEmpty())
-            for (const QString& name : QDir(m_root + "/acks").entryList({QStringLiteral("*.err")}, QDir::Files))
+            for (const QString& name :
+                 QDir(m_root + "/acks").entryList({QStringLiteral("*.err")}, QDir::Files))
                 for (const QString& line : Lines(m_root + "/acks/" + name))
                     if (HasFailure() || line.startsWith(QLatin1String("stats ")))
                         std::printf("%s: %s\n", qPrintable(name), qPrintable(line));
@@ -129,13 +132,14 @@ protected:
     void WriteSettings() const {
         QFile suite(m_root + "/settings/Suite.ini");
         ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
-        suite.write(("[InstallDirs]\nPIDDrawingsSysDir=" + m_root + "/sys\nPIDDrawingsDir=" + m_root +
-                     "/mnt/user\n")
-                        .toUtf8());
+        suite.write(
+            ("[InstallDirs]\nPIDDrawingsSysDir=" + m_root + "/sys\nPIDDrawingsDir=" + m_root + "/mnt/user\n")
+                .toUtf8());
         QFile projects(m_root + "/settings/projects.ini");
         ASSERT_TRUE(projects.open(QIODevice::WriteOnly));
         projects.write(
-            ("[Current]\nProject=Share\nScenario=Base\n[Directories]\nShare=" + m_root + "/mnt/proj\n").toUtf8());
+            ("[Current]\nProject=Share\nScenario=Base\n[Directories]\nShare=" + m_root + "/mnt/proj\n")
+                .toUtf8());
     }
 
     QProcessEnvironment ClientEnv() const {
@@ -188,7 +192,8 @@ protected:
         }
         std::vector<int> codes;
         for (QProcess* client : clients)
-            codes.push_back(client->state() == QProcess::NotRunning && client->exitStatus() == QProcess::NormalExit
+            codes.push_back(client->state() == QProcess::NotRunning &&
+                                    client->exitStatus() == QProcess::NormalExit
                                 ? client->exitCode()
                                 : -1);
         return codes;
@@ -215,6 +220,7 @@ protected:
         QStringList tree, defaults;
         std::map<QString, bool> cliSet; // condition value -> set (true) or removed last (false)
         int cliFailures = 0;
+        std::map<int, int> cliFailuresOf; // by client number
     };
     CAcks ReadAcks() const {
         CAcks acks;
@@ -225,9 +231,10 @@ protected:
             for (const QString& line : Lines(base + ".defaults"))
                 acks.defaults << line.mid(4);
             for (const QString& line : Lines(base + ".cli")) {
-                if (line.startsWith(QLatin1String("fail")))
+                if (line.startsWith(QLatin1String("fail"))) {
                     ++acks.cliFailures;
-                else if (line.startsWith(QLatin1String("set ")))
+                    ++acks.cliFailuresOf[c];
+                } else if (line.startsWith(QLatin1String("set ")))
                     acks.cliSet[line.mid(4)] = true;
                 else if (line.startsWith(QLatin1String("removed ")))
                     acks.cliSet[line.mid(8)] = false;
@@ -278,7 +285,8 @@ protected:
             const bool there = found != entries.end() && found->second == "f" + value.mid(1) + ".pid";
             if (there != set) {
                 ++lost;
-                ADD_FAILURE() << value.toStdString() << (set ? " was set but is missing" : " was removed but is there");
+                ADD_FAILURE() << value.toStdString()
+                              << (set ? " was set but is missing" : " was removed but is there");
             }
         }
         EXPECT_EQ(lost, 0) << "of " << acks.cliSet.size() << " acknowledged command-line edits";
@@ -336,24 +344,29 @@ TEST_F(ShareTest, KilledEditorsAndDroppedMachinesLoseNothingAcknowledged) {
     const std::vector<int> codes = RunWatching(clients);
     // The kills fell while the editors were at work.
     EXPECT_EQ(Lines(m_root + "/acks/c1.chaos"), QStringList{QStringLiteral("killed tree")});
-    EXPECT_EQ(Lines(m_root + "/acks/c2.chaos"), (QStringList{QStringLiteral("killed tree"), QStringLiteral("dropped")}));
+    EXPECT_EQ(Lines(m_root + "/acks/c2.chaos"),
+              (QStringList{QStringLiteral("killed tree"), QStringLiteral("dropped")}));
     // The survivors' edits all went through.
     EXPECT_EQ(codes[2], 0);
     EXPECT_EQ(codes[3], 0);
     EXPECT_EQ(m_broken, 0) << "of " << m_looks << " looks at the files on the server";
-    Summarise(ReadAcks());
-    ExpectNothingLost(ReadAcks());
+    const CAcks acks = ReadAcks();
+    Summarise(acks);
+    // The machines that stayed on the network had no command fail.
+    for (const int c : {1, 3, 4})
+        EXPECT_EQ(acks.cliFailuresOf.count(c), 0u) << "client c" << c;
+    ExpectNothingLost(acks);
     std::printf("left when the clients ended: %s\n", qPrintable(Leftovers().join(' ')));
 
     // Once the stale time has passed, the next edit on each file clears what
     // the killed and the dropped left there.
     QThread::sleep(kStaleSeconds + 2);
-    QProcess* last = StartClient(QStringLiteral("c5"), {QStringLiteral("sh"), QStringLiteral("-c"),
-                                                        QStringLiteral("\"$0\" tree \"$1\" c5-t 1 && \"$0\" "
-                                                                       "defaults \"$2\" c5-d 1"),
-                                                        QStringLiteral(HALVO_SHARE_WORKER),
-                                                        m_root + "/mnt/user/MASTER.tbl",
-                                                        m_root + "/mnt/proj/PNIDCROS.tbl"});
+    QProcess* last = StartClient(QStringLiteral("c5"),
+                                 {QStringLiteral("sh"), QStringLiteral("-c"),
+                                  QStringLiteral("\"$0\" tree \"$1\" c5-t 1 && \"$0\" "
+                                                 "defaults \"$2\" c5-d 1"),
+                                  QStringLiteral(HALVO_SHARE_WORKER), m_root + "/mnt/user/MASTER.tbl",
+                                  m_root + "/mnt/proj/PNIDCROS.tbl"});
     ASSERT_TRUE(last->waitForFinished(120000));
     EXPECT_EQ(last->exitCode(), 0);
     EXPECT_EQ(Leftovers(), QStringList());
@@ -389,14 +402,16 @@ TEST_F(ShareTest, AShownWindowSeesAnotherMachinesSaveWhenItLooks) {
             ASSERT_EQ(control->CreateTree(file.c_str(), folder.c_str(), "", 0, nullptr, 0), 1);
         shown.show();
         const auto has = [](CHalvoCtrl& control, const char* name) {
-            return !control.findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+            return !control.findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive)
+                        .isEmpty();
         };
         ASSERT_TRUE(has(shown, "seed-1"));
 
         // Another machine adds a category.
-        QProcess* other = StartClient(QStringLiteral("c1"), {QStringLiteral(HALVO_SHARE_WORKER), QStringLiteral("tree"),
-                                                            m_root + "/mnt/user/MASTER.tbl", QStringLiteral("c1"),
-                                                            QStringLiteral("1")});
+        QProcess* other =
+            StartClient(QStringLiteral("c1"),
+                        {QStringLiteral(HALVO_SHARE_WORKER), QStringLiteral("tree"),
+                         m_root + "/mnt/user/MASTER.tbl", QStringLiteral("c1"), QStringLiteral("1")});
         ASSERT_TRUE(other->waitForFinished(60000));
         ASSERT_EQ(other->exitCode(), 0);
         EXPECT_FALSE(has(shown, "c1-1"));

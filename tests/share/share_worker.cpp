@@ -50,8 +50,7 @@ void Ack(const std::string& name) {
 
 // Tries an edit until it is saved, or the share is gone, or it is time to
 // give up; attempt returns whether it saved.
-template <typename Attempt>
-bool UntilSaved(const char* file, Attempt attempt) {
+template <typename Attempt> bool UntilSaved(const char* file, Attempt attempt) {
     const auto start = Clock::now();
     while (Clock::now() - start < kGiveUp) {
         if (attempt())
@@ -117,8 +116,8 @@ int Edits(bool tree, const char* file, const char* prefix, int count) {
         else
             ++failed;
     }
-    std::fprintf(stderr, "stats %s refused=%d failed_saves=%d unread=%d given_up=%d\n", prefix,
-                 stats.refused, stats.failedSaves, stats.unread, failed);
+    std::fprintf(stderr, "stats %s refused=%d failed_saves=%d unread=%d given_up=%d\n", prefix, stats.refused,
+                 stats.failedSaves, stats.unread, failed);
     return failed ? 1 : 0;
 }
 
@@ -151,7 +150,8 @@ int ReadDefaults(const char* file) {
         std::printf("%s\n", c->GetName());
         if (std::strcmp(c->GetName(), "M") == 0)
             for (int e = 0; e < c->GetItemCount(); ++e)
-                std::printf("M=%s|%s\n", c->GetItem(e)->GetCondition()->GetCondition(), c->GetItem(e)->GetFile());
+                std::printf("M=%s|%s\n", c->GetItem(e)->GetCondition()->GetCondition(),
+                            c->GetItem(e)->GetFile());
     }
     return 0;
 }
