@@ -335,15 +335,17 @@ TEST_F(ShareTest, FourMachinesEditingAtOnceLoseNoAcknowledgedEdit) {
 }
 
 TEST_F(ShareTest, KilledEditorsAndDroppedMachinesLoseNothingAcknowledged) {
-    // c1's tree editor is killed; c2 drops off the network (its editor
-    // killed, then its sshfs); c3 and c4 carry on.
+    // c1's tree editors are killed, five times; c2 drops off the network
+    // (its editor killed, then its sshfs); c3 and c4 carry on.
     std::vector<QProcess*> clients;
     const QStringList chaos{QStringLiteral("kill"), QStringLiteral("drop"), QString(), QString()};
     for (int c = 1; c <= kClients; ++c)
         clients.push_back(StartClient(QStringLiteral("c%1").arg(c), Load(c, chaos[c - 1], Edits() * 4)));
     const std::vector<int> codes = RunWatching(clients);
     // The kills fell while the editors were at work.
-    EXPECT_EQ(Lines(m_root + "/acks/c1.chaos"), QStringList{QStringLiteral("killed tree")});
+    const QStringList killed = Lines(m_root + "/acks/c1.chaos");
+    EXPECT_EQ(killed.size(), 5);
+    EXPECT_EQ(killed.count(QStringLiteral("killed tree")), 5);
     EXPECT_EQ(Lines(m_root + "/acks/c2.chaos"),
               (QStringList{QStringLiteral("killed tree"), QStringLiteral("dropped")}));
     // The survivors' edits all went through.
