@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,8 +55,17 @@ public:
     // Called with g_heldMutex held.
     void Start() {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (!m_thread.joinable() && !m_stop)
+        if (!m_thread.joinable() && !m_stop) {
+            // A process forked while the thread touches the locks must not
+            // start with their mutex held by a thread it does not have.
+            static const bool once = [] {
+                ::pthread_atfork([] { g_heldMutex.lock(); }, [] { g_heldMutex.unlock(); },
+                                 [] { g_heldMutex.unlock(); });
+                return true;
+            }();
+            (void)once;
             m_thread = std::thread([this] { Run(); });
+        }
     }
 
 private:
@@ -175,6 +185,29 @@ bool WriteLine(int fd, const QByteArray& line) {
     return true;
 }
 
+// Where the file system has unnamed files, the lock appears under its name
+// already holding its line (and flocked), so that a holder killed as it
+// takes the lock never leaves an empty one. -1 with errno EEXIST when the
+// name is taken; -2 when this way is not to be had here.
+int CreateWhole(const QByteArray& path, const QByteArray& line) {
+    const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -2;
+    if (!WriteLine(fd, line)) {
+        ::close(fd);
+        return -2;
+    }
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const QByteArray named = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, named.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return error == EEXIST ? -1 : -2;
+}
+
 } // namespace
 
 CTableLock::CTableLock(const QString& tablePath) : m_tablePath(tablePath) {}
@@ -232,15 +265,19 @@ CTableLock::ETry CTableLock::TryAcquire() {
     // Made before the file, which stays empty for as short a time as can be.
     const QByteArray line = CLockHolder::Me().Line();
     for (int round = 0; round < 4; ++round) {
-        const int fd =
-            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-        if (fd >= 0) {
-            if (!WriteLine(fd, line)) {
+        int fd = m_local ? CreateWhole(path, line) : -2;
+        if (fd == -2) {
+            fd =
+                ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+            if (fd >= 0 && !WriteLine(fd, line)) {
                 ::unlink(path.constData());
                 ::close(fd);
                 return ETry::Failed;
             }
-            ::flock(fd, LOCK_EX | LOCK_NB);
+            if (fd >= 0)
+                ::flock(fd, LOCK_EX | LOCK_NB);
+        }
+        if (fd >= 0) {
             std::lock_guard<std::mutex> guard(g_heldMutex);
             CHeldLock& held = g_held[m_lockPath];
             held.fd = fd;
