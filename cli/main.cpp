@@ -6,6 +6,7 @@
 #include "defaults/default_locations.h"
 #include "defaults/default_table_edit.h"
 #include "locations/path_helpers.h"
+#include "platform/lock_wait.h"
 #include "preview_command.h"
 
 #include <halvo/component.h>
@@ -369,6 +370,11 @@ int RunCommand(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A wait for a table another editor holds says who holds it, once.
+    CLockWait::SetWaiter([](const CLockWait::CRequest& request) {
+        std::fprintf(stderr, "halvo: %s Waiting...\n", request.busyText().toUtf8().constData());
+        return CLockWait::SleepingWait(request);
+    });
     const int status = RunCommand(argc, argv);
     // Output that never reached its file (a full disk) is no success.
     errno = 0;

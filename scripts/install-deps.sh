@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libsimdjson-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core libxml2-utils librsvg2-bin
-          clang-14 libclang-rt-14-dev
+          clang-14 libclang-rt-14-dev openssh-server sshfs
           doxygen lintian pkg-config dpkg-dev file man-db)
 # The benchmarks (README) also compare against a database: --bench adds it.
 if [ "${1:-}" = "--bench" ]; then

@@ -5,6 +5,7 @@
 #include "component/tree_store.h"
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
+#include "platform/fs_kind.h"
 #include "platform/memory_trim.h"
 
 #include <QHash>
@@ -36,7 +37,11 @@ struct CDroskTree::Impl {
     void Stamp(const char* path, const CFileStamp& at, QByteArrayView content, bool canRead) {
         stampPath = path ? path : "";
         stamp = at;
-        contentHash = at.racy ? ContentHash(content) : 0;
+        // On a share another machine's save may leave size and time as they
+        // were (whole seconds, a client's cache): only the content tells.
+        if (stamp.exists && CFsKind::IsNetwork(CFileSystem::NativePath(path)))
+            stamp.racy = true;
+        contentHash = stamp.racy ? ContentHash(content) : 0;
         readable = canRead;
         size = content.isEmpty() && at.exists ? static_cast<size_t>(at.size)
                                               : static_cast<size_t>(content.size());
@@ -162,7 +167,7 @@ int CDroskTree::IsTreeFileCurrent(const char* path) {
     if (!ok || ContentHash(bytes) != d.contentHash)
         return 0;
     // Past the tick of the file's time, a later change would show in the time.
-    if (!now.racy)
+    if (!now.racy && !CFsKind::IsNetwork(CFileSystem::NativePath(path)))
         d.stamp.racy = false;
     return 1;
 }

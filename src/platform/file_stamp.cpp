@@ -1,6 +1,7 @@
 #include "platform/file_stamp.h"
 
 #include "platform/file_system.h"
+#include "platform/fs_kind.h"
 
 #include <QFile>
 
@@ -94,7 +95,7 @@ void CFileStamp::NoteSettled(const CFileStamp& stamp) {
 CFileStamp CFileStamp::Of(const char* path) {
     const QString native = CFileSystem::NativePath(path);
     struct stat st;
-    if (native.isEmpty() || ::stat(CFileSystem::EncodeNative(native).constData(), &st) != 0 ||
+    if (native.isEmpty() || CFsKind::FreshStatus(CFileSystem::EncodeNative(native).constData(), &st) != 0 ||
         !S_ISREG(st.st_mode))
         return CFileStamp();
     return FromStat(st);
@@ -152,7 +153,7 @@ bool CStampedFile::OpenAt(const std::string& native) {
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (CFsKind::FreshStatus(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return false;

@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include "platform/folder_cache.h"
+#include "platform/fs_kind.h"
+#include "platform/lock_holder.h"
 #include "platform/trash_folder.h"
 
 #include <QDir>
@@ -262,31 +264,92 @@ bool LinkUnnamed(int fd, const QByteArray& target) {
 
 // A finished new version waits under one of a few hidden names beside its
 // target for the instant between getting a name and taking the target's.
-// Its writer holds the kernel's lock on it all the while, so a temporary
-// whose lock is free was left by a writer that is gone.
+// The name holds the writer's machine, process and boot, so that machines
+// sharing the folder never meet in one name, and a temporary is judged
+// stale as a lock is: on this machine when its writer's process is gone,
+// from another machine when it has not changed for a stale lock's time.
 constexpr int kTempSlots = 8;
 
-QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
-    const QByteArray suffix = '.' + QByteArray::number(slot) + ".tmp";
-    // However long the target's name, the temporary's must fit the limit of
-    // a name (a shortened one may be shared: its slots are locked alike).
-    QByteArray name = Encoded(base);
-    const qsizetype room = NAME_MAX - 1 - suffix.size();
-    if (name.size() > room)
-        name.truncate(room);
-    return Encoded(folder) + "/." + name + suffix;
+// The machine's name as a part of a file name.
+QByteArray HostTag() {
+    static const QByteArray tag = [] {
+        QByteArray host = CLockHolder::HostName().toUtf8();
+        for (char& c : host)
+            if (c == '.' || c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                c = '_';
+        return host.left(64);
+    }();
+    return tag;
 }
 
-// Removes the temporary at name when its writer is gone; false while a
-// writer still holds it (or it is no temporary of ours).
-bool RemoveIfStale(const QByteArray& name) {
+QByteArray BootTag() {
+    const QByteArray id = CLockHolder::BootId();
+    return id.isEmpty() ? QByteArray("0") : id.left(8);
+}
+
+// ".NAME." as the temporaries of base begin (a long name shortened so that
+// the whole temporary's name fits the limit of a name).
+QByteArray TempPrefix(const QString& base) {
+    QByteArray name = Encoded(base);
+    const qsizetype room = NAME_MAX - 2 - 64 - 3 * 12 - 4;
+    if (name.size() > room)
+        name.truncate(room);
+    return '.' + name + '.';
+}
+
+QByteArray TempSlotName(const QString& folder, const QString& base, int slot) {
+    return Encoded(folder) + '/' + TempPrefix(base) + HostTag() + '.' + QByteArray::number(::getpid()) + '.' +
+           BootTag() + '.' + QByteArray::number(slot) + ".tmp";
+}
+
+// The writer a temporary's name tells (the part after the prefix): false for
+// a name of another form.
+bool WriterOfTemp(const QByteArray& tail, QString* host, long long* pid, QByteArray* boot) {
+    const QList<QByteArray> parts = tail.split('.');
+    if (parts.size() != 5 || parts[4] != "tmp" || parts[0].isEmpty())
+        return false;
+    bool pidOk = false, slotOk = false;
+    *pid = parts[1].toLongLong(&pidOk);
+    parts[3].toInt(&slotOk);
+    *host = QString::fromUtf8(parts[0]);
+    *boot = parts[2] == "0" ? QByteArray() : parts[2];
+    return pidOk && slotOk;
+}
+
+// An older program's temporary (".NAME.3.tmp"), whose writer held flock on it.
+bool IsOlderSlot(const QByteArray& tail) {
+    if (!tail.endsWith(".tmp") || tail.size() == 4)
+        return false;
+    for (qsizetype i = 0; i + 4 < tail.size(); ++i)
+        if (tail[i] < '0' || tail[i] > '9')
+            return false;
+    return true;
+}
+
+// Removes the temporary at name (its tail after the prefix given) when its
+// writer is gone; false while a writer may still be at it (or it is no
+// temporary of ours). flockWorks: this machine's flock tells for the folder.
+bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWorks) {
+    QString host;
+    long long pid = 0;
+    QByteArray boot;
+    const bool older = IsOlderSlot(tail);
+    if (!older && !WriterOfTemp(tail, &host, &pid, &boot))
+        return false;
+    if (older && !flockWorks)
+        return false;
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT;
     struct stat held;
-    bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // The name gives the host as a file name can hold it.
+    const bool here = host.toUtf8() == HostTag();
+    bool stale = CFsKind::FreshStatus(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                 (older ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                        : CLockHolder::IsGone(true, here ? CLockHolder::HostName() : host, boot, pid,
+                                              static_cast<long long>(::time(nullptr)) - held.st_mtim.tv_sec));
     if (stale) {
-        // Only the very file whose lock was taken goes.
+        // Only the very file judged goes.
         struct stat named;
         if (::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
@@ -296,17 +359,30 @@ bool RemoveIfStale(const QByteArray& name) {
     return stale;
 }
 
-// Clears what dead writers left in the slots of base.
+// Clears what dead writers, of this machine or another, left beside base.
 void RemoveStaleTemps(const QString& folder, const QString& base) {
-    for (int slot = 0; slot < kTempSlots; ++slot) {
-        const QByteArray name = TempSlotName(folder, base, slot);
-        struct stat st;
-        if (::lstat(name.constData(), &st) == 0)
-            RemoveIfStale(name);
+    const QByteArray folderName = Encoded(folder);
+    DIR* dir = ::opendir(folderName.constData());
+    if (!dir)
+        return;
+    const QByteArray prefix = TempPrefix(base);
+    std::vector<QByteArray> found;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() > static_cast<size_t>(prefix.size()) + 4 &&
+            name.compare(0, static_cast<size_t>(prefix.size()), prefix.constData()) == 0 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            found.emplace_back(entry->d_name);
     }
+    ::closedir(dir);
+    if (found.empty())
+        return;
+    const bool flockWorks = !CFsKind::IsNetwork(folder);
+    for (const QByteArray& name : found)
+        RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), flockWorks);
 }
 
-// Gives a finished unnamed file (its lock held) a free slot name.
+// Gives a finished unnamed file a free slot name.
 bool LinkIntoSlot(int fd, const QString& folder, const QString& base, QByteArray* name) {
     for (int slot = 0; slot < kTempSlots; ++slot) {
         *name = TempSlotName(folder, base, slot);
@@ -319,8 +395,8 @@ bool LinkIntoSlot(int fd, const QString& folder, const QString& base, QByteArray
     return false;
 }
 
-// Creates a named temporary in a free slot and takes its lock, for file
-// systems without unnamed files; -1 when no slot is free.
+// Creates a named temporary in a free slot, for file systems without
+// unnamed files; -1 when no slot is free.
 int CreateInSlot(const QString& folder, const QString& base, mode_t mode, QByteArray* name) {
     for (int slot = 0; slot < kTempSlots; ++slot) {
         *name = TempSlotName(folder, base, slot);
@@ -624,7 +700,7 @@ int OpenRegularForReading(const QByteArray& name, struct stat* st) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    if (CFsKind::FreshStatus(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
@@ -933,6 +1009,18 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
     return result;
 }
 
+namespace {
+
+// Whether two looks at a path saw the same version.
+bool SameLook(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino;
+}
+
+QByteArray ReadFileOnce(const QString& p, bool* ok, CFileStamp* stamp);
+
+} // namespace
+
 QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) {
     if (ok)
         *ok = false;
@@ -941,6 +1029,42 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
     const QString p = NativePath(path);
     if (p.isEmpty())
         return QByteArray();
+    // A network client reads an open file only as far as the size it last
+    // heard of, which is the size of whatever the name held then: a version
+    // another machine put in place between that look and the open can come
+    // out cut short. Such a read is told by the name's size before and after
+    // it, and is made again.
+    if (CFsKind::IsNetwork(p)) {
+        const QByteArray name = Encoded(p);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            struct stat first, last;
+            if (CFsKind::FreshStatus(name.constData(), &first) != 0)
+                break;
+            bool read = false;
+            CFileStamp got;
+            const QByteArray bytes = ReadFileOnce(p, &read, stamp ? &got : nullptr);
+            if (!read)
+                return QByteArray();
+            if (CFsKind::FreshStatus(name.constData(), &last) == 0 && SameLook(first, last) &&
+                bytes.size() == last.st_size) {
+                if (ok)
+                    *ok = true;
+                if (stamp)
+                    *stamp = got;
+                return bytes;
+            }
+        }
+    }
+    return ReadFileOnce(p, ok, stamp);
+}
+
+namespace {
+
+QByteArray ReadFileOnce(const QString& p, bool* ok, CFileStamp* stamp) {
+    if (ok)
+        *ok = false;
+    if (stamp)
+        *stamp = CFileStamp();
     struct stat before;
     const int fd = OpenRegularForReading(Encoded(p), &before);
     if (fd < 0)
@@ -973,6 +1097,8 @@ QByteArray CFileSystem::ReadFile(const char* path, bool* ok, CFileStamp* stamp) 
         *stamp = CFileStamp::OfStatus(after);
     return bytes;
 }
+
+} // namespace
 
 bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& bytes, CFileStamp* written) {
     return WriteFileAtomic(path, bytes, {CFilePiece{false, 0, static_cast<unsigned long long>(bytes.size())}},

@@ -2,6 +2,7 @@
 
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
+#include "platform/fs_kind.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -83,24 +84,6 @@ unsigned long long g_listings = 0;
 constexpr size_t kMaxCachedFolders = 64;
 constexpr uint32_t kNamesChanged = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
-
-// File systems every change of which passes through this machine's kernel,
-// so that its notices miss none (a network folder's are another's).
-bool IsLocalFileSystem(const QByteArray& native) {
-    struct statfs fs;
-    if (::statfs(native.constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:     // ext2, ext3, ext4
-    case 0x58465342UL: // XFS
-    case 0x9123683EUL: // Btrfs
-    case 0x01021994UL: // tmpfs
-    case 0xF2F52010UL: // F2FS
-        return true;
-    default:
-        return false;
-    }
-}
 
 int Notices() {
     if (!g_noticesTried) {
@@ -197,7 +180,7 @@ const CFolderNames* List(const QString& folder, const QByteArray& native, const 
     names.ino = st.st_ino;
     // The watch comes first, so that a change made while the folder is read
     // arrives as a notice afterwards.
-    if (Notices() >= 0 && IsLocalFileSystem(native)) {
+    if (Notices() >= 0 && CFsKind::IsLocal(native)) {
         const int watch = ::inotify_add_watch(g_notices, native.constData(),
                                               kNamesChanged | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
         // A folder watched already under another spelling keeps its watch for that one.

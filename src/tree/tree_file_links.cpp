@@ -1,6 +1,7 @@
 #include "tree/tree_file_links.h"
 
 #include "platform/file_system.h"
+#include "tree/tree_poll.h"
 
 #include <halvo/tree.h>
 
@@ -77,6 +78,7 @@ void CTreeFileLinks::Link(CHalvoCtrl* control, const std::string& treeFile) {
     if (found != m_links.constEnd() && !link.file.isEmpty() && found.value().file == link.file &&
         found.value().folder == link.folder) {
         Watch(link);
+        CTreePoll::Track(control, link.file);
         return;
     }
     Unlink(control);
@@ -84,6 +86,11 @@ void CTreeFileLinks::Link(CHalvoCtrl* control, const std::string& treeFile) {
         return;
     m_links.insert(control, link);
     Watch(link);
+    CTreePoll::Track(control, link.file);
+}
+
+void CTreeFileLinks::CatchUpSoon(CHalvoCtrl* control) {
+    control->ScheduleSync();
 }
 
 void CTreeFileLinks::Unlink(CHalvoCtrl* control) {
@@ -93,6 +100,7 @@ void CTreeFileLinks::Unlink(CHalvoCtrl* control) {
     const CLink link = found.value();
     m_links.erase(found);
     Unwatch(link);
+    CTreePoll::Untrack(control);
 }
 
 void CTreeFileLinks::Saved(CHalvoCtrl* control) {

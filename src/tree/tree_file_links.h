@@ -1,7 +1,8 @@
 // The library trees of the process by the tree file they show. When one of
 // them saves, the others on the same file catch up; a file-system watcher
-// tells them of changes other programs make (a change a watcher misses, as
-// on some network folders, is still caught by the check before every change).
+// tells them of changes other programs make; on a network folder, whose
+// other machines no watcher hears, shown trees look every 2 s (tree_poll.h),
+// and any change missed is still caught by the check before every change.
 #pragma once
 
 #include <QHash>
@@ -25,6 +26,9 @@ public:
     // Watches the control's file again (an atomic replace ends the watch
     // of the file that was replaced).
     void Rewatch(CHalvoCtrl* control);
+    // Has the control look at its tree file again soon (another machine
+    // changed it).
+    static void CatchUpSoon(CHalvoCtrl* control);
     // Two texts that name one tree file (its folder's links resolved).
     static bool IsSameFile(const std::string& a, const std::string& b);
 

@@ -3,6 +3,7 @@
 #include "common/full_folder.h"
 #include "common/read_only_folder.h"
 #include "common/test_env.h"
+#include "platform/lock_holder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <string>
 #include <vector>
@@ -320,6 +323,35 @@ TEST_F(HalvoCli, OutputThatCannotBeWrittenFails) {
     // A failure keeps its own status and message.
     EXPECT_EQ(RunPlain({"frobnicate"}, err, "/dev/full"), 2);
     EXPECT_NE(ReadText("err.txt").indexOf("unknown command"), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HalvoCli, AWaitForALockSaysWhoHoldsIt) {
+    // An editor of this machine holds the project table's lock for a while.
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("2")});
+    ASSERT_TRUE(holder.waitForStarted());
+    CLockHolder held = CLockHolder::Me();
+    held.user = QStringLiteral("ann");
+    held.pid = holder.processId();
+    QFile lock(m_root + "/projects/Refinery/PNIDCROS.lck");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(held.Line());
+    lock.close();
+
+    const CRun run =
+        Run({"set-default", "P", "new_pump.xml", "CpEquipmentClass=Rotary", "CpEquipmentType=Gear"});
+    // Once the holder is gone the edit goes through.
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const QRegularExpression said(QStringLiteral("PNIDCROS\\.tbl\" is being changed by ann on %1 since "
+                                                 "\\d\\d:\\d\\d:\\d\\d")
+                                      .arg(QRegularExpression::escape(CLockHolder::HostName())));
+    EXPECT_TRUE(QString::fromStdString(run.err).contains(said)) << run.err;
+    EXPECT_FALSE(QFile::exists(lock.fileName()));
+    holder.waitForFinished();
 }
 
 } // namespace

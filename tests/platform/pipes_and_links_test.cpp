@@ -4,6 +4,7 @@
 #include "common/test_env.h"
 #include "component/table_lock.h"
 #include "platform/file_system.h"
+#include "platform/lock_holder.h"
 
 #include <halvo/component.h>
 
@@ -191,6 +192,45 @@ TEST_F(PipesAndLinksTest, TheNextSaveClearsTemporariesOfDeadWritersOnly) {
     EXPECT_TRUE(CFileSystem::CopyFile(Path("model.nbs").c_str(), Path("lib/work.nbs").c_str(), false));
     EXPECT_TRUE(CFileSystem::CopyFile(Path("model.nbs").c_str(), Path("lib/work.nbs").c_str(), false));
     EXPECT_FALSE(FileExists("lib/.work.nbs.0.tmp"));
+}
+
+TEST_F(PipesAndLinksTest, TemporariesOfOtherMachinesAreJudgedAsLocksAre) {
+    WriteText("lib/MASTER.tbl", "v1");
+    const std::string here = CLockHolder::HostName().toStdString();
+    const std::string boot = CLockHolder::BootId().left(8).toStdString();
+    const pid_t dead = [] {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(0);
+        ::waitpid(pid, nullptr, 0);
+        return pid;
+    }();
+    const long long stale = CLockHolder::StaleSeconds();
+    struct Case {
+        const char* what;
+        std::string name;
+        long long age;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"this machine, writer gone", here + "." + std::to_string(dead) + "." + boot + ".0", 0, true},
+        {"this machine, writer alive", here + "." + std::to_string(::getppid()) + "." + boot + ".1",
+         stale * 2, false},
+        {"this machine, before a restart", here + "." + std::to_string(::getppid()) + ".0ddb00t0.2", 0, true},
+        {"another machine, at work", "drafting-7.4242." + boot + ".0", stale - 5, false},
+        {"another machine, quiet too long", "drafting-7.4242." + boot + ".1", stale + 5, true},
+        {"another form of name", "drafting-7.notapid." + boot + ".1", stale * 10, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "lib/.MASTER.tbl." + c.name + ".tmp";
+        WriteText(name, "a copy");
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - c.age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0);
+    }
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v2"));
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), "v2");
+    for (const Case& c : cases)
+        EXPECT_EQ(FileExists("lib/.MASTER.tbl." + c.name + ".tmp"), !c.removed) << c.what;
 }
 
 TEST_F(PipesAndLinksTest, AKilledReplacingCopyLeavesNoPartialTemporary) {
