@@ -266,13 +266,20 @@ CTableLock::ETry CTableLock::TryAcquire() {
     const QByteArray line = CLockHolder::Me().Line();
     for (int round = 0; round < 4; ++round) {
         int fd = m_local ? CreateWhole(path, line) : -2;
+        bool named = true;
         if (fd == -2) {
             fd =
                 ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
             if (fd >= 0 && !WriteLine(fd, line)) {
-                ::unlink(path.constData());
-                ::close(fd);
-                return ETry::Failed;
+                // No room for the line (a full disk): the lock holds all the
+                // same, naming nobody, and is judged by its flock and its
+                // time; the save that follows tells the user what is wrong.
+                named = false;
+                if ((errno != ENOSPC && errno != EDQUOT) || ::ftruncate(fd, 0) != 0) {
+                    ::unlink(path.constData());
+                    ::close(fd);
+                    return ETry::Failed;
+                }
             }
             if (fd >= 0)
                 ::flock(fd, LOCK_EX | LOCK_NB);
@@ -282,7 +289,7 @@ CTableLock::ETry CTableLock::TryAcquire() {
             CHeldLock& held = g_held[m_lockPath];
             held.fd = fd;
             held.users = 1;
-            held.line = line;
+            held.line = named ? line : QByteArray();
             held.owner = ::getpid();
             g_refresher.Start();
             m_locked = true;
@@ -355,8 +362,12 @@ void CTableLock::Release() {
     // Removed while still held, so that nobody locks a file on its way out;
     // and only while it still names this holding (a holder taken for dead
     // while it stalled leaves the next holder's lock alone).
+    // A lock that names nobody is told by its file.
     CSeenLock seen;
-    if (ReadLock(m_lockPath, &seen, false) && seen.regular && seen.bytes == it->second.line)
+    struct stat own {};
+    if (ReadLock(m_lockPath, &seen, false) && seen.regular && seen.bytes == it->second.line &&
+        (!seen.bytes.isEmpty() ||
+         (::fstat(it->second.fd, &own) == 0 && own.st_ino == seen.st.st_ino && own.st_dev == seen.st.st_dev)))
         ::unlink(m_lockPath.constData());
     ::close(it->second.fd);
     g_held.erase(it);

@@ -1,5 +1,6 @@
 // The lock file between machines sharing a folder: who holds it, when a lock
 // left behind may be taken over, and that one taker wins.
+#include "common/full_folder.h"
 #include "common/test_env.h"
 #include "component/table_lock.h"
 #include "platform/lock_holder.h"
@@ -73,6 +74,37 @@ TEST_F(TableLockTest, TheLockFileNamesItsHolderAndGoesOnRelease) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     lock.Release();
     EXPECT_FALSE(FileExists("PNIDCROS.lck"));
+}
+
+// A disk too full for the holder's line: the lock holds all the same, keeps
+// another editor out, and goes on release, so that the save it guards is
+// what tells the user the disk is full.
+TEST_F(TableLockTest, OnAFullDiskTheLockHoldsWithoutItsLineAndGoesOnRelease) {
+    MakeFolder("full");
+    const std::string table = Path("full/PNIDCROS.tbl");
+    const int status = RunWithFullFolder(
+        Path("full"), [] {},
+        [&] {
+            CTableLock lock(QString::fromStdString(table));
+            if (!lock.Acquire())
+                return 1;
+            if (!FileExists("full/PNIDCROS.lck"))
+                return 2;
+            const pid_t other = ::fork();
+            if (other == 0) {
+                CTableLock second(QString::fromStdString(table));
+                ::_exit(second.TryAcquire() == CTableLock::ETry::Busy ? 0 : 1);
+            }
+            int otherStatus = 0;
+            ::waitpid(other, &otherStatus, 0);
+            if (!WIFEXITED(otherStatus) || WEXITSTATUS(otherStatus) != 0)
+                return 3;
+            lock.Release();
+            return FileExists("full/PNIDCROS.lck") ? 4 : 0;
+        });
+    if (status == kNoFullFolder)
+        GTEST_SKIP() << "no full file system can be made here";
+    EXPECT_EQ(status, 0) << "1: not taken, 2: no lock file, 3: another editor got in, 4: left behind";
 }
 
 TEST_F(TableLockTest, TheBusyTextNamesUserHostAndTime) {
