@@ -188,6 +188,9 @@ public:
     // The root item and the all-files folder (nullptr when absent).
     QTreeWidgetItem* GetRootItem() const;
     QTreeWidgetItem* GetFilesFolder() const;
+    /// True while the control reads its tree file again and gives the user's
+    /// view back: its current item then changes without the user.
+    bool IsCatchingUp() const { return m_bRestoringView; }
 
     // ------------------------------------------------ undo, view state, details
     // The undo stack of the window the control is in: every edit made
@@ -363,6 +366,8 @@ private:
     bool m_bSavePending = false;
     bool m_bSyncWanted = false;
     bool m_bSyncQueued = false;
+    // A reload gives the user's item back: no selection of the user's own.
+    bool m_bRestoringView = false;
     // The tree file did not load: the all-files folder stands in for the root.
     bool m_bNoRoot = false;
 };

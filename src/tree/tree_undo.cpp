@@ -78,6 +78,7 @@ private:
     std::map<std::string, std::string> m_keys;
     CItemPath m_focus;
     bool m_hasFocus = false;
+    bool m_focusListed = false;
 };
 
 CStepOutcome CTreeStepApplier::Run(QString* why) {
@@ -405,8 +406,15 @@ void CTreeStepApplier::Touch(const CDroskTreeNode& node) {
 void CTreeStepApplier::Focus(QTreeWidgetItem* item) {
     if (!item)
         return;
+    // The all-files folder's copy of an item the step also put in a category
+    // is no place to take the user to: it would open the whole listing.
+    QTreeWidgetItem* files = m_c->GetFilesFolder();
+    const bool listed = files && (item == files || item->parent() == files);
+    if (listed && m_hasFocus && !m_focusListed)
+        return;
     m_focus = PathOfItem(*m_c, item);
     m_hasFocus = true;
+    m_focusListed = listed;
 }
 
 // ---------------------------------------------------------------- the step

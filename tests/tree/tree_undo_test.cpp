@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -550,4 +551,25 @@ TEST_F(TreeUndo, UndoingAPasteOfManyFilesMovesTheCurrentItemOnce) {
     ASSERT_EQ(target.Undo(), 1);
     EXPECT_EQ(listed(QStringLiteral("Z100")), nullptr);
     EXPECT_LE(changes, 3);
+}
+
+TEST_F(TreeUndo, RedoingAPasteSelectsThePastedCategoryAndLeavesTheFileListClosed) {
+    QTreeWidgetItem* files = m_tree->GetFilesFolder();
+    files->setExpanded(false);
+    QTreeWidgetItem* valves = Item("PID Library/Valves");
+    const std::vector<std::string> before = ChildTexts(valves);
+    m_tree->setCurrentItem(valves);
+    ASSERT_EQ(m_tree->DoCopy(Item("PID Library/Pumps"), 0), 1);
+    ASSERT_EQ(m_tree->DoPaste(valves), 1);
+    std::string pasted;
+    for (const std::string& text : ChildTexts(valves))
+        if (std::find(before.begin(), before.end(), text) == before.end())
+            pasted = text;
+    ASSERT_FALSE(pasted.empty());
+    ASSERT_FALSE(files->isExpanded());
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves"));
+    ASSERT_EQ(m_tree->Redo(), 1);
+    EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves/" + pasted));
+    EXPECT_FALSE(m_tree->GetFilesFolder()->isExpanded());
 }
