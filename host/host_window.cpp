@@ -248,11 +248,12 @@ void CHostMainWnd::OpenDocument() {
     m_template->OpenDocumentFile(QFile::encodeName(request.result).constData());
 }
 
-void CHostMainWnd::SaveDocumentAs() {
-    CPIDChildFrm* frame = ActiveFrame();
+bool CHostMainWnd::SaveDocumentAs(CPIDChildFrm* frame) {
+    if (!frame)
+        frame = ActiveFrame();
     CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
     if (!doc)
-        return;
+        return false;
     CFileBrowseRequest request;
     request.parent = this;
     request.save = true;
@@ -261,13 +262,14 @@ void CHostMainWnd::SaveDocumentAs() {
     request.defaultSuffix = QStringLiteral(HALVO_DOCUMENT_EXTENSION);
     request.filters = QStringList{QString::fromLatin1(kDocumentFilter)};
     if (!ZaBrowseFile(request))
-        return;
+        return false;
     RememberDocumentFolder(request.result);
     const QByteArray path = QFile::encodeName(request.result);
-    if (doc->OnSaveDocument(path.constData())) {
-        doc->SetPathName(path.constData());
-        statusBar()->showMessage(QStringLiteral("Saved %1").arg(request.result));
-    }
+    if (!doc->OnSaveDocument(path.constData()))
+        return false;
+    doc->SetPathName(path.constData());
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(request.result));
+    return true;
 }
 
 void CHostMainWnd::Notify(long long text, unsigned int code) {
@@ -294,7 +296,33 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
     }
 }
 
+bool CHostMainWnd::SaveNewWindows() {
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<CPIDChildFrm*>(window);
+        CDocument* doc = frame && !frame->IsDestroyed() ? frame->GetActiveDocument() : nullptr;
+        if (!doc || !doc->GetPathName().empty())
+            continue;
+        m_mdiArea->setActiveSubWindow(frame);
+        const QMessageBox::StandardButton answer = ZaMessageBox(
+            this,
+            QStringLiteral("The library window \"%1\" has never been saved as a document. Save it, so that "
+                           "it opens again next time?")
+                .arg(QString::fromStdString(doc->GetTitle())),
+            QStringLiteral("Question"), QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::No)
+            continue;
+        if (answer != QMessageBox::Yes || !SaveDocumentAs(frame))
+            return false;
+    }
+    return true;
+}
+
 void CHostMainWnd::closeEvent(QCloseEvent* event) {
+    if (!SaveNewWindows()) {
+        event->ignore();
+        return;
+    }
     // What is open now is what the next start opens again.
     m_session->Save();
     m_template->CloseAllDocuments();

@@ -40,9 +40,10 @@ public:
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
 
-    // File > Open document... and Save document as...
+    // File > Open document... and Save document as... (of the frame, by
+    // default the active one); true when it was saved.
     void OpenDocument();
-    void SaveDocumentAs();
+    bool SaveDocumentAs(CPIDChildFrm* frame = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +53,9 @@ private:
     void FillWindowMenu();
     void OnNotify(const QString& text, unsigned int code);
     CPIDChildFrm* ActiveFrame() const;
+    // Offers to save each window whose document was never saved, as the
+    // host quits; false when the user would rather stay.
+    bool SaveNewWindows();
 
     std::unique_ptr<CMultiDocTemplate> m_template;
     QMdiArea* m_mdiArea = nullptr;
