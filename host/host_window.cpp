@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -81,13 +80,16 @@ CHostMainWnd::CHostMainWnd()
     : m_template(std::make_unique<CMultiDocTemplate>(RUNTIME_CLASS(CHostDoc), RUNTIME_CLASS(CPIDChildFrm),
                                                      RUNTIME_CLASS(CPIDView))) {
     g_host = this;
-    setWindowTitle(QStringLiteral("Halvo - P&ID libraries"));
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     m_template->SetMdiArea(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) { DropCloseKeys(w); });
+    UpdateTitle();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        DropCloseKeys(w);
+        UpdateTitle();
+    });
 
     auto* dock = new QDockWidget(QStringLiteral("Properties"), this);
     dock->setObjectName(QStringLiteral("PropertiesPane"));
@@ -103,14 +105,9 @@ CHostMainWnd::CHostMainWnd()
     pageFont.setPointSizeF(pageFont.pointSizeF() + 6);
     m_properties->document()->setDefaultFont(pageFont);
     m_properties->setPlaceholderText(QStringLiteral("Select an item of a library to see its properties."));
-    m_propertiesPath = new QLabel(pane);
-    m_propertiesPath->setWordWrap(true);
-    m_propertiesPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
     // The page the trees write holds the item's name; the details above say more.
     m_properties->setMaximumHeight(m_properties->fontMetrics().height() * 6);
     layout->addWidget(m_properties);
-    layout->addWidget(m_propertiesPath);
     layout->addStretch(1);
     // The selected drawing's picture and details, above its page.
     m_preview = new CPropertiesPreview(pane);
@@ -165,6 +162,8 @@ void CHostMainWnd::BuildMenus() {
     m_editMenu = new CEditMenu(menuBar(), m_mdiArea);
     connect(m_editMenu, &CEditMenu::Done, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
+    // What was undone is old news once something else is done.
+    connect(m_editMenu, &CEditMenu::Outdated, statusBar(), &QStatusBar::clearMessage);
 
     // The module's tools: choosing library files for a component.
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -193,6 +192,19 @@ void CHostMainWnd::FillWindowMenu() {
         a->setChecked(w == m_mdiArea->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdiArea->setActiveSubWindow(w); });
     }
+}
+
+void CHostMainWnd::UpdateTitle() {
+    // The libraries of the window in front; a maximized window's title is
+    // shown after this one.
+    CPIDChildFrm* frame = ActiveFrame();
+    CPIDView* view = frame ? frame->GetPane(0) : nullptr;
+    QString kind = QStringLiteral("libraries");
+    if (view)
+        kind = view->GetTreeCtrl().GetLibraryKind() == HALVO_LIBRARY_VM
+                   ? QStringLiteral("Volumetric model libraries")
+                   : QStringLiteral("P&ID libraries");
+    setWindowTitle(QStringLiteral("Halvo - %1").arg(kind));
 }
 
 CPIDChildFrm* CHostMainWnd::ActiveFrame() const {
@@ -286,7 +298,8 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
         QFile page(path);
         if (page.open(QIODevice::ReadOnly)) {
             m_properties->setHtml(QString::fromUtf8(page.readAll()));
-            m_propertiesPath->setText(path);
+            // Where the page is kept tells a user little; it is there if asked.
+            m_properties->setToolTip(path);
         }
     } else if (code == 0) {
         QString path = text;

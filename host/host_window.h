@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QLabel;
 class QMdiArea;
 class QMenu;
 class QTextBrowser;
@@ -53,6 +52,7 @@ private:
     void FillWindowMenu();
     void OnNotify(const QString& text, unsigned int code);
     CPIDChildFrm* ActiveFrame() const;
+    void UpdateTitle();
     // Offers to save each window whose document was never saved, as the
     // host quits; false when the user would rather stay.
     bool SaveNewWindows();
@@ -60,7 +60,6 @@ private:
     std::unique_ptr<CMultiDocTemplate> m_template;
     QMdiArea* m_mdiArea = nullptr;
     QTextBrowser* m_properties = nullptr;
-    QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
     CPropertiesPreview* m_preview = nullptr;

@@ -218,12 +218,22 @@ TEST_F(HostEditTest, UndoAndRedoInTheMenuSayWhatTheyWouldDo) {
     menu->Action(ID_EDIT_REDO)->trigger();
     EXPECT_EQ(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
     EXPECT_EQ(frame->GetUndoStack()->index(), 1);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Redone: Remove 'Valves & fittings'");
+    // A later edit, made in the tree itself, leaves nothing of it on the line.
+    ASSERT_EQ(Tree(frame, 0).DoRemove(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))),
+              1);
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty())
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(window.windowTitle().startsWith("Halvo - P&ID libraries"))
+        << window.windowTitle().toStdString();
 
     // Each window has its own steps.
     CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
     ASSERT_NE(models, nullptr);
     Enabled(window);
     EXPECT_FALSE(menu->Action(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_TRUE(window.windowTitle().startsWith("Halvo - Volumetric model libraries"))
+        << window.windowTitle().toStdString();
     window.OpenLibrary(HALVO_LIBRARY_PID);
     Enabled(window);
     EXPECT_TRUE(menu->Action(ID_EDIT_UNDO)->isEnabled());
