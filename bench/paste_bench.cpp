@@ -70,17 +70,17 @@ QTreeWidgetItem* Category(CHalvoCtrl& control) {
 
 // The source library of the category "Big" with its files, shown in the
 // control, and the folder of the target's tree.
-void MakeSource(const QString& base, CHalvoCtrl& source) {
+void MakeSource(const QString& base, CHalvoCtrl& source, int files = kFiles, int fileSize = kFileSize) {
     QDir().mkpath(base + "/srcLib");
     QDir().mkpath(base + "/srcTree");
     QDir().mkpath(base + "/dstTree");
-    const QByteArray bytes(kFileSize, 'x');
-    for (int i = 0; i < kFiles; ++i) {
+    const QByteArray bytes(fileSize, 'x');
+    for (int i = 0; i < files; ++i) {
         QFile f(base + QString("/srcLib/drawing %1.xml").arg(1000 + i));
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
     }
-    WriteTree(base + "/srcTree/MASTER.tbl", "Big", kFiles);
+    WriteTree(base + "/srcTree/MASTER.tbl", "Big", files);
     source.CreateTree(Win(base + "/srcTree/MASTER.tbl").c_str(), Win(base + "/srcLib").c_str(), "", 0,
                       nullptr, 0);
 }
@@ -224,6 +224,75 @@ void BM_UndoPasteAgainstPaste(benchmark::State& state) {
                 Percentile(ratios, 0.5), Percentile(ratios, 0.1), Percentile(ratios, 0.9), ratios.size());
 }
 BENCHMARK(BM_UndoPasteAgainstPaste)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// BM_PasteIntoALargeOpenLibrary: a paste of 20,000 files into a library whose
+// one category holds 100,000 files, once with that category and the
+// all-files folder open and once with both closed, in turning order; the
+// ratio open / closed per pair (the goal is at most 1.2). The paste runs long
+// enough for its progress dialog to show.
+void BM_PasteIntoALargeOpenLibrary(benchmark::State& state) {
+    constexpr int kLarge = 100000, kPasted = 20000;
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    CHalvoCtrl source;
+    MakeSource(base, source, kPasted, 1024);
+    QDir().mkpath(base + "/bigLib");
+    for (int i = 0; i < kLarge; ++i) {
+        QFile f(base + QString("/bigLib/drawing %1.xml").arg(1000 + i));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    }
+    const QString tree = base + "/dstTree/MASTER.tbl";
+    WriteTree(tree, "Large", kLarge);
+    QFile::copy(tree, base + "/dstTree/MASTER.kept");
+    const QStringList before = QDir(base + "/bigLib").entryList(QDir::Files);
+
+    std::vector<double> ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        double ns[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const bool open = (turn + k) % 2 == 1;
+            state.PauseTiming();
+            QFile::remove(tree);
+            QFile::copy(base + "/dstTree/MASTER.kept", tree);
+            CHalvoCtrl target;
+            target.resize(500, 900);
+            target.show();
+            target.CreateTree(Win(tree).c_str(), Win(base + "/bigLib").c_str(), "", 0, nullptr, 0);
+            QTreeWidgetItem* root = target.topLevelItem(0);
+            root->setExpanded(true);
+            Category(target)->setExpanded(open);
+            target.GetFilesFolder()->setExpanded(open);
+            QApplication::processEvents();
+            state.ResumeTiming();
+
+            QElapsedTimer timer;
+            timer.start();
+            source.DoCopy(Category(source), 0);
+            target.DoPaste(root);
+            ns[open ? 1 : 0] = static_cast<double>(timer.nsecsElapsed());
+
+            state.PauseTiming();
+            if (target.GetFilesFolder()->childCount() != kLarge + kPasted)
+                state.SkipWithError("the paste did not list every file");
+            for (const QString& name : QDir(base + "/bigLib").entryList(QDir::Files))
+                if (!before.contains(name))
+                    QFile::remove(base + "/bigLib/" + name);
+            state.ResumeTiming();
+        }
+        ++turn;
+        ratios.push_back(ns[1] / ns[0]);
+    }
+    state.counters["ratio"] = Percentile(ratios, 0.5);
+    state.counters["ratio_p10"] = Percentile(ratios, 0.1);
+    state.counters["ratio_p90"] = Percentile(ratios, 0.9);
+    std::printf("paste of %d files into a %d-file category, open / closed: %.2f (p10 %.2f, p90 %.2f; %zu "
+                "pairs) [<= 1.2]\n",
+                kPasted, kLarge, Percentile(ratios, 0.5), Percentile(ratios, 0.1), Percentile(ratios, 0.9),
+                ratios.size());
+}
+BENCHMARK(BM_PasteIntoALargeOpenLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,14 +1,22 @@
 #include "tree/paste_progress.h"
 
 #include "platform/tick_count.h"
+#include "tree/layout_hold.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-CPasteProgress::CPasteProgress(QWidget* parent, int total)
-    : m_parent(parent), m_total(total), m_start(ZaGetTickCount()) {}
+CPasteProgress::CPasteProgress(QWidget* parent, int total, CHalvoCtrl* tree)
+    : m_parent(parent), m_total(total), m_start(ZaGetTickCount()) {
+    if (tree)
+        m_hold = std::make_unique<CLayoutHold>(tree);
+}
 
-CPasteProgress::~CPasteProgress() = default;
+CPasteProgress::~CPasteProgress() {
+    // The dialog goes before the tree is laid out again.
+    m_dialog.reset();
+    m_hold.reset();
+}
 
 bool CPasteProgress::Step(int done) {
     if (m_cancelled)
@@ -24,8 +32,11 @@ bool CPasteProgress::Step(int done) {
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
         m_dialog->show();
+        m_lastLook = now - kLookEvery;
     }
-    if (m_dialog) {
+    // A modal dialog's setValue runs the event loop itself: both only now and then.
+    if (m_dialog && static_cast<std::uint32_t>(now - m_lastLook) >= kLookEvery) {
+        m_lastLook = now;
         m_dialog->setValue(done);
         QCoreApplication::processEvents();
         m_cancelled = m_dialog->wasCanceled();
