@@ -37,30 +37,11 @@ constexpr int kFiles = 1000;
 constexpr int kFileSize = 16 * 1024; // a mid-sized drawing
 
 std::string Win(const QString& path) {
-    std::string s = path.toStdString();
-    for (char& c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
+    return ModulePath(path);
 }
 
 void WriteTree(const QString& path, const char* category, int files) {
-    CDroskTree tree;
-    CDroskTreeNode node;
-    node.SetNodeType(DroskNodeCategory);
-    node.SetDisplayName("Library");
-    const auto root = tree.Insert(node, 0, 0);
-    node.SetDisplayName(category);
-    const auto folder = tree.Insert(node, root, 0);
-    node.SetNodeType(DroskNodeFile);
-    node.SetEquipCode("P_CENT");
-    for (int i = 0; i < files; ++i) {
-        const std::string key = "drawing " + std::to_string(1000 + i) + ".xml";
-        node.SetKey(key.c_str());
-        node.SetDisplayName(key.c_str());
-        tree.Insert(node, folder, 0);
-    }
-    tree.SaveTree(Win(path).c_str());
+    WriteCategoryLibrary(path, QString(), category, files, 0);
 }
 
 QTreeWidgetItem* Category(CHalvoCtrl& control) {
@@ -71,16 +52,8 @@ QTreeWidgetItem* Category(CHalvoCtrl& control) {
 // The source library of the category "Big" with its files, shown in the
 // control, and the folder of the target's tree.
 void MakeSource(const QString& base, CHalvoCtrl& source, int files = kFiles, int fileSize = kFileSize) {
-    QDir().mkpath(base + "/srcLib");
-    QDir().mkpath(base + "/srcTree");
     QDir().mkpath(base + "/dstTree");
-    const QByteArray bytes(fileSize, 'x');
-    for (int i = 0; i < files; ++i) {
-        QFile f(base + QString("/srcLib/drawing %1.xml").arg(1000 + i));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-    }
-    WriteTree(base + "/srcTree/MASTER.tbl", "Big", files);
+    WriteCategoryLibrary(base + "/srcTree/MASTER.tbl", base + "/srcLib", "Big", files, fileSize);
     source.CreateTree(Win(base + "/srcTree/MASTER.tbl").c_str(), Win(base + "/srcLib").c_str(), "", 0,
                       nullptr, 0);
 }
@@ -236,14 +209,8 @@ void BM_PasteIntoALargeOpenLibrary(benchmark::State& state) {
     const QString base = dir.path();
     CHalvoCtrl source;
     MakeSource(base, source, kPasted, 1024);
-    QDir().mkpath(base + "/bigLib");
-    for (int i = 0; i < kLarge; ++i) {
-        QFile f(base + QString("/bigLib/drawing %1.xml").arg(1000 + i));
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-    }
     const QString tree = base + "/dstTree/MASTER.tbl";
-    WriteTree(tree, "Large", kLarge);
+    WriteCategoryLibrary(tree, base + "/bigLib", "Large", kLarge, 1);
     QFile::copy(tree, base + "/dstTree/MASTER.kept");
     const QStringList before = QDir(base + "/bigLib").entryList(QDir::Files);
 

@@ -2,6 +2,8 @@
 
 #include <halvo/tree.h>
 
+#include "tree/key_index.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QScrollBar>
@@ -74,6 +76,28 @@ CItemPath PathOfItem(const CHalvoCtrl& control, QTreeWidgetItem* item) {
 
 namespace {
 
+// A file step's one item under the parent, found through the key index: a
+// reload lists the all-files folder in its own order, so places taken
+// before it are no hint, and a walk of the listing for each item of a large
+// step would take minutes. Null when there is none, or more than one.
+QTreeWidgetItem* OnlyFileUnder(const CHalvoCtrl& control, QTreeWidgetItem* parent, const CItemStep& step) {
+    if (step.type != DroskNodeFile || step.key.empty() || !parent)
+        return nullptr;
+    // Finding an entry changes nothing of the control's.
+    CKeyEntry* entry = const_cast<CHalvoCtrl&>(control).FindKeyNode(step.key.c_str());
+    if (!entry)
+        return nullptr;
+    QTreeWidgetItem* only = nullptr;
+    for (QTreeWidgetItem* item : entry->items) {
+        if (item->parent() != parent || !Matches(control, item, step))
+            continue;
+        if (only)
+            return nullptr;
+        only = item;
+    }
+    return only;
+}
+
 QTreeWidgetItem* FindItem(const CHalvoCtrl& control, const CItemPath& path, bool byPlace) {
     QTreeWidgetItem* at = nullptr;
     for (const CItemStep& step : path) {
@@ -82,6 +106,8 @@ QTreeWidgetItem* FindItem(const CHalvoCtrl& control, const CItemPath& path, bool
         if (step.index >= 0 && step.index < count &&
             Matches(control, ChildAt(control, at, step.index), step)) {
             found = ChildAt(control, at, step.index);
+        } else if (QTreeWidgetItem* only = OnlyFileUnder(control, at, step)) {
+            found = only;
         } else {
             // The nearest sibling with the same content: items before it may
             // have come or gone.
