@@ -6,8 +6,9 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-CPasteProgress::CPasteProgress(QWidget* parent, int total, CHalvoCtrl* tree)
-    : m_parent(parent), m_total(total), m_start(ZaGetTickCount()) {
+CPasteProgress::CPasteProgress(QWidget* parent, int total, CHalvoCtrl* tree, const QString& title,
+                               const QString& label)
+    : m_parent(parent), m_total(total), m_title(title), m_label(label), m_start(ZaGetTickCount()) {
     if (tree)
         m_hold = std::make_unique<CLayoutHold>(tree);
 }
@@ -23,9 +24,8 @@ bool CPasteProgress::Step(int done) {
         return false;
     const std::uint32_t now = ZaGetTickCount();
     if (!m_dialog && static_cast<std::uint32_t>(now - m_start) >= kShowAfter) {
-        m_dialog = std::make_unique<QProgressDialog>(QStringLiteral("Copying files..."),
-                                                     QStringLiteral("Cancel"), 0, m_total, m_parent);
-        m_dialog->setWindowTitle(QStringLiteral("Paste"));
+        m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, m_total, m_parent);
+        m_dialog->setWindowTitle(m_title);
         // Other windows wait, so that nothing changes the items being copied.
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);

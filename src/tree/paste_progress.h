@@ -6,6 +6,8 @@
 // the tree is open.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -19,8 +21,11 @@ public:
     static constexpr std::uint32_t kShowAfter = 500; // milliseconds
     static constexpr std::uint32_t kLookEvery = 100; // milliseconds
 
-    // tree: the control the files go to, whose layout is held meanwhile.
-    CPasteProgress(QWidget* parent, int total, CHalvoCtrl* tree = nullptr);
+    // tree: the control the files go to, whose layout is held meanwhile;
+    // the dialog's title and text say what runs (a paste by default).
+    CPasteProgress(QWidget* parent, int total, CHalvoCtrl* tree = nullptr,
+                   const QString& title = QStringLiteral("Paste"),
+                   const QString& label = QStringLiteral("Copying files..."));
     ~CPasteProgress();
     CPasteProgress(const CPasteProgress&) = delete;
     CPasteProgress& operator=(const CPasteProgress&) = delete;
@@ -33,6 +38,7 @@ public:
 private:
     QWidget* m_parent;
     int m_total;
+    QString m_title, m_label;
     std::uint32_t m_start;
     std::uint32_t m_lastLook = 0;
     bool m_cancelled = false;

@@ -4,8 +4,10 @@
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
+#include "tree/paste_progress.h"
 #include "tree/tree_change.h"
 #include "tree/tree_record.h"
+#include "tree/wait_cursor.h"
 
 #include <QApplication>
 #include <QUndoStack>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <strings.h>
 
 namespace {
@@ -92,6 +95,15 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     CTreeChange change(m_c);
     if (!change.IsOpen())
         return CStepOutcome::Busy;
+    // A long step shows how far it is, and may be stopped while it moves
+    // files: what it moved goes back, and the step stays as it was.
+    CWaitCursor wait;
+    const int total = static_cast<int>(m_group.files.size() + m_group.items.size());
+    std::optional<CPasteProgress> progress;
+    progress.emplace(m_c, total, m_c, m_undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+                     m_undo ? QStringLiteral("Undoing...") : QStringLiteral("Redoing..."));
+    int steps = 0;
+    bool stopped = false;
 
     // The files first: each must be as the step left it.
     std::vector<CFileChange*> files;
@@ -118,6 +130,10 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     };
     const auto move = [&](const std::vector<CFileChange*>& batch) {
         for (CFileChange* file : batch) {
+            if (!progress->Step(steps++)) {
+                stopped = true;
+                return false;
+            }
             if (!DoFile(*file, m_undo)) {
                 *why = QStringLiteral("the file %1 could not be moved").arg(FileName(file->path));
                 return false;
@@ -128,7 +144,7 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     };
     if (!move(before)) {
         giveBack();
-        return CStepOutcome::Refused;
+        return stopped ? CStepOutcome::Busy : CStepOutcome::Refused;
     }
     // The items, in memory; the tree file is written only when all went.
     std::vector<const CItemChange*> items;
@@ -142,6 +158,10 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
             i += taken;
             continue;
         }
+        // Items are changed in memory only: once begun, they run to the end.
+        if ((i & 255) == 0)
+            progress->Step(steps);
+        ++steps;
         if (!ApplyItem(*items[i], why)) {
             giveBack();
             m_c->ReloadKeepingView({});
@@ -152,12 +172,14 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     if (!move(after)) {
         giveBack();
         m_c->ReloadKeepingView({});
-        return CStepOutcome::Refused;
+        return stopped ? CStepOutcome::Busy : CStepOutcome::Refused;
     }
     // Images follow whether each file is there now.
     for (const auto& [folded, key] : m_keys)
         m_c->UpdateKey(key.c_str(), nullptr);
     m_c->Save();
+    // Laid out again before the user is taken to the item.
+    progress.reset();
     if (m_hasFocus)
         m_c->SelectItem(FindItemByPath(*m_c, m_focus));
     m_c->UpdatePropWnd(m_c->currentItem());

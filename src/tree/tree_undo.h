@@ -18,7 +18,7 @@ class QUndoStack;
 enum class CStepOutcome {
     Done,
     Refused, // the items or files changed meanwhile, or a window is closed
-    Busy     // a library could not be locked now
+    Busy     // a library could not be locked now, or the user stopped the step
 };
 
 class CTreeUndoStep : public QUndoCommand {

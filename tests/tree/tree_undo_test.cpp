@@ -1,11 +1,14 @@
 // Undo and redo of a library window's edits: each kind of step taken back
 // and made again, on disk and in the tree, and steps refused because their
 // items or files changed meanwhile.
+#include "platform/tick_count.h"
 #include "tree/tree_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTest>
 #include <QUndoStack>
 
@@ -73,6 +76,17 @@ protected:
         for (const QString& name : QDir(QString::fromStdString(Path(folder))).entryList(QDir::Files))
             state.files.push_back(name.toStdString());
         return state;
+    }
+
+    // Files prefix100.xml on, in the library folder, as nodes to put in a category.
+    std::vector<CNodeSpec> ManyFiles(const std::string& prefix, int count) {
+        std::vector<CNodeSpec> files;
+        for (int f = 0; f < count; ++f) {
+            const std::string key = prefix + std::to_string(100 + f) + ".xml";
+            files.push_back(File(key, "Drawing", "P_CENT"));
+            WriteText("lib/" + key, "drawing");
+        }
+        return files;
     }
 
     QUndoStack m_stack;
@@ -515,12 +529,7 @@ TEST_F(TreeUndo, UndoingAPasteOfManyFilesMovesTheCurrentItemOnce) {
     // file would become the current item in turn, each time redrawing the
     // window's properties.
     constexpr int kFiles = 40;
-    std::vector<CNodeSpec> files;
-    for (int f = 0; f < kFiles; ++f) {
-        const std::string key = "Z" + std::to_string(100 + f) + ".xml";
-        files.push_back(File(key, "Drawing", "P_CENT"));
-        WriteText("lib/" + key, "drawing");
-    }
+    const std::vector<CNodeSpec> files = ManyFiles("Z", kFiles);
     SaveTree(Category("PID Library", {Category("Many", files), Category("list of all p&id library files")}));
     Load();
     // Another library, whose files sort before the pasted ones.
@@ -572,4 +581,49 @@ TEST_F(TreeUndo, RedoingAPasteSelectsThePastedCategoryAndLeavesTheFileListClosed
     ASSERT_EQ(m_tree->Redo(), 1);
     EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves/" + pasted));
     EXPECT_FALSE(m_tree->GetFilesFolder()->isExpanded());
+}
+
+TEST_F(TreeUndo, ALongUndoShowsItsProgressAndStoppedThereChangesNothing) {
+    const std::vector<CNodeSpec> files = ManyFiles("M", 30);
+    SaveTree(Category("PID Library", {Category("Many", files), Category("Target"),
+                                      Category("list of all p&id library files")}));
+    Load()->SetUndoStack(&m_stack);
+    ASSERT_EQ(m_tree->DoCopy(Item("PID Library/Many"), 0), 1);
+    ASSERT_EQ(m_tree->DoPaste(Item("PID Library/Target")), 1);
+    const CLibraryState pasted = State(*m_tree);
+
+    // A tenth of a second a file: the dialog comes half a second in.
+    std::uint32_t now = 1000;
+    int shownSteps = 0;
+    bool busy = false;
+    ZaSetTickSource([&]() {
+        now += 100;
+        const QCursor* cursor = QApplication::overrideCursor();
+        busy = busy || (cursor && cursor->shape() == Qt::WaitCursor);
+        auto* dialog = m_tree->findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible() && ++shownSteps == 3) {
+            EXPECT_EQ(dialog->windowTitle(), "Undo");
+            dialog->cancel();
+        }
+        return now;
+    });
+    EXPECT_EQ(m_tree->Undo(), 0);
+    ZaSetTickSource(nullptr);
+    EXPECT_EQ(shownSteps, 3);
+    EXPECT_TRUE(busy);
+    // The library as the paste left it; the view reads it again, the
+    // all-files folder in the folder's own order.
+    CLibraryState stopped = State(*m_tree);
+    EXPECT_EQ(stopped.saved, pasted.saved);
+    EXPECT_EQ(stopped.files, pasted.files);
+    std::vector<std::string> view = pasted.view;
+    std::sort(view.begin(), view.end());
+    std::sort(stopped.view.begin(), stopped.view.end());
+    EXPECT_EQ(stopped.view, view);
+    EXPECT_EQ(m_stack.index(), 1) << "still to be undone";
+    EXPECT_TRUE(m_modal->boxes.empty());
+
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_FALSE(FileExists("lib/# (2) of M100.xml"));
+    EXPECT_EQ(Item("PID Library/Target")->childCount(), 0);
 }
