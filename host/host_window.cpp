@@ -28,6 +28,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -127,6 +128,23 @@ CHostMainWnd::CHostMainWnd()
     BuildMenus();
     m_session = new CHostSession(this, m_mdiArea, m_template.get());
     statusBar()->showMessage(QStringLiteral("Ready"));
+}
+
+void CHostMainWnd::FitToScreen(const QRect& available) {
+    // The frame and title the window manager adds: known once the window is
+    // shown, else a title bar's worth is kept free.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty())
+        frame = QSize(8, 40);
+    const QSize room = (available.size() - frame).boundedTo(available.size() * 0.97);
+    resize(size().boundedTo(room));
+    const QRect placed = frameGeometry();
+    move(std::clamp(placed.left(), available.left(),
+                    std::max(available.left(), available.right() - placed.width() + 1)),
+         std::clamp(placed.top(), available.top(),
+                    std::max(available.top(), available.bottom() - placed.height() + 1)));
+    if (auto* dock = findChild<QDockWidget*>(QStringLiteral("PropertiesPane")))
+        resizeDocks({dock}, {std::min(dock->sizeHint().width(), width() / 3)}, Qt::Horizontal);
 }
 
 bool CHostMainWnd::RestoreSession() {

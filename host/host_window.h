@@ -36,6 +36,11 @@ public:
     // when there were none.
     bool RestoreSession();
 
+    // Brings the window, its frame included, within the screen's free area:
+    // made smaller where it does not fit, and moved in; the properties pane
+    // leaves the library panes at least two thirds of the width.
+    void FitToScreen(const QRect& available);
+
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
 
