@@ -1,5 +1,4 @@
 #include "platform/file_system.h"
-#include "platform/trash_can.h"
 
 #include "platform/folder_cache.h"
 
@@ -760,7 +759,7 @@ bool CFileSystem::MoveToTrash(const char* path, QString* trashed) {
     // The trash takes names as texts: a name whose bytes are no UTF-8 would
     // reach it as another name (maybe another file's), so it takes none.
     QString inTrash;
-    if (p.isEmpty() || Encoded(p) != p.toUtf8() || !MoveFileToTrash(p, &inTrash))
+    if (p.isEmpty() || Encoded(p) != p.toUtf8() || !QFile::moveToTrash(p, &inTrash))
         return false;
     if (trashed)
         *trashed = inTrash;

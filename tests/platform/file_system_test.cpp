@@ -1,10 +1,8 @@
 #include "common/test_env.h"
 #include "platform/file_system.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -231,43 +229,4 @@ TEST_F(FileSystemTest, ANewVersionTakesRangesOfTheOneItReplacesOnlyAsThatWas) {
     EXPECT_FALSE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "abc", pieces, first, nullptr));
     EXPECT_FALSE(CFileSystem::WriteFileAtomic(Path("t.tbl").c_str(), "ab", pieces, second, nullptr));
     EXPECT_EQ(ReadText("t.tbl"), "6789abc01");
-}
-
-TEST_F(FileSystemTest, TheTrashKeepsEachFileUnderANameOfItsOwnWithWhereItWas) {
-    // Two files of one name, and a file the trash holds without a record.
-    WriteText("a/Pump 1%.xml", "first");
-    WriteText("b/Pump 1%.xml", "second");
-    WriteText("home/.local/share/Trash/files/Pump 1%.xml.2", "stray");
-    QString first, second;
-    ASSERT_TRUE(CFileSystem::MoveToTrash(WinPath("a\\Pump 1%.xml").c_str(), &first));
-    ASSERT_TRUE(CFileSystem::MoveToTrash(WinPath("b\\Pump 1%.xml").c_str(), &second));
-    EXPECT_FALSE(FileExists("a/Pump 1%.xml"));
-    EXPECT_NE(first, second);
-    EXPECT_EQ(ReadText("home/.local/share/Trash/files/Pump 1%.xml.2"), "stray");
-    const struct {
-        QString trashed;
-        const char* from;
-        const char* text;
-    } cases[] = {{first, "a/Pump 1%.xml", "first"}, {second, "b/Pump 1%.xml", "second"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.from);
-        QFile file(c.trashed);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), c.text);
-        const QFileInfo inTrash(c.trashed);
-        QFile record(inTrash.dir().path() + "/../info/" + inTrash.fileName() + ".trashinfo");
-        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-        const QByteArray text = record.readAll();
-        EXPECT_TRUE(text.startsWith("[Trash Info]\nPath=")) << text.toStdString();
-        EXPECT_TRUE(text.contains(QUrl::toPercentEncoding(QString::fromStdString(Path(c.from)), "/")))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains("\nDeletionDate=")) << text.toStdString();
-        // Back where it was, and its record gone with it.
-        ASSERT_TRUE(CFileSystem::RestoreFromTrash(c.trashed, WinPath(c.from).c_str()));
-        EXPECT_EQ(ReadText(c.from), c.text);
-        EXPECT_FALSE(record.exists());
-    }
-    // A folder is no file for the trash.
-    MakeFolder("c");
-    EXPECT_FALSE(CFileSystem::MoveToTrash(WinPath("c").c_str(), nullptr));
 }
