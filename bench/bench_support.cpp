@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,43 @@ CBenchLibrary& Library(int files) {
     if (!library)
         library = std::make_unique<CBenchLibrary>(files);
     return *library;
+}
+
+std::string ModulePath(const QString& path) {
+    std::string s = path.toStdString();
+    for (char& c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+void WriteCategoryLibrary(const QString& treeFile, const QString& folder, const char* category, int files,
+                          int fileSize) {
+    CDroskTree tree;
+    CDroskTreeNode node;
+    node.SetNodeType(DroskNodeCategory);
+    node.SetDisplayName("Library");
+    const auto root = tree.Insert(node, 0, 0);
+    node.SetDisplayName(category);
+    const auto under = tree.Insert(node, root, 0);
+    node.SetNodeType(DroskNodeFile);
+    node.SetEquipCode("P_CENT");
+    const QByteArray bytes(fileSize, 'x');
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    for (int i = 0; i < files; ++i) {
+        const std::string key = "drawing " + std::to_string(1000 + i) + ".xml";
+        node.SetKey(key.c_str());
+        node.SetDisplayName(key.c_str());
+        tree.Insert(node, under, 0);
+        if (!folder.isEmpty()) {
+            QFile f(folder + "/" + QString::fromStdString(key));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+        }
+    }
+    QDir().mkpath(QFileInfo(treeFile).absolutePath());
+    tree.SaveTree(ModulePath(treeFile).c_str());
 }
 
 double Percentile(std::vector<double> values, double p) {

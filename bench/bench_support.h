@@ -39,6 +39,14 @@ struct CBenchLibrary {
 // The library of that size, made once per process.
 CBenchLibrary& Library(int files);
 
+// A tree file whose root "Library" holds one category of `files` files
+// keyed "drawing 1000.xml" on, and, when a folder is given, those files
+// there (fileSize bytes each). Texts are native paths.
+void WriteCategoryLibrary(const QString& treeFile, const QString& folder, const char* category, int files,
+                          int fileSize);
+// A native path as the module composes it (with backslashes).
+std::string ModulePath(const QString& path);
+
 // The p-th quantile (0.5: the median) of the values; -1 for none.
 double Percentile(std::vector<double> values, double p);
 // "median  (p10 x, p90 y; n runs)".

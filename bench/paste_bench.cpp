@@ -37,30 +37,11 @@ constexpr int kFiles = 1000;
 constexpr int kFileSize = 16 * 1024; // a mid-sized drawing
 
 std::string Win(const QString& path) {
-    std::string s = path.toStdString();
-    for (char& c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
+    return ModulePath(path);
 }
 
 void WriteTree(const QString& path, const char* category, int files) {
-    CDroskTree tree;
-    CDroskTreeNode node;
-    node.SetNodeType(DroskNodeCategory);
-    node.SetDisplayName("Library");
-    const auto root = tree.Insert(node, 0, 0);
-    node.SetDisplayName(category);
-    const auto folder = tree.Insert(node, root, 0);
-    node.SetNodeType(DroskNodeFile);
-    node.SetEquipCode("P_CENT");
-    for (int i = 0; i < files; ++i) {
-        const std::string key = "drawing " + std::to_string(1000 + i) + ".xml";
-        node.SetKey(key.c_str());
-        node.SetDisplayName(key.c_str());
-        tree.Insert(node, folder, 0);
-    }
-    tree.SaveTree(Win(path).c_str());
+    WriteCategoryLibrary(path, QString(), category, files, 0);
 }
 
 QTreeWidgetItem* Category(CHalvoCtrl& control) {
@@ -70,17 +51,9 @@ QTreeWidgetItem* Category(CHalvoCtrl& control) {
 
 // The source library of the category "Big" with its files, shown in the
 // control, and the folder of the target's tree.
-void MakeSource(const QString& base, CHalvoCtrl& source) {
-    QDir().mkpath(base + "/srcLib");
-    QDir().mkpath(base + "/srcTree");
+void MakeSource(const QString& base, CHalvoCtrl& source, int files = kFiles, int fileSize = kFileSize) {
     QDir().mkpath(base + "/dstTree");
-    const QByteArray bytes(kFileSize, 'x');
-    for (int i = 0; i < kFiles; ++i) {
-        QFile f(base + QString("/srcLib/drawing %1.xml").arg(1000 + i));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-    }
-    WriteTree(base + "/srcTree/MASTER.tbl", "Big", kFiles);
+    WriteCategoryLibrary(base + "/srcTree/MASTER.tbl", base + "/srcLib", "Big", files, fileSize);
     source.CreateTree(Win(base + "/srcTree/MASTER.tbl").c_str(), Win(base + "/srcLib").c_str(), "", 0,
                       nullptr, 0);
 }
@@ -224,6 +197,69 @@ void BM_UndoPasteAgainstPaste(benchmark::State& state) {
                 Percentile(ratios, 0.5), Percentile(ratios, 0.1), Percentile(ratios, 0.9), ratios.size());
 }
 BENCHMARK(BM_UndoPasteAgainstPaste)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// BM_PasteIntoALargeOpenLibrary: a paste of 20,000 files into a library whose
+// one category holds 100,000 files, once with that category and the
+// all-files folder open and once with both closed, in turning order; the
+// ratio open / closed per pair (the goal is at most 1.2). The paste runs long
+// enough for its progress dialog to show.
+void BM_PasteIntoALargeOpenLibrary(benchmark::State& state) {
+    constexpr int kLarge = 100000, kPasted = 20000;
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    CHalvoCtrl source;
+    MakeSource(base, source, kPasted, 1024);
+    const QString tree = base + "/dstTree/MASTER.tbl";
+    WriteCategoryLibrary(tree, base + "/bigLib", "Large", kLarge, 1);
+    QFile::copy(tree, base + "/dstTree/MASTER.kept");
+    const QStringList before = QDir(base + "/bigLib").entryList(QDir::Files);
+
+    std::vector<double> ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        double ns[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const bool open = (turn + k) % 2 == 1;
+            state.PauseTiming();
+            QFile::remove(tree);
+            QFile::copy(base + "/dstTree/MASTER.kept", tree);
+            CHalvoCtrl target;
+            target.resize(500, 900);
+            target.show();
+            target.CreateTree(Win(tree).c_str(), Win(base + "/bigLib").c_str(), "", 0, nullptr, 0);
+            QTreeWidgetItem* root = target.topLevelItem(0);
+            root->setExpanded(true);
+            Category(target)->setExpanded(open);
+            target.GetFilesFolder()->setExpanded(open);
+            QApplication::processEvents();
+            state.ResumeTiming();
+
+            QElapsedTimer timer;
+            timer.start();
+            source.DoCopy(Category(source), 0);
+            target.DoPaste(root);
+            ns[open ? 1 : 0] = static_cast<double>(timer.nsecsElapsed());
+
+            state.PauseTiming();
+            if (target.GetFilesFolder()->childCount() != kLarge + kPasted)
+                state.SkipWithError("the paste did not list every file");
+            for (const QString& name : QDir(base + "/bigLib").entryList(QDir::Files))
+                if (!before.contains(name))
+                    QFile::remove(base + "/bigLib/" + name);
+            state.ResumeTiming();
+        }
+        ++turn;
+        ratios.push_back(ns[1] / ns[0]);
+    }
+    state.counters["ratio"] = Percentile(ratios, 0.5);
+    state.counters["ratio_p10"] = Percentile(ratios, 0.1);
+    state.counters["ratio_p90"] = Percentile(ratios, 0.9);
+    std::printf("paste of %d files into a %d-file category, open / closed: %.2f (p10 %.2f, p90 %.2f; %zu "
+                "pairs) [<= 1.2]\n",
+                kPasted, kLarge, Percentile(ratios, 0.5), Percentile(ratios, 0.1), Percentile(ratios, 0.9),
+                ratios.size());
+}
+BENCHMARK(BM_PasteIntoALargeOpenLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

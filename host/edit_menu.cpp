@@ -125,7 +125,20 @@ void CEditMenu::Follow(QUndoStack* stack) {
         disconnect(m_stack, nullptr, this, nullptr);
     m_stack = stack;
     if (m_stack)
-        connect(m_stack, &QUndoStack::indexChanged, this, [this] { Update(); });
+        connect(m_stack, &QUndoStack::indexChanged, this, [this](int index) {
+            if (m_toldIndex >= 0 && index != m_toldIndex)
+                Outdate();
+            Update();
+        });
+    // Another window's stack: what was told was of this one.
+    Outdate();
+}
+
+void CEditMenu::Outdate() {
+    if (m_toldIndex < 0)
+        return;
+    m_toldIndex = -1;
+    emit Outdated();
 }
 
 void CEditMenu::Update() {
@@ -167,15 +180,18 @@ void CEditMenu::Run(int id) {
         QUndoStack* stack = frame->GetUndoStack();
         const QString step = id == ID_EDIT_UNDO ? stack->undoText() : stack->redoText();
         const int made = id == ID_EDIT_UNDO ? frame->Undo() : frame->Redo();
-        if (made)
+        if (made) {
+            m_toldIndex = stack->index();
             emit Done(QStringLiteral("%1: %2").arg(
                 id == ID_EDIT_UNDO ? QStringLiteral("Undone") : QStringLiteral("Redone"), step));
+        }
         Update();
         return;
     }
     CHalvoCtrl* tree = ActiveTree();
     if (!tree)
         return;
+    Outdate();
     // The same checks as the tree's own menu: a command that does not apply does nothing.
     Update();
     if (!m_actions.at(id)->isEnabled())

@@ -36,14 +36,19 @@ public:
 signals:
     // A command ran; the text says what happened (for the status line).
     void Done(const QString& text);
+    // What Done said last is no longer so: another command ran since.
+    void Outdated();
 
 private:
     void Run(int id);
     void Follow(QUndoStack* stack);
+    void Outdate();
 
     QMenu* m_menu = nullptr;
     QMdiArea* m_area = nullptr;
     std::map<int, QAction*> m_actions;
     QPointer<CHalvoCtrl> m_lastTree;
     QPointer<QUndoStack> m_stack;
+    // The stack's place after the undo or redo Done told of; -1 for none.
+    int m_toldIndex = -1;
 };

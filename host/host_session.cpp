@@ -166,6 +166,11 @@ void CHostSession::Save() {
         settings.setValue(QStringLiteral("Geometry"),
                           frame->isMaximized() || frame->isMinimized() ? QRect() : frame->geometry());
         settings.setValue(QStringLiteral("LeftPane"), frame->GetLeftPaneWidth());
+        // Its own trees as it left them: another window on the same library
+        // may have left them otherwise.
+        const std::vector<CHalvoCtrl*> trees = TreesOf(frame);
+        for (std::size_t t = 0; t < trees.size(); ++t)
+            settings.setValue(QStringLiteral("Tree%1").arg(t), trees[t]->SaveViewState());
         if (window == m_area->activeSubWindow())
             active = n;
         ++n;
@@ -186,6 +191,7 @@ bool CHostSession::Restore() {
         bool minimized;
         QRect geometry;
         int leftPane;
+        QByteArray trees[2];
     };
     std::vector<CWindow> windows;
     const int count = settings.beginReadArray(QStringLiteral("Documents"));
@@ -195,7 +201,9 @@ bool CHostSession::Restore() {
                            settings.value(QStringLiteral("Maximized")).toBool(),
                            settings.value(QStringLiteral("Minimized")).toBool(),
                            settings.value(QStringLiteral("Geometry")).toRect(),
-                           settings.value(QStringLiteral("LeftPane")).toInt()});
+                           settings.value(QStringLiteral("LeftPane")).toInt(),
+                           {settings.value(QStringLiteral("Tree0")).toByteArray(),
+                            settings.value(QStringLiteral("Tree1")).toByteArray()}});
     }
     settings.endArray();
     const int active = settings.value(QStringLiteral("Active"), -1).toInt();
@@ -221,6 +229,12 @@ bool CHostSession::Restore() {
         if (!frame)
             continue;
         opened[i] = frame;
+        // The library's last state first, then the window's own.
+        Watch(frame);
+        const std::vector<CHalvoCtrl*> trees = TreesOf(frame);
+        for (std::size_t t = 0; t < trees.size() && t < 2; ++t)
+            if (!w.trees[t].isEmpty())
+                trees[t]->RestoreViewState(w.trees[t]);
         if (w.minimized) {
             frame->showMinimized();
         } else if (!w.maximized && w.geometry.isValid()) {

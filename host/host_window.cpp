@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -29,6 +28,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -81,13 +81,16 @@ CHostMainWnd::CHostMainWnd()
     : m_template(std::make_unique<CMultiDocTemplate>(RUNTIME_CLASS(CHostDoc), RUNTIME_CLASS(CPIDChildFrm),
                                                      RUNTIME_CLASS(CPIDView))) {
     g_host = this;
-    setWindowTitle(QStringLiteral("Halvo - P&ID libraries"));
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     m_template->SetMdiArea(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) { DropCloseKeys(w); });
+    UpdateTitle();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        DropCloseKeys(w);
+        UpdateTitle();
+    });
 
     auto* dock = new QDockWidget(QStringLiteral("Properties"), this);
     dock->setObjectName(QStringLiteral("PropertiesPane"));
@@ -103,14 +106,9 @@ CHostMainWnd::CHostMainWnd()
     pageFont.setPointSizeF(pageFont.pointSizeF() + 6);
     m_properties->document()->setDefaultFont(pageFont);
     m_properties->setPlaceholderText(QStringLiteral("Select an item of a library to see its properties."));
-    m_propertiesPath = new QLabel(pane);
-    m_propertiesPath->setWordWrap(true);
-    m_propertiesPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_propertiesPath->setStyleSheet(QStringLiteral("color: palette(mid);"));
     // The page the trees write holds the item's name; the details above say more.
     m_properties->setMaximumHeight(m_properties->fontMetrics().height() * 6);
     layout->addWidget(m_properties);
-    layout->addWidget(m_propertiesPath);
     layout->addStretch(1);
     // The selected drawing's picture and details, above its page.
     m_preview = new CPropertiesPreview(pane);
@@ -130,6 +128,23 @@ CHostMainWnd::CHostMainWnd()
     BuildMenus();
     m_session = new CHostSession(this, m_mdiArea, m_template.get());
     statusBar()->showMessage(QStringLiteral("Ready"));
+}
+
+void CHostMainWnd::FitToScreen(const QRect& available) {
+    // The frame and title the window manager adds: known once the window is
+    // shown, else a title bar's worth is kept free.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty())
+        frame = QSize(8, 40);
+    const QSize room = (available.size() - frame).boundedTo(available.size() * 0.97);
+    resize(size().boundedTo(room));
+    const QRect placed = frameGeometry();
+    move(std::clamp(placed.left(), available.left(),
+                    std::max(available.left(), available.right() - placed.width() + 1)),
+         std::clamp(placed.top(), available.top(),
+                    std::max(available.top(), available.bottom() - placed.height() + 1)));
+    if (auto* dock = findChild<QDockWidget*>(QStringLiteral("PropertiesPane")))
+        resizeDocks({dock}, {std::min(dock->sizeHint().width(), width() / 3)}, Qt::Horizontal);
 }
 
 bool CHostMainWnd::RestoreSession() {
@@ -165,6 +180,8 @@ void CHostMainWnd::BuildMenus() {
     m_editMenu = new CEditMenu(menuBar(), m_mdiArea);
     connect(m_editMenu, &CEditMenu::Done, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
+    // What was undone is old news once something else is done.
+    connect(m_editMenu, &CEditMenu::Outdated, statusBar(), &QStatusBar::clearMessage);
 
     // The module's tools: choosing library files for a component.
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -193,6 +210,19 @@ void CHostMainWnd::FillWindowMenu() {
         a->setChecked(w == m_mdiArea->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdiArea->setActiveSubWindow(w); });
     }
+}
+
+void CHostMainWnd::UpdateTitle() {
+    // The libraries of the window in front; a maximized window's title is
+    // shown after this one.
+    CPIDChildFrm* frame = ActiveFrame();
+    CPIDView* view = frame ? frame->GetPane(0) : nullptr;
+    QString kind = QStringLiteral("libraries");
+    if (view)
+        kind = view->GetTreeCtrl().GetLibraryKind() == HALVO_LIBRARY_VM
+                   ? QStringLiteral("Volumetric model libraries")
+                   : QStringLiteral("P&ID libraries");
+    setWindowTitle(QStringLiteral("Halvo - %1").arg(kind));
 }
 
 CPIDChildFrm* CHostMainWnd::ActiveFrame() const {
@@ -248,11 +278,12 @@ void CHostMainWnd::OpenDocument() {
     m_template->OpenDocumentFile(QFile::encodeName(request.result).constData());
 }
 
-void CHostMainWnd::SaveDocumentAs() {
-    CPIDChildFrm* frame = ActiveFrame();
+bool CHostMainWnd::SaveDocumentAs(CPIDChildFrm* frame) {
+    if (!frame)
+        frame = ActiveFrame();
     CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
     if (!doc)
-        return;
+        return false;
     CFileBrowseRequest request;
     request.parent = this;
     request.save = true;
@@ -261,13 +292,14 @@ void CHostMainWnd::SaveDocumentAs() {
     request.defaultSuffix = QStringLiteral(HALVO_DOCUMENT_EXTENSION);
     request.filters = QStringList{QString::fromLatin1(kDocumentFilter)};
     if (!ZaBrowseFile(request))
-        return;
+        return false;
     RememberDocumentFolder(request.result);
     const QByteArray path = QFile::encodeName(request.result);
-    if (doc->OnSaveDocument(path.constData())) {
-        doc->SetPathName(path.constData());
-        statusBar()->showMessage(QStringLiteral("Saved %1").arg(request.result));
-    }
+    if (!doc->OnSaveDocument(path.constData()))
+        return false;
+    doc->SetPathName(path.constData());
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(request.result));
+    return true;
 }
 
 void CHostMainWnd::Notify(long long text, unsigned int code) {
@@ -284,7 +316,8 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
         QFile page(path);
         if (page.open(QIODevice::ReadOnly)) {
             m_properties->setHtml(QString::fromUtf8(page.readAll()));
-            m_propertiesPath->setText(path);
+            // Where the page is kept tells a user little; it is there if asked.
+            m_properties->setToolTip(path);
         }
     } else if (code == 0) {
         QString path = text;
@@ -294,7 +327,33 @@ void CHostMainWnd::OnNotify(const QString& text, unsigned int code) {
     }
 }
 
+bool CHostMainWnd::SaveNewWindows() {
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<CPIDChildFrm*>(window);
+        CDocument* doc = frame && !frame->IsDestroyed() ? frame->GetActiveDocument() : nullptr;
+        if (!doc || !doc->GetPathName().empty())
+            continue;
+        m_mdiArea->setActiveSubWindow(frame);
+        const QMessageBox::StandardButton answer = ZaMessageBox(
+            this,
+            QStringLiteral("The library window \"%1\" has never been saved as a document. Save it, so that "
+                           "it opens again next time?")
+                .arg(QString::fromStdString(doc->GetTitle())),
+            QStringLiteral("Question"), QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::No)
+            continue;
+        if (answer != QMessageBox::Yes || !SaveDocumentAs(frame))
+            return false;
+    }
+    return true;
+}
+
 void CHostMainWnd::closeEvent(QCloseEvent* event) {
+    if (!SaveNewWindows()) {
+        event->ignore();
+        return;
+    }
     // What is open now is what the next start opens again.
     m_session->Save();
     m_template->CloseAllDocuments();

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QLabel;
 class QMdiArea;
 class QMenu;
 class QTextBrowser;
@@ -37,12 +36,18 @@ public:
     // when there were none.
     bool RestoreSession();
 
+    // Brings the window, its frame included, within the screen's free area:
+    // made smaller where it does not fit, and moved in; the properties pane
+    // leaves the library panes at least two thirds of the width.
+    void FitToScreen(const QRect& available);
+
     // The host's notification function.
     static void Notify(long long text, unsigned int code);
 
-    // File > Open document... and Save document as...
+    // File > Open document... and Save document as... (of the frame, by
+    // default the active one); true when it was saved.
     void OpenDocument();
-    void SaveDocumentAs();
+    bool SaveDocumentAs(CPIDChildFrm* frame = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,11 +57,14 @@ private:
     void FillWindowMenu();
     void OnNotify(const QString& text, unsigned int code);
     CPIDChildFrm* ActiveFrame() const;
+    void UpdateTitle();
+    // Offers to save each window whose document was never saved, as the
+    // host quits; false when the user would rather stay.
+    bool SaveNewWindows();
 
     std::unique_ptr<CMultiDocTemplate> m_template;
     QMdiArea* m_mdiArea = nullptr;
     QTextBrowser* m_properties = nullptr;
-    QLabel* m_propertiesPath = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
     CPropertiesPreview* m_preview = nullptr;

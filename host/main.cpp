@@ -104,13 +104,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvo-host: using the sample library in %s\n", qPrintable(sample.sampleRoot));
 
     CHostMainWnd window;
-    QSize size(1440, 880);
-    // On a screen smaller than that the window starts on the screen (a
+    // On a smaller screen the window starts on the screen, frame and all (a
     // screenshot keeps its size, whatever screen it is taken on).
-    if (!parser.isSet(screenshot) && window.screen())
-        size = size.boundedTo(window.screen()->availableGeometry().size() * 0.95);
-    window.resize(size);
+    const bool fit = !parser.isSet(screenshot) && window.screen();
+    window.resize(1440, 880);
+    if (fit)
+        window.FitToScreen(window.screen()->availableGeometry());
     window.show();
+    if (fit) {
+        // Again once the window manager has framed it.
+        QTimer::singleShot(200, &window, [&window] {
+            if (window.screen())
+                window.FitToScreen(window.screen()->availableGeometry());
+        });
+    }
     if (sample.usingSample)
         window.statusBar()->showMessage(QStringLiteral("Sample library: %1").arg(sample.sampleRoot));
 

@@ -1,6 +1,7 @@
 #include "properties_preview.h"
 
 #include "details_pane.h"
+#include "file_watch.h"
 #include "item_details.h"
 #include "platform/file_system.h"
 #include "preview/preview_widget.h"
@@ -28,6 +29,11 @@ CPropertiesPreview::CPropertiesPreview(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_preview);
     layout->addWidget(m_details);
     connect(m_preview, &CPreviewWidget::PreviewChanged, this, &CPropertiesPreview::UpdateDetails);
+    m_fileWatch = new CFileWatch(this);
+    connect(m_fileWatch, &CFileWatch::Changed, this, [this] {
+        if (m_shown)
+            ShowItem(m_shown, m_shown->currentItem());
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Only the library windows' trees: not one inside a dialog they open.
         if (auto* tree = qobject_cast<CHalvoCtrl*>(now); tree && m_area && m_area->isAncestorOf(tree)) {
@@ -54,12 +60,21 @@ void CPropertiesPreview::Hook(CHalvoCtrl* tree) {
         return;
     tree->setProperty(kHooked, true);
     connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this, tree](QTreeWidgetItem* current, QTreeWidgetItem*) { ShowItem(tree, current); });
+            [this, tree](QTreeWidgetItem* current, QTreeWidgetItem*) {
+                // Another window catching up with a change gives its own item back,
+                // which is not what the user looks at.
+                if (Follows(tree))
+                    ShowItem(tree, current);
+            });
     // A paste, a rename or an edit changes what the shown item's details say.
     connect(tree, &CHalvoCtrl::TreeChanged, this, [this, tree] {
         if (m_shown == tree)
             ShowItem(tree, tree->currentItem());
     });
+}
+
+bool CPropertiesPreview::Follows(CHalvoCtrl* tree) const {
+    return !m_shown || m_shown == tree || !tree->IsCatchingUp();
 }
 
 void CPropertiesPreview::ShowItem(CHalvoCtrl* tree, QTreeWidgetItem* item) {
@@ -70,6 +85,7 @@ void CPropertiesPreview::ShowItem(CHalvoCtrl* tree, QTreeWidgetItem* item) {
     const CItemDetails details = tree ? DescribeItem(*tree, item) : CItemDetails();
     m_details->Show(details);
     m_preview->SetFile(drawings && details.kind == CItemDetails::File ? details.nativePath : QString());
+    m_fileWatch->SetFile(details.kind == CItemDetails::File ? details.nativePath : QString());
     UpdateDetails();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CDetailsPane;
+class CFileWatch;
 class CHalvoCtrl;
 class CPreviewWidget;
 class QMdiArea;
@@ -34,11 +35,16 @@ public:
 
 private:
     void Hook(CHalvoCtrl* tree);
+    // Whether a change of the tree's current item is for the pane: not one
+    // that another window's tree makes as it catches up with a change.
+    bool Follows(CHalvoCtrl* tree) const;
     void HookWindow(QMdiSubWindow* window);
     void UpdateDetails();
 
     CPreviewWidget* m_preview = nullptr;
     CDetailsPane* m_details = nullptr;
+    // The shown file, rewritten by another program, is shown anew.
+    CFileWatch* m_fileWatch = nullptr;
     // The tree whose item is shown.
     QPointer<CHalvoCtrl> m_shown;
     QPointer<QMdiArea> m_area;

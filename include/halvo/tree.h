@@ -321,6 +321,12 @@ public:
     QTreeWidgetItem* GetRootItem() const;
     /// The all-files folder (nullptr when absent).
     QTreeWidgetItem* GetFilesFolder() const;
+    /// True while the control reads its tree file again and gives the user's
+    /// view back: its current item then changes without the user.
+    bool IsCatchingUp() const { return m_bRestoringView; }
+    /// Lays the items out, as the view does; while a long change holds the
+    /// layout, only once that change is over.
+    void doItemsLayout() override;
 
     // ------------------------------------------------ undo, view state, details
     /// The undo stack of the window the control is in: every edit made
@@ -487,6 +493,11 @@ private:
     /// Draws cut items faded and the selection of an unfocused tree inactive.
     class CTreeItemDelegate* m_pDelegate = nullptr;
 
+    // ---- the view's layout held by a long change (layout_hold.cpp)
+    friend class CLayoutHold;
+    int m_nLayoutHold = 0;
+    bool m_bLayoutPending = false;
+
     // ---- undo (tree_record.cpp, tree_undo.cpp)
     friend class CTreeStepApplier;
     QUndoStack* m_pUndoStack = nullptr;
@@ -533,6 +544,8 @@ private:
     bool m_bSavePending = false;
     bool m_bSyncWanted = false;
     bool m_bSyncQueued = false;
+    /// A reload gives the user's item back: no selection of the user's own.
+    bool m_bRestoringView = false;
     /// The tree file did not load: the all-files folder stands in for the root.
     bool m_bNoRoot = false;
 };

@@ -362,7 +362,7 @@ void CHalvoCtrl::CopyTree(QTreeWidgetItem* target, QTreeWidgetItem* sourceItem, 
     }
     if (pasteMode == 2 && !run->namer) {
         run->namer = std::make_unique<CPasteNamer>(m_strLibraryPath);
-        run->progress = std::make_unique<CPasteProgress>(this, CountFiles(sourceCtrl, sourceItem));
+        run->progress = std::make_unique<CPasteProgress>(this, CountFiles(sourceCtrl, sourceItem), this);
     }
     struct CRestore {
         CPasteRun* outer;

@@ -8,6 +8,7 @@
 #include "tree/tree_change.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 
 #include <string>
@@ -132,6 +133,11 @@ int CHalvoCtrl::DoProperties(QTreeWidgetItem* item) {
 }
 
 void CHalvoCtrl::UpdatePropWnd(QTreeWidgetItem* item) {
+    // The page is one file for every tree of the process: a tree catching up
+    // with another window's change leaves it to the tree that wrote it last.
+    static QPointer<CHalvoCtrl> writer;
+    if (m_bRestoringView && writer && writer != this)
+        return;
     CDroskTreeNode node;
     if (!m_pfnNotify || !item || !GetNodeItem(item, node))
         return;
@@ -140,6 +146,7 @@ void CHalvoCtrl::UpdatePropWnd(QTreeWidgetItem* item) {
     // The page is whole on disk before the host is told to read it.
     if (!CFileSystem::WriteFileAtomic(m_strPropertiesFile.c_str(), page.toUtf8()))
         return;
+    writer = this;
     m_pfnNotify(static_cast<long long>(reinterpret_cast<std::intptr_t>(m_strPropertiesFile.c_str())), 1);
 }
 

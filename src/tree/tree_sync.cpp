@@ -156,9 +156,11 @@ void CHalvoCtrl::ReloadKeepingView(const std::vector<CTrackedItem*>& tracked) {
 
     // The texts are this control's own members.
     const std::string file = m_strTreeFile, path = m_strLibraryPath, title = m_strRootTitle;
+    m_bRestoringView = true;
     CreateTree(file.c_str(), path.c_str(), title.c_str(), m_bReadOnly, m_pfnNotify, m_nLibraryKind);
 
     state.Restore(*this);
+    m_bRestoringView = false;
     for (CTrackedItem* t : tracked)
         t->item = FindItemByPath(*this, t->path);
     for (const auto& [handle, itemPath] : clipped)

@@ -4,9 +4,11 @@
 #include "platform/file_system.h"
 #include "platform/modal_seam.h"
 #include "tree/key_index.h"
+#include "tree/paste_progress.h"
 #include "tree/tree_change.h"
 #include "tree/tree_journal.h"
 #include "tree/tree_record.h"
+#include "tree/wait_cursor.h"
 
 #include <QApplication>
 #include <QUndoStack>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <strings.h>
 
 namespace {
@@ -89,6 +92,7 @@ private:
     bool m_hasRefusedNode = false;
     CDroskTreeNode m_refusedNode;
     std::string m_missingFile;
+    bool m_focusListed = false;
 };
 
 CStepOutcome CTreeStepApplier::Run(QString* why) {
@@ -102,6 +106,14 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     CTreeChange change(m_c);
     if (!change.IsOpen())
         return CStepOutcome::Busy;
+    // A long step shows how far it is, and may be stopped while it moves
+    // files: what it moved goes back, and the step stays as it was.
+    CWaitCursor wait;
+    const int total = static_cast<int>(m_group.files.size() + m_group.items.size());
+    std::optional<CPasteProgress> progress;
+    progress.emplace(m_c, total, m_c, m_undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+                     m_undo ? QStringLiteral("Undoing...") : QStringLiteral("Redoing..."));
+    int steps = 0;
 
     // The files first: each must be as the step left it.
     std::vector<CFileChange*> files;
@@ -138,6 +150,11 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
             journal.Note(CJournalKind::Coming, file->path);
     }
     for (CFileChange* file : before) {
+        if (!progress->Step(steps++)) {
+            // Stopped while its files move: they go back, the step stays.
+            giveBack();
+            return CStepOutcome::Busy;
+        }
         if (!DoFile(*file, m_undo)) {
             // Each file was checked above: what stops it now is the disk or
             // the folder, which may take it later, so the step stays.
@@ -166,6 +183,10 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
             i += taken;
             continue;
         }
+        // Items are changed in memory only: once begun, they run to the end.
+        if ((i & 255) == 0)
+            progress->Step(steps);
+        ++steps;
         if (!ApplyItem(*items[i], why)) {
             giveBack();
             m_c->ReloadKeepingView({});
@@ -184,11 +205,21 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
                               "disk may be full, or the folder may not take changes.\n\nNothing was changed, "
                               "and the step stays on the redo list."))
             .arg(m_stepText, CFileSystem::NativePath(m_c->GetTreeFile()));
+    // Stopped before the save: nothing of the step is kept.
+    if (!progress->Step(steps)) {
+        giveBack();
+        m_c->ReloadKeepingView({});
+        return CStepOutcome::Busy;
+    }
     if (!change.Save(failure)) {
         giveBack();
         return CStepOutcome::Failed;
     }
+    // The saved tree no longer names the files that leave now.
+    progress->RunsToItsEnd();
     for (CFileChange* file : after) {
+        // Past the save the step runs to its end.
+        progress->Step(steps++);
         // Where the trash cannot take it, it goes for good, as a delete does.
         if (!DoFile(*file, m_undo))
             CFileSystem::RemoveFile(file->path.c_str());
@@ -196,6 +227,8 @@ CStepOutcome CTreeStepApplier::Run(QString* why) {
     // Images follow whether each file is there now.
     for (const auto& [folded, key] : m_keys)
         m_c->UpdateKey(key.c_str(), nullptr);
+    // Laid out again before the user is taken to the item.
+    progress.reset();
     if (m_hasFocus)
         m_c->SelectItem(FindItemByPath(*m_c, m_focus));
     m_c->UpdatePropWnd(m_c->currentItem());
@@ -464,8 +497,15 @@ void CTreeStepApplier::Touch(const CDroskTreeNode& node) {
 void CTreeStepApplier::Focus(QTreeWidgetItem* item) {
     if (!item)
         return;
+    // The all-files folder's copy of an item the step also put in a category
+    // is no place to take the user to: it would open the whole listing.
+    QTreeWidgetItem* files = m_c->GetFilesFolder();
+    const bool listed = files && (item == files || item->parent() == files);
+    if (listed && m_hasFocus && !m_focusListed)
+        return;
     m_focus = PathOfItem(*m_c, item);
     m_hasFocus = true;
+    m_focusListed = listed;
 }
 
 // ---------------------------------------------------------------- the step

@@ -18,7 +18,7 @@ class QUndoStack;
 enum class CStepOutcome {
     Done,
     Refused, // the items or files changed meanwhile, or a window is closed
-    Busy,    // a library could not be locked now
+    Busy,    // a library could not be locked now, or the user stopped the step
     Failed   // a tree file could not be saved or a file moved (the user has been told): the step stays
 };
 

@@ -2,12 +2,15 @@
 
 #include <halvo/tree.h>
 
+#include "tree/key_index.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QScrollBar>
 
 #include <cstdlib>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -15,11 +18,15 @@ const CDroskTreeNode* ContentOf(const CHalvoCtrl& control, QTreeWidgetItem* item
     return control.GetLibraryTree().FindNodeItem(control.GetNode(item));
 }
 
+int ChildCount(const CHalvoCtrl& control, QTreeWidgetItem* parent);
+
 CItemStep StepOf(const CHalvoCtrl& control, QTreeWidgetItem* item, int index) {
-    if (const CDroskTreeNode* node = ContentOf(control, item))
-        return StepOfNode(*node, index);
     CItemStep step;
-    step.index = index;
+    if (const CDroskTreeNode* node = ContentOf(control, item))
+        step = StepOfNode(*node, index);
+    else
+        step.index = index;
+    step.siblings = ChildCount(control, item->parent());
     return step;
 }
 
@@ -67,7 +74,31 @@ CItemPath PathOfItem(const CHalvoCtrl& control, QTreeWidgetItem* item) {
     return CItemPath(path.rbegin(), path.rend());
 }
 
-QTreeWidgetItem* FindItemByPath(const CHalvoCtrl& control, const CItemPath& path) {
+namespace {
+
+// A file step's one item under the parent, found through the key index: a
+// reload lists the all-files folder in its own order, so places taken
+// before it are no hint, and a walk of the listing for each item of a large
+// step would take minutes. Null when there is none, or more than one.
+QTreeWidgetItem* OnlyFileUnder(const CHalvoCtrl& control, QTreeWidgetItem* parent, const CItemStep& step) {
+    if (step.type != DroskNodeFile || step.key.empty() || !parent)
+        return nullptr;
+    // Finding an entry changes nothing of the control's.
+    CKeyEntry* entry = const_cast<CHalvoCtrl&>(control).FindKeyNode(step.key.c_str());
+    if (!entry)
+        return nullptr;
+    QTreeWidgetItem* only = nullptr;
+    for (QTreeWidgetItem* item : entry->items) {
+        if (item->parent() != parent || !Matches(control, item, step))
+            continue;
+        if (only)
+            return nullptr;
+        only = item;
+    }
+    return only;
+}
+
+QTreeWidgetItem* FindItem(const CHalvoCtrl& control, const CItemPath& path, bool byPlace) {
     QTreeWidgetItem* at = nullptr;
     for (const CItemStep& step : path) {
         const int count = ChildCount(control, at);
@@ -75,6 +106,8 @@ QTreeWidgetItem* FindItemByPath(const CHalvoCtrl& control, const CItemPath& path
         if (step.index >= 0 && step.index < count &&
             Matches(control, ChildAt(control, at, step.index), step)) {
             found = ChildAt(control, at, step.index);
+        } else if (QTreeWidgetItem* only = OnlyFileUnder(control, at, step)) {
+            found = only;
         } else {
             // The nearest sibling with the same content: items before it may
             // have come or gone.
@@ -90,11 +123,26 @@ QTreeWidgetItem* FindItemByPath(const CHalvoCtrl& control, const CItemPath& path
             if (best >= 0)
                 found = ChildAt(control, at, best);
         }
+        if (!found && byPlace && step.siblings == count && step.index >= 0 && step.index < count) {
+            const CDroskTreeNode* node = ContentOf(control, ChildAt(control, at, step.index));
+            if (node && node->GetNodeType() == step.type)
+                found = ChildAt(control, at, step.index);
+        }
         if (!found)
             return nullptr;
         at = found;
     }
     return at;
+}
+
+} // namespace
+
+QTreeWidgetItem* FindItemByPath(const CHalvoCtrl& control, const CItemPath& path) {
+    return FindItem(control, path, false);
+}
+
+QTreeWidgetItem* FindItemByPlace(const CHalvoCtrl& control, const CItemPath& path) {
+    return FindItem(control, path, true);
 }
 
 CTreeViewState CTreeViewState::Save(const CHalvoCtrl& control) {
@@ -124,25 +172,32 @@ CTreeViewState CTreeViewState::Save(const CHalvoCtrl& control) {
 }
 
 void CTreeViewState::Restore(CHalvoCtrl& control) const {
-    // What a fresh load opens by itself but the user had closed.
-    for (int i = 0; i < control.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = control.topLevelItem(i);
-        if (!item->isExpanded())
-            continue;
-        bool wanted = false;
-        for (const CItemPath& expanded : m_expanded)
-            wanted = wanted || (expanded.size() == 1 && FindItemByPath(control, expanded) == item);
-        if (!wanted)
-            item->setExpanded(false);
-    }
+    // What is open now but was not: opened by a fresh load, or by a state
+    // given before this one.
+    std::unordered_set<QTreeWidgetItem*> wanted;
     for (const CItemPath& expanded : m_expanded)
-        if (QTreeWidgetItem* item = FindItemByPath(control, expanded))
-            item->setExpanded(true);
+        if (QTreeWidgetItem* item = FindItemByPlace(control, expanded))
+            wanted.insert(item);
+    std::vector<QTreeWidgetItem*> closing;
+    // Closed ones too: an item open inside a closed one shows open later.
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        if (item->isExpanded() && !wanted.count(item))
+            closing.push_back(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            if (item->child(i)->childCount())
+                walk(item->child(i));
+    };
+    for (int i = 0; i < control.topLevelItemCount(); ++i)
+        walk(control.topLevelItem(i));
+    for (QTreeWidgetItem* item : closing)
+        item->setExpanded(false);
+    for (QTreeWidgetItem* item : wanted)
+        item->setExpanded(true);
     if (m_current) {
-        if (QTreeWidgetItem* item = FindItemByPath(control, *m_current))
+        if (QTreeWidgetItem* item = FindItemByPlace(control, *m_current))
             control.setCurrentItem(item);
     }
-    QTreeWidgetItem* top = m_top ? FindItemByPath(control, *m_top) : nullptr;
+    QTreeWidgetItem* top = m_top ? FindItemByPlace(control, *m_top) : nullptr;
     if (top)
         control.scrollToItem(top, QAbstractItemView::PositionAtTop);
     else

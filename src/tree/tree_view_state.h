@@ -20,6 +20,8 @@ struct CItemStep {
     std::string name;
     std::string key;
     int index = 0;
+    // How many siblings it had when the path was taken; -1 when not known.
+    int siblings = -1;
 };
 using CItemPath = std::vector<CItemStep>;
 
@@ -31,6 +33,11 @@ CItemPath PathOfItem(const CHalvoCtrl& control, QTreeWidgetItem* item);
 // content, the one at the old position when several have it. Null when one
 // of the steps is gone.
 QTreeWidgetItem* FindItemByPath(const CHalvoCtrl& control, const CItemPath& path);
+
+// As FindItemByPath, but a step whose content is gone takes the item of the
+// same type at its place while its parent has as many children as before:
+// renamed where it stood, as another window renames.
+QTreeWidgetItem* FindItemByPlace(const CHalvoCtrl& control, const CItemPath& path);
 
 class CTreeViewState {
 public:

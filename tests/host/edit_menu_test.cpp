@@ -16,14 +16,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QUndoStack>
 
 #include <functional>
@@ -224,12 +227,22 @@ TEST_F(HostEditTest, UndoAndRedoInTheMenuSayWhatTheyWouldDo) {
     menu->Action(ID_EDIT_REDO)->trigger();
     EXPECT_EQ(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Valves & fittings")), nullptr);
     EXPECT_EQ(frame->GetUndoStack()->index(), 1);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Redone: Remove 'Valves & fittings'");
+    // A later edit, made in the tree itself, leaves nothing of it on the line.
+    ASSERT_EQ(Tree(frame, 0).DoRemove(FindItemByText(Tree(frame, 0).GetRootItem(), QStringLiteral("Pumps"))),
+              1);
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty())
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(window.windowTitle().startsWith("Halvo - P&ID libraries"))
+        << window.windowTitle().toStdString();
 
     // Each window has its own steps.
     CPIDChildFrm* models = window.OpenLibrary(HALVO_LIBRARY_VM);
     ASSERT_NE(models, nullptr);
     Enabled(window);
     EXPECT_FALSE(menu->Action(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_TRUE(window.windowTitle().startsWith("Halvo - Volumetric model libraries"))
+        << window.windowTitle().toStdString();
     window.OpenLibrary(HALVO_LIBRARY_PID);
     Enabled(window);
     EXPECT_TRUE(menu->Action(ID_EDIT_UNDO)->isEnabled());
@@ -560,4 +573,98 @@ TEST_F(HostEditTest, WithSeveralItemsSelectedTheMenuOffersWhatAppliesToAllOfThem
     EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Pumps")), nullptr);
     EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Sub")), nullptr);
     EXPECT_EQ(frame->GetUndoStack()->undoText().toStdString(), "Remove 2 items");
+}
+
+namespace {
+
+// A second window on the drawings, as File > New library window and Enter
+// open it: the dialog's installed libraries, the document never saved.
+CPIDChildFrm* OpenNewWindow(CHostMainWnd& window, CScriptedModal& modal) {
+    modal.dialogScripts.push_back([](QDialog* dialog) { return FillAndConfirm(dialog, {}); });
+    CDocument* doc = window.Template().OpenDocumentFile(nullptr);
+    if (!doc || doc->GetFrames().empty())
+        return nullptr;
+    return qobject_cast<CPIDChildFrm*>(doc->GetFrames().front());
+}
+
+} // namespace
+
+TEST_F(HostEditTest, ThePropertiesPaneStaysWithTheActiveWindowWhileAnotherCatchesUp) {
+    CHostMainWnd window;
+    CPIDChildFrm* left = ShowWithDrawings(window);
+    ASSERT_NE(left, nullptr);
+    CPIDChildFrm* right = OpenNewWindow(window, m_modal);
+    ASSERT_NE(right, nullptr);
+    qobject_cast<QMdiArea*>(window.centralWidget())->tileSubWindows();
+    CDetailsPane* details = window.PropertiesPreview()->DetailsPane();
+    qobject_cast<QMdiArea*>(window.centralWidget())->setActiveSubWindow(left);
+    Select(Tree(left, 0), "lost");
+    ASSERT_EQ(details->Title(), "Lost");
+
+    qobject_cast<QMdiArea*>(window.centralWidget())->setActiveSubWindow(right);
+    Select(Tree(right, 0), "Pumps");
+    ASSERT_EQ(details->Title(), "Pumps");
+    m_modal.dialogScripts.push_back([](QDialog* dialog) {
+        return FillAndConfirm(dialog, {{1000, QStringLiteral("Pumps and fans")}});
+    });
+    ASSERT_EQ(Tree(right, 0).DoRename(Tree(right, 0).currentItem()), 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(details->Title(), "Pumps and fans");
+    ASSERT_EQ(right->Undo(), 1);
+    // The left window reads the file again now, selecting its own item anew.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(details->Title(), "Pumps");
+    EXPECT_EQ(window.Properties()->toPlainText().trimmed(), QStringLiteral("Pumps"));
+    EXPECT_TRUE(m_modal.boxes.empty());
+}
+
+TEST_F(HostEditTest, QuittingAsksToSaveANewWindowAndEachWindowComesBackWithItsOwnTrees) {
+    const QString saved = QString::fromStdString(Path("second.hld"));
+    {
+        CHostMainWnd window;
+        CPIDChildFrm* first = ShowWithDrawings(window);
+        ASSERT_NE(first, nullptr);
+        CPIDChildFrm* second = OpenNewWindow(window, m_modal);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(second->GetActiveDocument()->GetTitle(), "Library1");
+        CHalvoCtrl& a = Tree(first, 0);
+        FindItemByText(a.GetRootItem(), QStringLiteral("Pumps"))->setExpanded(true);
+        FindItemByText(a.GetRootItem(), QStringLiteral("Valves & fittings"))->setExpanded(false);
+        a.setCurrentItem(FindItemByText(a.GetRootItem(), QStringLiteral("Pumps")));
+        CHalvoCtrl& b = Tree(second, 0);
+        FindItemByText(b.GetRootItem(), QStringLiteral("Pumps"))->setExpanded(false);
+        FindItemByText(b.GetRootItem(), QStringLiteral("Valves & fittings"))->setExpanded(true);
+        FindItemByText(b.GetRootItem(), QStringLiteral("Sub"))->setExpanded(true);
+        b.setCurrentItem(FindItemByText(b.GetRootItem(), QStringLiteral("lost")));
+
+        // Cancelled, the host stays open with both windows.
+        m_modal.boxAnswers.push_back(QMessageBox::Cancel);
+        EXPECT_FALSE(window.close());
+        ASSERT_EQ(m_modal.boxes.size(), 1u);
+        EXPECT_TRUE(m_modal.boxes[0].text.contains(QStringLiteral("Library1")));
+        EXPECT_EQ(window.Template().GetDocuments().size(), 2u);
+        // Saved under a name, it is part of the session.
+        m_modal.boxAnswers.push_back(QMessageBox::Yes);
+        m_modal.browseAnswers.push_back(saved);
+        EXPECT_TRUE(window.close());
+        EXPECT_TRUE(QFileInfo(saved).isFile());
+    }
+    CHostMainWnd window;
+    QMdiArea* area = Reopen(window);
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        auto* frame = qobject_cast<CPIDChildFrm*>(w);
+        ASSERT_NE(frame, nullptr);
+        const bool second =
+            QFile::decodeName(QByteArray::fromStdString(frame->GetActiveDocument()->GetPathName())) == saved;
+        SCOPED_TRACE(second ? "the window saved on quitting" : "the library's own window");
+        CHalvoCtrl& tree = Tree(frame, 0);
+        EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Pumps"))->isExpanded(), !second);
+        EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Valves & fittings"))->isExpanded(),
+                  second);
+        EXPECT_EQ(tree.currentItem(), FindItemByText(tree.GetRootItem(), second ? QStringLiteral("lost")
+                                                                                : QStringLiteral("Pumps")));
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -407,5 +408,35 @@ TEST_F(HostWindowTest, EveryMenuEntryHasItsOwnMnemonic) {
             EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
             letters += letter;
         }
+    }
+}
+
+TEST_F(HostWindowTest, OnASmallScreenTheWindowAndItsTitleFitAndTheLibraryPanesKeepTheRoom) {
+    const struct {
+        QRect screen;
+        QSize before;
+    } cases[] = {{QRect(0, 0, 1024, 700), QSize(1440, 880)},
+                 {QRect(0, 24, 1024, 676), QSize(1440, 880)},
+                 {QRect(0, 0, 1600, 1000), QSize(1100, 700)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.height());
+        CHostMainWnd window;
+        window.resize(c.before);
+        window.move(60, 60);
+        window.FitToScreen(c.screen);
+        // Not shown, the window keeps room for a title bar above it.
+        QRect framed = window.geometry();
+        framed.setTop(framed.top() - 30);
+        EXPECT_TRUE(c.screen.contains(framed))
+            << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+        // A window that fits keeps its size.
+        if (c.before.width() < c.screen.width() && c.before.height() + 40 < c.screen.height()) {
+            EXPECT_EQ(window.size(), c.before);
+        }
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("PropertiesPane"));
+        ASSERT_NE(dock, nullptr);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(dock->width(), window.width() / 3 + 1);
     }
 }

@@ -1,5 +1,6 @@
 // The properties pane shows the selected drawing's preview and details, a
 // volumetric model's details only, and nothing for a category.
+#include "details_pane.h"
 #include "host_fixture.h"
 #include "host_window.h"
 #include "preview/preview_cache.h"
@@ -8,7 +9,10 @@
 
 #include <halvo/document.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace {
@@ -76,7 +80,8 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     EXPECT_TRUE(preview->isVisibleTo(&window));
     EXPECT_TRUE(pane->Details().contains(QStringLiteral("File: pump.xml")));
     EXPECT_TRUE(pane->Details().contains(QStringLiteral("Symbol: PMP\nType: CENT")));
-    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 item, 1 symbol drawn (1 from the file")))
+    EXPECT_TRUE(pane->Details().contains(
+        QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 item, 1 symbol drawn (1 from the file")))
         << pane->Details().toStdString();
     // The page the tree wrote is there too.
     EXPECT_EQ(window.Properties()->toPlainText().trimmed(), QStringLiteral("Feed pump"));
@@ -105,4 +110,50 @@ TEST_F(PropertiesPreviewTest, ADrawingShowsItsPictureAndDetailsAModelOnlyItsDeta
     tree.setCurrentItem(file);
     EXPECT_TRUE(preview->isVisibleTo(&window));
     EXPECT_FALSE(preview->Image().isNull());
+}
+
+TEST_F(PropertiesPreviewTest, ADrawingRewrittenByAnotherProgramIsShownAnew) {
+    CHostMainWnd window;
+    window.resize(1200, 800);
+    window.show();
+    CPropertiesPreview* pane = window.PropertiesPreview();
+    CPreviewWidget* preview = pane->Preview();
+    CPIDChildFrm* frame = window.OpenLibrary(HALVO_LIBRARY_PID);
+    ASSERT_NE(frame, nullptr);
+    CHalvoCtrl& tree = frame->GetPane(0)->GetTreeCtrl();
+    QApplication::setActiveWindow(&window);
+    tree.setFocus();
+    QTreeWidgetItem* file = FindItemByText(tree.GetRootItem(), QStringLiteral("pump"));
+    ASSERT_NE(file, nullptr);
+    tree.setCurrentItem(file);
+    QApplication::processEvents();
+    preview->WaitForRender();
+    ASSERT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 420 \u00d7 297 mm, 1 item")))
+        << pane->Details().toStdString();
+    const QString before = pane->Details();
+
+    // A larger sheet with one line on it.
+    const QByteArray rewritten =
+        "<PlantModel><PlantInformation Units=\"mm\"/><Drawing><Extent><Min X=\"0\" "
+        "Y=\"0\"/><Max X=\"841\" Y=\"594\"/></Extent></Drawing><PipingNetworkSystem>"
+        "<PolyLine NumPoints=\"2\"><Coordinate X=\"10\" Y=\"10\"/><Coordinate X=\"800\" "
+        "Y=\"500\"/></PolyLine></PipingNetworkSystem></PlantModel>";
+    const QString size = QStringLiteral("%1 bytes").arg(rewritten.size());
+    ASSERT_NE(pane->DetailsPane()->RowText(CDetailsPane::Size), size);
+
+    // Another program rewrites it in place.
+    QFile drawing(QString::fromStdString(Path("user/Drawings/pump.xml")));
+    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(drawing.write(rewritten), rewritten.size());
+    drawing.close();
+    // The kernel tells of the change at its own pace.
+    QElapsedTimer timer;
+    timer.start();
+    while (pane->DetailsPane()->RowText(CDetailsPane::Size) != size && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    preview->WaitForRender();
+    EXPECT_EQ(pane->DetailsPane()->RowText(CDetailsPane::Size), size);
+    EXPECT_TRUE(pane->Details().contains(QStringLiteral("Sheet: 841 \u00d7 594 mm")))
+        << pane->Details().toStdString();
+    EXPECT_NE(pane->Details(), before);
 }

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <functional>
@@ -349,4 +350,59 @@ TEST_F(TreeSync, ACutIsNeverPastedIntoItsOwnSubtreeThroughAnotherWindow) {
     EXPECT_EQ(SavedTree(), before);
     EXPECT_EQ(ChildTexts(ItemOf(*b, "PID Library")),
               (std::vector<std::string>{"Pumps", "Valves", "list of all p&id library files"}));
+}
+
+TEST_F(TreeSync, ARenameInAnotherWindowKeepsItsItemsOpenAndSelectedAndSoDoesItsUndo) {
+    const struct {
+        const char* what;
+        const char* renamed;
+        std::map<int, QString> fields;
+        const char* after;
+        const char* current;
+        const char* closed;
+    } cases[] = {
+        {"a category holding the selection",
+         "PID Library/Valves",
+         {{kCategoryName, "Valves and fittings"}},
+         "PID Library/Valves and fittings",
+         "Sub",
+         "PID Library/Pumps"},
+        {"the selected category",
+         "PID Library/Pumps",
+         {{kCategoryName, "Pumps and fans"}},
+         "PID Library/Pumps and fans",
+         "",
+         "PID Library/Valves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeStandardLibrary();
+        QUndoStack stack;
+        CHalvoCtrl* a = Load();
+        a->SetUndoStack(&stack);
+        std::unique_ptr<CHalvoCtrl> b = LoadAnother();
+        const std::string selected = std::string(c.current).empty()
+                                         ? std::string(c.renamed)
+                                         : std::string(c.renamed) + "/" + c.current;
+        ItemOf(*b, c.closed)->setExpanded(false);
+        ItemOf(*b, c.renamed)->setExpanded(true);
+        b->setCurrentItem(ItemOf(*b, selected));
+        const auto check = [&](const std::string& category) {
+            const std::string now = std::string(c.current).empty() ? category : category + "/" + c.current;
+            ASSERT_NE(ItemOf(*b, category), nullptr) << category;
+            EXPECT_TRUE(ItemOf(*b, category)->isExpanded());
+            EXPECT_FALSE(ItemOf(*b, c.closed)->isExpanded());
+            EXPECT_EQ(b->currentItem(), ItemOf(*b, now));
+        };
+
+        ConfirmNextDialog(c.fields);
+        ASSERT_EQ(a->DoRename(Item(c.renamed)), 1);
+        ProcessEvents();
+        check(c.after);
+        ASSERT_EQ(a->Undo(), 1);
+        ProcessEvents();
+        check(c.renamed);
+        EXPECT_TRUE(m_modal->boxes.empty());
+        a->SetUndoStack(nullptr);
+    }
 }

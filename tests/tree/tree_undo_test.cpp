@@ -1,17 +1,22 @@
 // Undo and redo of a library window's edits: each kind of step taken back
 // and made again, on disk and in the tree, and steps refused because their
 // items or files changed meanwhile.
+#include "platform/tick_count.h"
 #include "tree/tree_fixture.h"
 
 #include "common/read_only_folder.h"
 #include "platform/file_system.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -101,6 +106,17 @@ protected:
         QFile::remove(QString::fromStdString(Path("home/.local/share/Trash")));
         ASSERT_EQ(deleted, 1);
         ASSERT_FALSE(FileExists("lib/" + listed + ".xml"));
+    }
+
+    // Files prefix100.xml on, in the library folder, as nodes to put in a category.
+    std::vector<CNodeSpec> ManyFiles(const std::string& prefix, int count) {
+        std::vector<CNodeSpec> files;
+        for (int f = 0; f < count; ++f) {
+            const std::string key = prefix + std::to_string(100 + f) + ".xml";
+            files.push_back(File(key, "Drawing", "P_CENT"));
+            WriteText("lib/" + key, "drawing");
+        }
+        return files;
     }
 
     QUndoStack m_stack;
@@ -672,12 +688,7 @@ TEST_F(TreeUndo, UndoingAPasteOfManyFilesMovesTheCurrentItemOnce) {
     // file would become the current item in turn, each time redrawing the
     // window's properties.
     constexpr int kFiles = 40;
-    std::vector<CNodeSpec> files;
-    for (int f = 0; f < kFiles; ++f) {
-        const std::string key = "Z" + std::to_string(100 + f) + ".xml";
-        files.push_back(File(key, "Drawing", "P_CENT"));
-        WriteText("lib/" + key, "drawing");
-    }
+    const std::vector<CNodeSpec> files = ManyFiles("Z", kFiles);
     SaveTree(Category("PID Library", {Category("Many", files), Category("list of all p&id library files")}));
     Load();
     // Another library, whose files sort before the pasted ones.
@@ -708,4 +719,87 @@ TEST_F(TreeUndo, UndoingAPasteOfManyFilesMovesTheCurrentItemOnce) {
     ASSERT_EQ(target.Undo(), 1);
     EXPECT_EQ(listed(QStringLiteral("Z100")), nullptr);
     EXPECT_LE(changes, 3);
+}
+
+TEST_F(TreeUndo, RedoingAPasteSelectsThePastedCategoryAndLeavesTheFileListClosed) {
+    QTreeWidgetItem* files = m_tree->GetFilesFolder();
+    files->setExpanded(false);
+    QTreeWidgetItem* valves = Item("PID Library/Valves");
+    const std::vector<std::string> before = ChildTexts(valves);
+    m_tree->setCurrentItem(valves);
+    ASSERT_EQ(m_tree->DoCopy(Item("PID Library/Pumps"), 0), 1);
+    ASSERT_EQ(m_tree->DoPaste(valves), 1);
+    std::string pasted;
+    for (const std::string& text : ChildTexts(valves))
+        if (std::find(before.begin(), before.end(), text) == before.end())
+            pasted = text;
+    ASSERT_FALSE(pasted.empty());
+    ASSERT_FALSE(files->isExpanded());
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves"));
+    ASSERT_EQ(m_tree->Redo(), 1);
+    EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Valves/" + pasted));
+    EXPECT_FALSE(m_tree->GetFilesFolder()->isExpanded());
+}
+
+TEST_F(TreeUndo, ALongUndoShowsItsProgressAndStoppedThereChangesNothing) {
+    const std::vector<CNodeSpec> files = ManyFiles("M", 30);
+    SaveTree(Category("PID Library", {Category("Many", files), Category("Target"),
+                                      Category("list of all p&id library files")}));
+    Load()->SetUndoStack(&m_stack);
+    const CLibraryState before = State(*m_tree);
+    ASSERT_EQ(m_tree->DoCopy(Item("PID Library/Many"), 0), 1);
+    ASSERT_EQ(m_tree->DoPaste(Item("PID Library/Target")), 1);
+
+    // A tenth of a second a file: the dialog comes half a second in. cancelAt
+    // 0 never cancels.
+    std::uint32_t now = 1000;
+    int shownSteps = 0, cancelAt = 0;
+    bool busy = false, offeredCancel = false;
+    QString title;
+    ZaSetTickSource([&]() {
+        now += 100;
+        const QCursor* cursor = QApplication::overrideCursor();
+        busy = busy || (cursor && cursor->shape() == Qt::WaitCursor);
+        auto* dialog = m_tree->findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible()) {
+            title = dialog->windowTitle();
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+                offeredCancel = offeredCancel || button->isVisible();
+            if (++shownSteps == cancelAt)
+                dialog->cancel();
+        }
+        return now;
+    });
+
+    // The copies leave once the saved tree no longer names them: from there
+    // the undo runs to its end, and offers no Cancel.
+    EXPECT_EQ(m_tree->Undo(), 1);
+    EXPECT_GT(shownSteps, 3);
+    EXPECT_EQ(title, "Undo");
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(offeredCancel);
+    EXPECT_FALSE(FileExists("lib/# (2) of M100.xml"));
+    const CLibraryState undone = State(*m_tree);
+    EXPECT_EQ(undone.saved, before.saved);
+
+    // The redo brings the copies back first: stopped there, what came goes
+    // back, and the library stays as the undo left it.
+    shownSteps = 0;
+    cancelAt = 3;
+    busy = false;
+    EXPECT_EQ(m_tree->Redo(), 0);
+    ZaSetTickSource(nullptr);
+    EXPECT_EQ(shownSteps, 3);
+    EXPECT_EQ(title, "Redo");
+    EXPECT_TRUE(busy);
+    const CLibraryState stopped = State(*m_tree);
+    EXPECT_EQ(stopped.saved, undone.saved);
+    EXPECT_EQ(stopped.files, undone.files);
+    EXPECT_EQ(m_stack.index(), 0) << "still to be redone";
+    EXPECT_TRUE(m_modal->boxes.empty());
+
+    ASSERT_EQ(m_tree->Redo(), 1);
+    EXPECT_TRUE(FileExists("lib/# (2) of M100.xml"));
+    EXPECT_EQ(Item("PID Library/Target")->childCount(), 1);
 }
