@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include <ctime>
@@ -359,13 +361,58 @@ bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWor
     return stale;
 }
 
+// What the last look for leftovers beside a file saw: the folder as this
+// process's save then left it, and whether that look left nothing behind
+// (a live writer's temporary may be left by its writer's death later,
+// without the folder changing). Listing a folder of 100,000 files costs
+// more than the save itself, so a local folder that no one else changed
+// since is not listed again, but for a look every little while.
+struct CTempLook {
+    struct stat folder {};
+    bool clean = false;
+    long long lookedAt = 0; // seconds
+};
+
+constexpr long long kLookAgainAfter = 10; // seconds
+
+std::mutex g_looksMutex;
+std::map<QByteArray, CTempLook> g_looks;
+
+bool SameFolderState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The folder as this process's save of base left it.
+void NoteSavedFolder(const QByteArray& folderName, const QString& base) {
+    struct stat st;
+    if (::stat(folderName.constData(), &st) != 0)
+        return;
+    std::lock_guard<std::mutex> guard(g_looksMutex);
+    const auto it = g_looks.find(folderName + '/' + TempPrefix(base));
+    if (it != g_looks.end())
+        it->second.folder = st;
+}
+
 // Clears what dead writers, of this machine or another, left beside base.
 void RemoveStaleTemps(const QString& folder, const QString& base) {
     const QByteArray folderName = Encoded(folder);
+    const QByteArray prefix = TempPrefix(base);
+    const QByteArray key = folderName + '/' + prefix;
+    const bool network = CFsKind::IsNetwork(folder);
+    const long long now = static_cast<long long>(::time(nullptr));
+    struct stat st;
+    if (!network && ::stat(folderName.constData(), &st) == 0) {
+        std::lock_guard<std::mutex> guard(g_looksMutex);
+        const auto it = g_looks.find(key);
+        if (it != g_looks.end() && it->second.clean && SameFolderState(it->second.folder, st) &&
+            now - it->second.lookedAt < kLookAgainAfter)
+            return;
+    }
     DIR* dir = ::opendir(folderName.constData());
     if (!dir)
         return;
-    const QByteArray prefix = TempPrefix(base);
     std::vector<QByteArray> found;
     while (const struct dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
@@ -375,11 +422,15 @@ void RemoveStaleTemps(const QString& folder, const QString& base) {
             found.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    if (found.empty())
-        return;
-    const bool flockWorks = !CFsKind::IsNetwork(folder);
+    bool clean = true;
     for (const QByteArray& name : found)
-        RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), flockWorks);
+        clean = RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), !network) && clean;
+    std::lock_guard<std::mutex> guard(g_looksMutex);
+    CTempLook& look = g_looks[key];
+    look.clean = clean;
+    look.lookedAt = now;
+    // Until this process's save has noted the folder, no state is trusted.
+    look.folder = {};
 }
 
 // Gives a finished unnamed file a free slot name.
@@ -610,7 +661,10 @@ bool WriteNewVersion(const CNewVersion& v) {
             ::close(reader);
         ::close(fd);
         // The new name lasts a power cut only once its folder is flushed too.
-        return !v.sync || SyncFolder(folderName);
+        const bool synced = !v.sync || SyncFolder(folderName);
+        if (v.replace)
+            NoteSavedFolder(folderName, v.base);
+        return synced;
     };
     // A new copy under a free name has no earlier writer to clean up after.
     if (v.replace)
