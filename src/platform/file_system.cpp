@@ -269,8 +269,8 @@ bool JoinPieces(int in, const QByteArray& text, const std::vector<CFilePiece>& p
             continue;
         }
         for (unsigned long long done = 0; done < piece.size;) {
-            const ssize_t n = ::pread(in, at, static_cast<size_t>(piece.size - done),
-                                      static_cast<off_t>(piece.at + done));
+            const ssize_t n =
+                ::pread(in, at, static_cast<size_t>(piece.size - done), static_cast<off_t>(piece.at + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
