@@ -85,26 +85,25 @@ public:
         uint32_t k = 0;
         if (Char(k++) != '{')
             return false;
-        uint32_t root = kNone;
+        bool root = false;
+        spans->assign(store.GetCount(), CTreeStore::CTextSpan());
         for (;;) {
             std::string_view key;
             if (!Key(k, &key))
                 return false;
             if (key == "root") {
-                if (root != kNone)
+                if (root || !Walk(store, k + 2, spans, &k))
                     return false;
-                root = k + 2;
+                root = true;
+            } else {
+                k = Skip(k + 2);
             }
-            k = Skip(k + 2);
             if (Char(k) == '}')
                 break;
             if (Char(k++) != ',')
                 return false;
         }
-        if (root == kNone)
-            return false;
-        spans->assign(store.GetCount(), CTreeStore::CTextSpan());
-        return Walk(store, root, spans);
+        return root;
     }
 
 private:
@@ -147,7 +146,9 @@ private:
         return m_count;
     }
 
-    bool Walk(const CTreeStore& store, uint32_t k, std::vector<CTreeStore::CTextSpan>* spans) const {
+    // The root's object at k; after: the structural that follows it.
+    bool Walk(const CTreeStore& store, uint32_t k, std::vector<CTreeStore::CTextSpan>* spans,
+              uint32_t* after) const {
         constexpr uint32_t kNone = CTreeStore::kNone;
         std::vector<CFrame> open;
         uint32_t node = store.m_root;
@@ -177,8 +178,10 @@ private:
                     (*spans)[frame.node].length = m_at[k] + 1 - frame.start;
                     open.pop_back();
                     ++k;
-                    if (open.empty())
+                    if (open.empty()) {
+                        *after = k;
                         return true;
+                    }
                     CFrame& parent = open.back();
                     parent.child = store.At(parent.child).next;
                     if (Char(k) == ',') {

@@ -504,6 +504,13 @@ TEST_F(DroskTreeTest, TheFirstSaveAfterALoadTakesTheTextOfWhatDidNotChange) {
          "{\"type\":1,\"name\":\"Sub\",\"childr\\u0065n\":[{\"type\":2,\"name\":\"L\",\"key\":\"l.xml\"}]},\n"
          "{\"type\":1,\"name\":\"Empty\"},{\"type\":7,\"name\":\"Odd\"}]}}",
          false},
+        {"a second root",
+         "{\"format\":\"halvo-tree\",\"version\":1,\"root\":{\"type\":1,\"name\":\"R\",\"children\":[\n"
+         "{\"type\":2,\"name\":\"K\",\"key\":\"k.xml\",\"note\":[1,{\"x\":\"}]\"}]},\n"
+         "{\"type\":1,\"name\":\"Sub\",\"children\":[{\"type\":2,\"name\":\"L\",\"key\":\"l.xml\"}]},\n"
+         "{\"type\":1,\"name\":\"Empty\"},{\"type\":7,\"name\":\"Odd\"}]},\n"
+         "\"root\":{\"type\":1,\"name\":\"Other\"}}",
+         false},
         {"a second children",
          "{\"format\":\"halvo-tree\",\"version\":1,\"root\":{\"type\":1,\"name\":\"R\",\"children\":[\n"
          "{\"type\":2,\"name\":\"K\",\"key\":\"k.xml\",\"note\":[1,{\"x\":\"}]\"}]},\n"
