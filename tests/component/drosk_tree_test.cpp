@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <array>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -560,6 +561,45 @@ TEST_F(DroskTreeTest, TheFirstSaveAfterALoadTakesTheTextOfWhatDidNotChange) {
         EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
         EXPECT_EQ(DescribeTree(loaded),
                   "1|R||\n  2|K|k.xml|\n  1|Sub||\n    2|L2|l.xml|\n  1|Empty||\n  0|Odd||\n");
+    }
+}
+
+TEST_F(DroskTreeTest, AFileTheTreeWroteSavesAfterItsLoadAsTheWholeTreeWrites) {
+    // Loaded afresh, then changed (or not): the first save is the file a
+    // save of the whole tree makes.
+    const std::string path = Path("MASTER.tbl");
+    const std::vector<std::pair<const char*, std::function<void(CDroskTree&)>>> edits = {
+        {"nothing", [](CDroskTree&) {}},
+        {"a rename deep down",
+         [](CDroskTree& t) {
+             const unsigned long long b1 = t.GetFirstChild(t.GetNextSibling(t.GetFirstChild(t.GetRoot())));
+             CDroskTreeNode node = t.GetNodeItem(t.GetFirstChild(b1));
+             node.SetDisplayName("renamed \"x\"");
+             t.SetNodeItem(t.GetFirstChild(b1), node);
+         }},
+        {"a new first and last child",
+         [](CDroskTree& t) {
+             t.Insert(MakeNode(DroskNodeCategory, "First"), t.GetRoot(), DROSK_TREE_INSERT_FIRST);
+             t.Insert(MakeNode(DroskNodeFile, "Last", "last.xml"), t.GetRoot(), 0);
+         }},
+        {"a category's last file and another category gone",
+         [](CDroskTree& t) {
+             const unsigned long long a = t.GetFirstChild(t.GetRoot());
+             t.Delete(t.GetNextSibling(t.GetFirstChild(a)));
+             t.Delete(t.GetNextSibling(a));
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        CDroskTree written;
+        Build(written);
+        ASSERT_EQ(written.SaveTree(path.c_str()), 1);
+        WaitUntilSettled(path);
+        CDroskTree tree;
+        ASSERT_EQ(tree.CreateTree(path.c_str()), 1);
+        edit(tree);
+        ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+        EXPECT_EQ(ReadText("MASTER.tbl"), WrittenWhole(tree, Path("whole.tbl")));
     }
 }
 
