@@ -1,9 +1,13 @@
 // A fuzzed tree file: loaded, saved, loaded again, it must be the same tree,
-// and a file that does not load must never be replaced by a save.
+// and a file that does not load must never be replaced by a save. Loaded
+// once more when its stamp tells any change, changed and saved in place
+// (taking the text of what did not change from the file), it is that tree.
 #include "fuzz_support.h"
 #include "library_fixture.h"
 
 #include <halvo/component.h>
+
+#include "platform/file_stamp.h"
 
 #include <unistd.h>
 
@@ -44,5 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(DescribeTree(back) == before, "the tree changed on its way through a file");
     Check(back.SaveTree(third.c_str()) == 1, "a reloaded tree cannot be saved");
     Check(ReadBytes(third) == ReadBytes(again), "saving the same tree twice gives two files");
+
+    for (int wait = 0; wait < 2000 && CFileStamp::Of(path.c_str()).racy; ++wait)
+        ::usleep(500);
+    CDroskTree edited;
+    Check(edited.CreateTree(path.c_str()) == 1, "a file that loaded once does not load again");
+    // The last node renamed: every node before it keeps its text.
+    unsigned long long last = edited.GetRoot();
+    for (unsigned long long next = last; next;) {
+        last = next;
+        next = edited.GetFirstChild(last);
+        while (next && edited.GetNextSibling(next))
+            next = edited.GetNextSibling(next);
+    }
+    CDroskTreeNode node = edited.GetNodeItem(last);
+    node.SetDisplayName("renamed");
+    edited.SetNodeItem(last, node);
+    Check(edited.SaveTree(path.c_str()) == 1, "a loaded tree cannot be saved in place");
+    CDroskTree reread;
+    Check(reread.CreateTree(path.c_str()) == 1, "a tree saved in place does not load");
+    Check(DescribeTree(reread) == DescribeTree(edited), "a save in place changed the tree");
     return 0;
 }

@@ -72,13 +72,18 @@ int CDroskTree::CreateTree(const char* path) {
     // Stamped before reading: a change made meanwhile shows as a change.
     const CFileStamp before = CFileStamp::Of(path);
     bool ok = false;
-    const QByteArray bytes = CFileSystem::ReadFile(path, &ok);
+    CFileStamp read;
+    const QByteArray bytes = CFileSystem::ReadFile(path, &ok, &read);
     if (!ok || bytes.isEmpty()) {
         // A file there that could not be read is not one a save may replace unprobed.
         m_impl->Stamp(path, before, bytes, ok || !before.exists);
         return 0;
     }
-    const bool loaded = LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store);
+    const bool loaded =
+        LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store, true);
+    // Where the nodes lie holds for the version stamped only, read whole.
+    if (!read.exists || read != before)
+        m_impl->store.m_spans.clear();
     m_impl->Stamp(path, before, bytes, loaded || halvo_json::IsBlank(bytes));
     return loaded ? 1 : 0;
 }

@@ -1,3 +1,4 @@
+#include "component/ascii_text.h"
 #include "component/json_text.h"
 #include "component/tree_store.h"
 
@@ -61,6 +62,166 @@ bool LoadNode(simdjson::dom::element element, uint32_t parent, int depth, CTreeS
     }
     return true;
 }
+
+// Where each node's object lies in the bytes a tree was loaded from, found
+// from the offsets of their structural characters in the parser's first
+// pass (document order), so that the first save can take the text of what
+// has not changed since. Only a file the walk can map without doubt is
+// mapped: no key with an escape, one "root", one "children" per node, and
+// nodes as many as the tree holds.
+class CSpanScan {
+public:
+    CSpanScan(const char* data, size_t size, const uint32_t* at, uint32_t count)
+        : m_data(data), m_size(size), m_at(at), m_count(count) {}
+
+    bool Scan(const CTreeStore& store, std::vector<CTreeStore::CTextSpan>* spans) const {
+        constexpr uint32_t kNone = CTreeStore::kNone;
+        if (m_count == 0 || m_size > UINT32_MAX || store.m_root == kNone)
+            return false;
+        for (uint32_t b = 0; b < m_at[0] && b < m_size; ++b) {
+            if (!halvo_text::IsSpace(m_data[b]))
+                return false;
+        }
+        uint32_t k = 0;
+        if (Char(k++) != '{')
+            return false;
+        bool root = false;
+        spans->assign(store.GetCount(), CTreeStore::CTextSpan());
+        for (;;) {
+            std::string_view key;
+            if (!Key(k, &key))
+                return false;
+            if (key == "root") {
+                if (root || !Walk(store, k + 2, spans, &k))
+                    return false;
+                root = true;
+            } else {
+                k = Skip(k + 2);
+            }
+            if (Char(k) == '}')
+                break;
+            if (Char(k++) != ',')
+                return false;
+        }
+        return root;
+    }
+
+private:
+    // The open nodes: where each starts, and the child it waits for next.
+    struct CFrame {
+        uint32_t node;
+        uint32_t start;
+        uint32_t child;
+        bool hasChildren;
+    };
+
+    char Char(uint32_t k) const { return k < m_count && m_at[k] < m_size ? m_data[m_at[k]] : '\0'; }
+
+    // The key whose string is at k, followed by its colon; false for a key
+    // with an escape (its letters could mean another key).
+    bool Key(uint32_t k, std::string_view* key) const {
+        if (Char(k) != '"' || Char(k + 1) != ':')
+            return false;
+        uint32_t end = m_at[k + 1];
+        while (end > m_at[k] + 1 && m_data[end - 1] != '"')
+            --end;
+        if (end <= m_at[k] + 1)
+            return false;
+        *key = std::string_view(m_data + m_at[k] + 1, end - 1 - (m_at[k] + 1));
+        return key->find('\\') == std::string_view::npos;
+    }
+
+    // The structural after the value at k.
+    uint32_t Skip(uint32_t k) const {
+        const char c = Char(k);
+        if (c != '{' && c != '[')
+            return k + 1;
+        int depth = 0;
+        for (; k < m_count; ++k) {
+            const char d = Char(k);
+            depth += (d == '{' || d == '[') ? 1 : (d == '}' || d == ']') ? -1 : 0;
+            if (depth == 0)
+                return k + 1;
+        }
+        return m_count;
+    }
+
+    // The root's object at k; after: the structural that follows it.
+    bool Walk(const CTreeStore& store, uint32_t k, std::vector<CTreeStore::CTextSpan>* spans,
+              uint32_t* after) const {
+        constexpr uint32_t kNone = CTreeStore::kNone;
+        std::vector<CFrame> open;
+        uint32_t node = store.m_root;
+        uint32_t parentStart = 0;
+        for (;;) {
+            // At a node's object: its fields, up to its children or its end.
+            if (Char(k) != '{')
+                return false;
+            (*spans)[node].start = m_at[k] - parentStart;
+            open.push_back(CFrame{node, m_at[k], store.At(node).firstChild, false});
+            ++k;
+            bool entered = false;
+            // An element of a children array: the child its node waits for.
+            const auto enter = [&](const CFrame& parent) {
+                node = parent.child;
+                parentStart = parent.start;
+                entered = true;
+                return node != kNone;
+            };
+            while (!entered) {
+                CFrame& frame = open.back();
+                std::string_view key;
+                if (Char(k) == '}') {
+                    // The node ends; its parent's next element follows.
+                    if (frame.child != kNone)
+                        return false;
+                    (*spans)[frame.node].length = m_at[k] + 1 - frame.start;
+                    open.pop_back();
+                    ++k;
+                    if (open.empty()) {
+                        *after = k;
+                        return true;
+                    }
+                    CFrame& parent = open.back();
+                    parent.child = store.At(parent.child).next;
+                    if (Char(k) == ',') {
+                        ++k;
+                        if (!enter(parent))
+                            return false;
+                        continue;
+                    }
+                    if (Char(k++) != ']' || parent.child != kNone)
+                        return false;
+                } else if (!Key(k, &key)) {
+                    return false;
+                } else if (key == "children") {
+                    if (frame.hasChildren || Char(k + 2) != '[')
+                        return false;
+                    frame.hasChildren = true;
+                    k += 3;
+                    if (Char(k) != ']') {
+                        if (!enter(frame))
+                            return false;
+                        continue;
+                    }
+                    ++k;
+                } else {
+                    k = Skip(k + 2);
+                }
+                // After a field: the next one or the node's end.
+                if (Char(k) == ',')
+                    ++k;
+                else if (Char(k) != '}')
+                    return false;
+            }
+        }
+    }
+
+    const char* m_data;
+    size_t m_size;
+    const uint32_t* m_at;
+    uint32_t m_count;
+};
 
 // The file's text as it is written: room is made ahead of each node, so
 // that its fields go in place without a check per byte.
@@ -173,7 +334,7 @@ void PutNodeFields(const CDroskTreeNode& node, CTextOut& out) {
 
 } // namespace
 
-bool LoadTreeFile(const char* data, size_t size, CTreeStore* store) {
+bool LoadTreeFile(const char* data, size_t size, CTreeStore* store, bool withSpans) {
     halvo_json::CParserLease lease;
     simdjson::dom::object top;
     if (!halvo_json::ParseTableFile(lease, data, size, kTreeFormat, &top))
@@ -189,6 +350,13 @@ bool LoadTreeFile(const char* data, size_t size, CTreeStore* store) {
     if (!LoadNode(root, CTreeStore::kNone, 0, store)) {
         store->Clear();
         return false;
+    }
+    if (withSpans) {
+        // The offsets of the parse just made (the parser's own, kept public).
+        const auto& pass = *lease.Get().implementation;
+        const CSpanScan scan(data, size, pass.structural_indexes.get(), pass.n_structural_indexes);
+        if (!scan.Scan(*store, &store->m_spans))
+            store->m_spans.clear();
     }
     return true;
 }

@@ -1,5 +1,12 @@
 #include "component/tree_store.h"
 
+#include <cstring>
+
+bool CTreeStore::SameContent(const CDroskTreeNode& a, const CDroskTreeNode& b) {
+    return a.GetNodeType() == b.GetNodeType() && std::strcmp(a.GetDisplayName(), b.GetDisplayName()) == 0 &&
+           std::strcmp(a.GetKey(), b.GetKey()) == 0 && std::strcmp(a.GetEquipCode(), b.GetEquipCode()) == 0;
+}
+
 void CTreeStore::Clear() {
     m_base += m_count;
     m_blocks.clear();

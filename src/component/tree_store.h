@@ -56,13 +56,17 @@ public:
 
     Slot& At(uint32_t index) { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
     const Slot& At(uint32_t index) const { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
-    // Gives a node new content.
+    // Gives a node new content; the same content again leaves its text as
+    // written.
     void Set(uint32_t index, const CDroskTreeNode& node) {
+        if (SameContent(At(index).node, node))
+            return;
         At(index).node = node;
         Touch(index);
     }
+    static bool SameContent(const CDroskTreeNode& a, const CDroskTreeNode& b);
 
-    // Where a node's text lies in the file the tree last wrote: its start
+    // Where a node's text lies in the file the tree last read or wrote: its start
     // counted from its parent's start (the root's from the file's), and its
     // length with its subtree's, 0 once the node or anything below it has
     // changed since. A node made since has none (start kNone).
@@ -81,7 +85,7 @@ public:
     uint32_t m_root = kNone;
     uint32_t m_firstTop = kNone;
     uint32_t m_lastTop = kNone;
-    // By node index; empty until the tree writes a file.
+    // By node index; empty until the tree reads or writes a file.
     std::vector<CTextSpan> m_spans;
 
 private:
@@ -94,8 +98,9 @@ private:
 
 // The tree file: {"format":"halvo-tree","version":1,"root":{...}}, one node
 // per line. Load fills an empty store and returns false (store empty) when
-// the bytes are not a tree file.
-bool LoadTreeFile(const char* data, size_t size, CTreeStore* store);
+// the bytes are not a tree file. withSpans: records where each node lies in
+// those bytes, when it can tell.
+bool LoadTreeFile(const char* data, size_t size, CTreeStore* store, bool withSpans = false);
 // The text of a tree file as it is written: bytes of its own and, where a
 // subtree is unchanged since the tree last wrote its file, the range of that
 // file that holds the subtree's text.

@@ -258,6 +258,34 @@ bool CopyBytes(int in, off_t at, off_t size, bool toEnd, int out) {
     }
 }
 
+// The text the pieces make, those of the old version read through in;
+// false when it holds fewer bytes than a piece names.
+bool JoinPieces(int in, const QByteArray& text, const std::vector<CFilePiece>& pieces, QByteArray* whole) {
+    unsigned long long total = 0;
+    for (const CFilePiece& piece : pieces)
+        total += piece.size;
+    whole->resize(static_cast<qsizetype>(total));
+    char* at = whole->data();
+    for (const CFilePiece& piece : pieces) {
+        if (!piece.fromOld) {
+            std::memcpy(at, text.constData() + piece.at, piece.size);
+            at += piece.size;
+            continue;
+        }
+        for (unsigned long long done = 0; done < piece.size;) {
+            const ssize_t n =
+                ::pread(in, at, static_cast<size_t>(piece.size - done), static_cast<off_t>(piece.at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<unsigned long long>(n);
+            at += n;
+        }
+    }
+    return true;
+}
+
 // Gives the unnamed file behind fd the name target; false with errno set.
 bool LinkUnnamed(int fd, const QByteArray& target) {
     const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
@@ -1178,7 +1206,8 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     bool fromOld = false;
     for (const CFilePiece& piece : pieces) {
         fromOld = fromOld || piece.fromOld;
-        if (!piece.fromOld && piece.at + piece.size > static_cast<unsigned long long>(text.size()))
+        const long long from = piece.fromOld ? old.size : static_cast<long long>(text.size());
+        if (piece.at + piece.size > static_cast<unsigned long long>(from))
             return false;
     }
     int in = -1;
@@ -1200,27 +1229,38 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     save.exactMode = replacing;
     save.sync = true;
     save.setTimeBack = true;
-    if (pieces.size() == 1 && !fromOld && pieces[0].at == 0 &&
-        pieces[0].size == static_cast<unsigned long long>(text.size()))
-        save.bytes = &text;
-    save.fill = [&](int out) {
-        for (const CFilePiece& piece : pieces) {
-            const bool copied = piece.fromOld ? CopyBytes(in, static_cast<off_t>(piece.at),
-                                                          static_cast<off_t>(piece.size), false, out)
-                                              : WriteAll(out, text.constData() + piece.at, piece.size);
-            if (!copied)
-                return false;
+    // The new version is put together here and written as one text: known
+    // whole, it needs no read of its own before it is named, and the proof
+    // of its stamp afterwards reads it once.
+    QByteArray whole;
+    if (fromOld) {
+        if (!JoinPieces(in, text, pieces, &whole)) {
+            ::close(in);
+            return false;
         }
         // Still the version it was when opened: nobody wrote it meanwhile.
         struct stat after;
-        const bool same = !fromOld || (::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old);
+        const bool same = ::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old;
         // Let go before the new version takes its place, so that what the old
         // one holds is not freed here when it goes (a watched file's memory
         // goes back in the background).
-        if (in >= 0)
-            ::close(in);
+        ::close(in);
         in = -1;
-        return same;
+        if (!same)
+            return false;
+    }
+    const bool oneText = pieces.size() == 1 && pieces[0].at == 0 &&
+                         pieces[0].size == static_cast<unsigned long long>(text.size());
+    if (fromOld || oneText)
+        save.bytes = fromOld ? &whole : &text;
+    save.fill = [&](int out) {
+        if (save.bytes)
+            return WriteAll(out, save.bytes->constData(), static_cast<size_t>(save.bytes->size()));
+        for (const CFilePiece& piece : pieces) {
+            if (!WriteAll(out, text.constData() + piece.at, piece.size))
+                return false;
+        }
+        return true;
     };
     save.written = written;
     const bool ok = WriteNewVersion(save);

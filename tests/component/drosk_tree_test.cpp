@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <array>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -478,19 +479,162 @@ TEST_F(DroskTreeTest, EverySaveAfterChangesWritesWhatTheWholeTreeWrites) {
     EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
 }
 
+TEST_F(DroskTreeTest, TheFirstSaveAfterALoadTakesTheTextOfWhatDidNotChange) {
+    // A file laid out by hand: the first save after its load keeps the text
+    // of every node that did not change (an unknown field of a sibling shows
+    // it), where the walk can map the file. A file it cannot map (a key
+    // spelled with an escape, a second "children") is written whole. Either
+    // way the file read back is the tree.
+    struct Case {
+        const char* name;
+        const char* text;
+        bool keepsText;
+    };
+    const Case cases[] = {
+        {"laid out by hand",
+         "{ \"version\" : 1, \"format\" : \"halvo-tree\",\r\n"
+         "  \"root\" : { \"name\" : \"R\", \"type\" : 1, \"children\" : [\r\n"
+         "     { \"type\": 2, \"key\": \"k.xml\", \"name\": \"K\", \"note\": [1, {\"x\": \"}]\"}] } ,\n"
+         "     { \"type\": 1, \"name\": \"Sub\", \"children\": [ "
+         "{\"type\":2,\"name\":\"L\",\"key\":\"l.xml\"} ] },\n"
+         "     { \"type\": 1, \"name\": \"Empty\", \"children\": [] }, {\"type\":7,\"name\":\"Odd\"} ] } }",
+         true},
+        {"a key spelled with an escape",
+         "{\"format\":\"halvo-tree\",\"version\":1,\"root\":{\"type\":1,\"name\":\"R\",\"children\":[\n"
+         "{\"type\":2,\"name\":\"K\",\"key\":\"k.xml\",\"note\":[1,{\"x\":\"}]\"}]},\n"
+         "{\"type\":1,\"name\":\"Sub\",\"childr\\u0065n\":[{\"type\":2,\"name\":\"L\",\"key\":\"l.xml\"}]},\n"
+         "{\"type\":1,\"name\":\"Empty\"},{\"type\":7,\"name\":\"Odd\"}]}}",
+         false},
+        {"a second root",
+         "{\"format\":\"halvo-tree\",\"version\":1,\"root\":{\"type\":1,\"name\":\"R\",\"children\":[\n"
+         "{\"type\":2,\"name\":\"K\",\"key\":\"k.xml\",\"note\":[1,{\"x\":\"}]\"}]},\n"
+         "{\"type\":1,\"name\":\"Sub\",\"children\":[{\"type\":2,\"name\":\"L\",\"key\":\"l.xml\"}]},\n"
+         "{\"type\":1,\"name\":\"Empty\"},{\"type\":7,\"name\":\"Odd\"}]},\n"
+         "\"root\":{\"type\":1,\"name\":\"Other\"}}",
+         false},
+        {"a second children",
+         "{\"format\":\"halvo-tree\",\"version\":1,\"root\":{\"type\":1,\"name\":\"R\",\"children\":[\n"
+         "{\"type\":2,\"name\":\"K\",\"key\":\"k.xml\",\"note\":[1,{\"x\":\"}]\"}]},\n"
+         "{\"type\":1,\"name\":\"Sub\",\"children\":[{\"type\":2,\"name\":\"Gone\"}],"
+         "\"children\":[{\"type\":2,\"name\":\"L\",\"key\":\"l.xml\"}]},\n"
+         "{\"type\":1,\"name\":\"Empty\"},{\"type\":7,\"name\":\"Odd\"}]}}",
+         false},
+    };
+    const std::string path = Path("MASTER.tbl");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("MASTER.tbl", c.text);
+        WaitUntilSettled(path);
+        CDroskTree tree;
+        ASSERT_EQ(tree.CreateTree(path.c_str()), 1);
+        ASSERT_EQ(DescribeTree(tree),
+                  "1|R||\n  2|K|k.xml|\n  1|Sub||\n    2|L|l.xml|\n  1|Empty||\n  0|Odd||\n");
+        // Every node given its own content again (as a control does while
+        // it loads), then one file renamed.
+        std::vector<unsigned long long> pending{tree.GetRoot()};
+        unsigned long long leaf = 0;
+        while (!pending.empty()) {
+            const unsigned long long node = pending.back();
+            pending.pop_back();
+            tree.SetNodeItem(node, tree.GetNodeItem(node));
+            if (std::string(tree.GetNodeItem(node).GetDisplayName()) == "L")
+                leaf = node;
+            for (unsigned long long child = tree.GetFirstChild(node); child;
+                 child = tree.GetNextSibling(child))
+                pending.push_back(child);
+        }
+        ASSERT_NE(leaf, 0u);
+        CDroskTreeNode renamed = tree.GetNodeItem(leaf);
+        renamed.SetDisplayName("L2");
+        tree.SetNodeItem(leaf, renamed);
+        ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+
+        const QByteArray saved = ReadText("MASTER.tbl");
+        EXPECT_EQ(saved.contains("\"note\": [1, {\"x\": \"}]\"}]") ||
+                      saved.contains("\"note\":[1,{\"x\":\"}]\"}]"),
+                  c.keepsText);
+        if (!c.keepsText) {
+            EXPECT_EQ(saved, WrittenWhole(tree, Path("whole.tbl")));
+        }
+        CDroskTree loaded;
+        ASSERT_EQ(loaded.CreateTree(path.c_str()), 1);
+        EXPECT_EQ(DescribeTree(loaded), DescribeTree(tree));
+        EXPECT_EQ(DescribeTree(loaded),
+                  "1|R||\n  2|K|k.xml|\n  1|Sub||\n    2|L2|l.xml|\n  1|Empty||\n  0|Odd||\n");
+    }
+}
+
+TEST_F(DroskTreeTest, AFileTheTreeWroteSavesAfterItsLoadAsTheWholeTreeWrites) {
+    // Loaded afresh, then changed (or not): the first save is the file a
+    // save of the whole tree makes.
+    const std::string path = Path("MASTER.tbl");
+    const std::vector<std::pair<const char*, std::function<void(CDroskTree&)>>> edits = {
+        {"nothing", [](CDroskTree&) {}},
+        {"a rename deep down",
+         [](CDroskTree& t) {
+             const unsigned long long b1 = t.GetFirstChild(t.GetNextSibling(t.GetFirstChild(t.GetRoot())));
+             CDroskTreeNode node = t.GetNodeItem(t.GetFirstChild(b1));
+             node.SetDisplayName("renamed \"x\"");
+             t.SetNodeItem(t.GetFirstChild(b1), node);
+         }},
+        {"a new first and last child",
+         [](CDroskTree& t) {
+             t.Insert(MakeNode(DroskNodeCategory, "First"), t.GetRoot(), DROSK_TREE_INSERT_FIRST);
+             t.Insert(MakeNode(DroskNodeFile, "Last", "last.xml"), t.GetRoot(), 0);
+         }},
+        {"a category's last file and another category gone",
+         [](CDroskTree& t) {
+             const unsigned long long a = t.GetFirstChild(t.GetRoot());
+             t.Delete(t.GetNextSibling(t.GetFirstChild(a)));
+             t.Delete(t.GetNextSibling(a));
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        CDroskTree written;
+        Build(written);
+        ASSERT_EQ(written.SaveTree(path.c_str()), 1);
+        WaitUntilSettled(path);
+        CDroskTree tree;
+        ASSERT_EQ(tree.CreateTree(path.c_str()), 1);
+        edit(tree);
+        ASSERT_EQ(tree.SaveTree(path.c_str()), 1);
+        EXPECT_EQ(ReadText("MASTER.tbl"), WrittenWhole(tree, Path("whole.tbl")));
+    }
+}
+
 TEST_F(DroskTreeTest, ASaveAfterTheFileWasWrittenBehindItsBackTakesNothingOfIt) {
-    CDroskTree tree;
-    const SampleTree s = Build(tree);
-    ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
-    // Another editor rewrites the file in place, keeping its size.
-    RewriteKeepingSizeAndTime("MASTER.tbl", "Pump two", "Pump 2nd");
-    CDroskTreeNode changed = tree.GetNodeItem(s.b1x);
-    changed.SetDisplayName("y");
-    tree.SetNodeItem(s.b1x, changed);
-    ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
-    const QByteArray saved = ReadText("MASTER.tbl");
-    EXPECT_EQ(saved, WrittenWhole(tree, Path("whole.tbl")));
-    EXPECT_TRUE(saved.contains("Pump two"));
+    // The file as the tree wrote it, or as it read it.
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "after its load" : "after its save");
+        CDroskTree written;
+        Build(written);
+        ASSERT_EQ(written.SaveTree(Path("MASTER.tbl").c_str()), 1);
+        CDroskTree read;
+        if (loaded) {
+            WaitUntilSettled(Path("MASTER.tbl"));
+            ASSERT_EQ(read.CreateTree(Path("MASTER.tbl").c_str()), 1);
+        }
+        CDroskTree& tree = loaded ? read : written;
+        // Another editor rewrites the file in place, keeping its size.
+        RewriteKeepingSizeAndTime("MASTER.tbl", "Pump two", "Pump 2nd");
+        // The last node, x, in either tree.
+        unsigned long long x = tree.GetRoot();
+        for (unsigned long long next = x; next;) {
+            x = next;
+            next = tree.GetFirstChild(x);
+            while (next && tree.GetNextSibling(next))
+                next = tree.GetNextSibling(next);
+        }
+        CDroskTreeNode changed = tree.GetNodeItem(x);
+        ASSERT_STREQ(changed.GetDisplayName(), "x");
+        changed.SetDisplayName("y");
+        tree.SetNodeItem(x, changed);
+        ASSERT_EQ(tree.SaveTree(Path("MASTER.tbl").c_str()), 1);
+        const QByteArray saved = ReadText("MASTER.tbl");
+        EXPECT_EQ(saved, WrittenWhole(tree, Path("whole.tbl")));
+        EXPECT_TRUE(saved.contains("Pump two"));
+    }
 }
 
 TEST_F(DroskTreeTest, AWriteByAnotherProgramRightAfterASaveIsNeverTakenForThatSave) {
