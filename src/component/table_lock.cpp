@@ -1,5 +1,7 @@
 #include "component/table_lock.h"
 
+#include "platform/own_folder_change.h"
+
 #include "platform/file_system.h"
 #include "platform/fs_kind.h"
 
@@ -8,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -264,7 +268,10 @@ CTableLock::ETry CTableLock::TryAcquire() {
     const QByteArray& path = m_lockPath;
     // Made before the file, which stays empty for as short a time as can be.
     const QByteArray line = CLockHolder::Me().Line();
+    // Taking and leaving the lock are this process's own changes of the folder.
+    const QByteArray folder = path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1));
     for (int round = 0; round < 4; ++round) {
+        std::optional<COwnFolderChange> own(std::in_place, folder);
         int fd = m_local ? CreateWhole(path, line) : -2;
         bool named = true;
         if (fd == -2) {
@@ -284,6 +291,7 @@ CTableLock::ETry CTableLock::TryAcquire() {
             if (fd >= 0)
                 ::flock(fd, LOCK_EX | LOCK_NB);
         }
+        own.reset();
         if (fd >= 0) {
             std::lock_guard<std::mutex> guard(g_heldMutex);
             CHeldLock& held = g_held[m_lockPath];
@@ -366,9 +374,11 @@ void CTableLock::Release() {
     CSeenLock seen;
     struct stat own {};
     if (ReadLock(m_lockPath, &seen, false) && seen.regular && seen.bytes == it->second.line &&
-        (!seen.bytes.isEmpty() ||
-         (::fstat(it->second.fd, &own) == 0 && own.st_ino == seen.st.st_ino && own.st_dev == seen.st.st_dev)))
+        (!seen.bytes.isEmpty() || (::fstat(it->second.fd, &own) == 0 && own.st_ino == seen.st.st_ino &&
+                                   own.st_dev == seen.st.st_dev))) {
+        const COwnFolderChange change(m_lockPath.left(std::max<qsizetype>(m_lockPath.lastIndexOf('/'), 1)));
         ::unlink(m_lockPath.constData());
+    }
     ::close(it->second.fd);
     g_held.erase(it);
 }

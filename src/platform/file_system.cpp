@@ -3,10 +3,12 @@
 #include "platform/folder_cache.h"
 #include "platform/fs_kind.h"
 #include "platform/lock_holder.h"
+#include "platform/own_folder_change.h"
 #include "platform/trash_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include <ctime>
@@ -389,14 +392,12 @@ bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWor
     return stale;
 }
 
-// What the last look for leftovers beside a file saw: the folder as this
-// process's save then left it, and whether that look left nothing behind
-// (a live writer's temporary may be left by its writer's death later,
-// without the folder changing). Listing a folder of 100,000 files costs
-// more than the save itself, so a local folder that no one else changed
-// since is not listed again, but for a look every little while.
+// Whether the last look for leftovers beside a file left nothing there
+// that may still become one (a live writer's temporary), and when it was.
+// Listing a folder of 100,000 files costs more than the save itself, so a
+// local folder that is as this process's own changes left it is not
+// listed again, but for a look every little while.
 struct CTempLook {
-    struct stat folder {};
     bool clean = false;
     long long lookedAt = 0; // seconds
 };
@@ -406,23 +407,6 @@ constexpr long long kLookAgainAfter = 10; // seconds
 std::mutex g_looksMutex;
 std::map<QByteArray, CTempLook> g_looks;
 
-bool SameFolderState(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// The folder as this process's save of base left it.
-void NoteSavedFolder(const QByteArray& folderName, const QString& base) {
-    struct stat st;
-    if (::stat(folderName.constData(), &st) != 0)
-        return;
-    std::lock_guard<std::mutex> guard(g_looksMutex);
-    const auto it = g_looks.find(folderName + '/' + TempPrefix(base));
-    if (it != g_looks.end())
-        it->second.folder = st;
-}
-
 // Clears what dead writers, of this machine or another, left beside base.
 void RemoveStaleTemps(const QString& folder, const QString& base) {
     const QByteArray folderName = Encoded(folder);
@@ -430,14 +414,14 @@ void RemoveStaleTemps(const QString& folder, const QString& base) {
     const QByteArray key = folderName + '/' + prefix;
     const bool network = CFsKind::IsNetwork(folder);
     const long long now = static_cast<long long>(::time(nullptr));
-    struct stat st;
-    if (!network && ::stat(folderName.constData(), &st) == 0) {
+    if (!network) {
         std::lock_guard<std::mutex> guard(g_looksMutex);
         const auto it = g_looks.find(key);
-        if (it != g_looks.end() && it->second.clean && SameFolderState(it->second.folder, st) &&
-            now - it->second.lookedAt < kLookAgainAfter)
+        if (it != g_looks.end() && it->second.clean && now - it->second.lookedAt < kLookAgainAfter &&
+            COwnFolderChange::IsAsLeft(folderName))
             return;
     }
+    COwnFolderChange::NoteListed(folderName);
     DIR* dir = ::opendir(folderName.constData());
     if (!dir)
         return;
@@ -451,14 +435,13 @@ void RemoveStaleTemps(const QString& folder, const QString& base) {
     }
     ::closedir(dir);
     bool clean = true;
-    for (const QByteArray& name : found)
-        clean = RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), !network) && clean;
+    {
+        COwnFolderChange own(folderName);
+        for (const QByteArray& name : found)
+            clean = RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), !network) && clean;
+    }
     std::lock_guard<std::mutex> guard(g_looksMutex);
-    CTempLook& look = g_looks[key];
-    look.clean = clean;
-    look.lookedAt = now;
-    // Until this process's save has noted the folder, no state is trusted.
-    look.folder = {};
+    g_looks[key] = {clean, now};
 }
 
 // Gives a finished unnamed file a free slot name.
@@ -689,14 +672,13 @@ bool WriteNewVersion(const CNewVersion& v) {
             ::close(reader);
         ::close(fd);
         // The new name lasts a power cut only once its folder is flushed too.
-        const bool synced = !v.sync || SyncFolder(folderName);
-        if (v.replace)
-            NoteSavedFolder(folderName, v.base);
-        return synced;
+        return !v.sync || SyncFolder(folderName);
     };
     // A new copy under a free name has no earlier writer to clean up after.
     if (v.replace)
         RemoveStaleTemps(v.folder, v.base);
+    // What this save names and renames is its own change of the folder.
+    COwnFolderChange own(folderName);
     const int unnamed = ::open(folderName.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, v.mode);
     if (unnamed >= 0) {
         if (!prepare(unnamed, unnamed)) {
@@ -992,6 +974,10 @@ bool CFileSystem::RenameFile(const char* from, const char* to) {
         (::lstat(Encoded(src).constData(), &srcStat) != 0 || srcStat.st_dev != dstStat.st_dev ||
          srcStat.st_ino != dstStat.st_ino))
         return false;
+    // Within one folder, this process's own change of it.
+    std::optional<COwnFolderChange> own;
+    if (QFileInfo(src).absolutePath() == QFileInfo(dst).absolutePath())
+        own.emplace(Encoded(QFileInfo(dst).absolutePath()));
     return ::rename(Encoded(src).constData(), Encoded(dst).constData()) == 0;
 }
 
@@ -1010,7 +996,10 @@ QString RemovableFile(const char* path) {
 
 bool CFileSystem::RemoveFile(const char* path) {
     const QString p = RemovableFile(path);
-    return !p.isEmpty() && ::unlink(Encoded(p).constData()) == 0;
+    if (p.isEmpty())
+        return false;
+    const COwnFolderChange own(Encoded(QFileInfo(p).absolutePath()));
+    return ::unlink(Encoded(p).constData()) == 0;
 }
 
 bool CFileSystem::MoveToTrash(const char* path, CTrashedFile* trashed) {

@@ -1,6 +1,7 @@
 #include "tree/tree_journal.h"
 
 #include "platform/file_system.h"
+#include "platform/own_folder_change.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -15,6 +16,12 @@
 #include <unistd.h>
 
 namespace {
+
+// The folder of a native path (its own changes there are noted as such).
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+}
 
 constexpr char kHeader[] = "halvo-journal 1";
 
@@ -65,7 +72,9 @@ public:
         if (m_map)
             ::munmap(m_map, m_capacity);
         ::close(m_fd);
-        ::unlink(CFileSystem::EncodeNative(m_path).constData());
+        const QByteArray path = CFileSystem::EncodeNative(m_path);
+        const COwnFolderChange own(FolderOf(path));
+        ::unlink(path.constData());
     }
     CJournalFile(const CJournalFile&) = delete;
     CJournalFile& operator=(const CJournalFile&) = delete;
@@ -76,8 +85,9 @@ public:
         if (m_fd < 0) {
             // The change this runs in has dealt with a journal left behind:
             // one there now is stale.
-            m_fd = ::open(CFileSystem::EncodeNative(m_path).constData(),
-                          O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const QByteArray path = CFileSystem::EncodeNative(m_path);
+            const COwnFolderChange own(FolderOf(path));
+            m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (m_fd < 0) {
                 m_broken = true;
                 return;
@@ -220,6 +230,9 @@ std::vector<CJournalEntry> CTreeJournal::Read(const std::string& treeFile, bool*
 
 void CTreeJournal::Remove(const std::string& treeFile) {
     const QString path = NativeOf(treeFile);
-    if (!path.isEmpty())
-        ::unlink(CFileSystem::EncodeNative(path).constData());
+    if (path.isEmpty())
+        return;
+    const QByteArray native = CFileSystem::EncodeNative(path);
+    const COwnFolderChange own(FolderOf(native));
+    ::unlink(native.constData());
 }
