@@ -243,6 +243,12 @@ TEST_F(TreeSync, ItsOwnSaveNeitherReloadsNorListsTheFolderAgain) {
     ASSERT_EQ(tree->DoNewCategory(Item("PID Library")), 1);
     ConfirmNextDialog({{kCategoryName, "Vessels"}});
     ASSERT_EQ(tree->DoRename(Item("PID Library/Tanks")), 1);
+    // A file renamed, then another change: the rename's own save is no
+    // reason to read the tree again either.
+    ConfirmNextDialog({{1000, "Gate"}});
+    ASSERT_EQ(tree->DoRename(Item("PID Library/Pumps/Valve")), 1);
+    ConfirmNextDialog({{kCategoryName, "Drums"}});
+    ASSERT_EQ(tree->DoNewCategory(Item("PID Library")), 1);
     QTest::qWait(200);
     ProcessEvents();
     EXPECT_TRUE(IsMarked(Item("PID Library/Pumps"))) << "the items were not made anew";
