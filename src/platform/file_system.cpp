@@ -396,13 +396,15 @@ bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWor
 // that may still become one (a live writer's temporary), and when it was.
 // Listing a folder of 100,000 files costs more than the save itself, so a
 // local folder that is as this process's own changes left it is not
-// listed again, but for a look every little while.
+// listed again, but for a look every ten minutes (for a writer that died
+// after changing the folder within the clock tick of this process's own
+// change, which the folder's times cannot tell apart).
 struct CTempLook {
     bool clean = false;
     long long lookedAt = 0; // seconds
 };
 
-constexpr long long kLookAgainAfter = 10; // seconds
+constexpr long long kLookAgainAfter = 600; // seconds
 
 std::mutex g_looksMutex;
 std::map<QByteArray, CTempLook> g_looks;
