@@ -29,6 +29,7 @@ class CFolderIndex;
 class CKeyIndex;
 struct CKeyEntry;
 struct CTrackedItem;
+class CTreeChange;
 
 /// Drop effects and the key state bit that asks a drag for a move.
 constexpr int DROPEFFECT_NONE = 0;
@@ -283,13 +284,18 @@ public:
     /// several with Ctrl- and Shift-click; other trees one at most).
     int GetSelectedCount() const;
     /// 1 when the command applies to the selected items together: Remove
-    /// when every one may be removed, Refresh always; the other commands
-    /// work on one item.
+    /// when every one may be removed, Delete when every one is a file that
+    /// may be deleted, Refresh always; the other commands work on one item.
     int CanRunOnSelection(int id);
     /// Takes the items (and what they hold) out of the tree as one step:
     /// one save, one undo step; ask: one question naming how many first.
     /// 1 when done or declined, 0 when refused (the user has been told why).
     int DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool ask);
+    /// Deletes the listed files of the items from the library and its folder
+    /// as one step, after one question naming how many: one save, one undo
+    /// step. 1 when done or declined, 0 when refused or the tree file could
+    /// not be saved (the user has been told why; nothing changed).
+    int DoDeleteItems(const std::vector<QTreeWidgetItem*>& items);
 
     // ------------------------------------------------ editing and properties
     /// Writes the item's properties page (its display name, as HTML) and tells
@@ -476,6 +482,10 @@ private:
     void GrayForSelection(QMenu* menu);
     // Tells why the command does not apply to the selected items.
     void ReportNotOnSelection(int id);
+    // Takes the keys' items out of the open change, saves it and then moves
+    // their files to the trash (or erases them where there is none); false
+    // when the save failed, with no file moved.
+    bool DeleteKeysAndFiles(CTreeChange& change, const std::vector<std::string>& keys);
 
     /// The library folder's names; while CreateTree runs, its one listing
     /// answers every question, so that loading asks the disk once.

@@ -352,16 +352,27 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
     CTreeChange change(this);
     if (!change.IsOpen())
         return 0;
-    DeleteKey(key.c_str());
-    // The file leaves once no saved tree names it; a process killed in
+    if (!DeleteKeysAndFiles(change, {key}))
+        return 0;
+    record.Commit(QStringLiteral("Delete %1").arg(Named(key)));
+    return 1;
+}
+
+bool CHalvoCtrl::DeleteKeysAndFiles(CTreeChange& change, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        DeleteKey(key.c_str());
+    // The files leave once no saved tree names them; a process killed in
     // between leaves the journal, by which the next change finishes.
     CTreeJournal journal(m_strTreeFile);
-    if (CFileSystem::IsSafeKey(key.c_str()))
-        journal.Note(CJournalKind::Leaving, GetFilePath(key.c_str()));
+    for (const std::string& key : keys)
+        if (CFileSystem::IsSafeKey(key.c_str()))
+            journal.Note(CJournalKind::Leaving, GetFilePath(key.c_str()));
     if (!change.Save())
-        return 0;
+        return false;
     // Into the trash where there is one, so that a wrong answer can be undone.
-    if (CFileSystem::IsSafeKey(key.c_str())) {
+    for (const std::string& key : keys) {
+        if (!CFileSystem::IsSafeKey(key.c_str()))
+            continue;
         const std::string path = GetFilePath(key.c_str());
         CTrashedFile trashed;
         if (CFileSystem::MoveToTrash(path.c_str(), &trashed))
@@ -369,8 +380,7 @@ int CHalvoCtrl::DoDelete(QTreeWidgetItem* item) {
         else if (CFileSystem::RemoveFile(path.c_str()))
             CTreeRecord::FileErased(this, path);
     }
-    record.Commit(QStringLiteral("Delete %1").arg(Named(key)));
-    return 1;
+    return true;
 }
 
 int CHalvoCtrl::DoRemove(QTreeWidgetItem* item) {

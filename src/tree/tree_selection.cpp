@@ -1,5 +1,5 @@
-// Several selected items of a library tree: Remove on all of them as one
-// step; the commands that work on one item refuse, saying why.
+// Several selected items of a library tree: Remove and Delete on all of
+// them as one step; the commands that work on one item refuse, saying why.
 #include <halvo/tree.h>
 
 #include "platform/modal_seam.h"
@@ -84,6 +84,8 @@ int CHalvoCtrl::CanRunOnSelection(int id) {
     int (CHalvoCtrl::*rule)(QTreeWidgetItem*) = nullptr;
     if (id == ID_TREE_REMOVE)
         rule = &CHalvoCtrl::CanRemove;
+    else if (id == ID_TREE_DELETE)
+        rule = &CHalvoCtrl::CanDelete;
     else if (id == ID_TREE_REFRESH)
         return CanRefresh(currentItem());
     else
@@ -96,9 +98,9 @@ int CHalvoCtrl::CanRunOnSelection(int id) {
 
 void CHalvoCtrl::ReportNotOnSelection(int id) {
     QString text = QStringLiteral("%1 works on one item at a time.").arg(CommandName(id));
-    if (id == ID_TREE_REMOVE) {
+    if (id == ID_TREE_REMOVE || id == ID_TREE_DELETE) {
         for (QTreeWidgetItem* item : SelectedTops()) {
-            if (!CanRemove(item)) {
+            if (!(id == ID_TREE_REMOVE ? CanRemove(item) : CanDelete(item))) {
                 text = QStringLiteral("%1 does not apply to every selected item: not to \"%2\".")
                            .arg(CommandName(id), item->text(0));
                 break;
@@ -181,6 +183,47 @@ int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool a
     return 1;
 }
 
+int CHalvoCtrl::DoDeleteItems(const std::vector<QTreeWidgetItem*>& items) {
+    if (items.empty())
+        return 0;
+    for (QTreeWidgetItem* item : items)
+        if (!item || item->treeWidget() != this || !CanDelete(item))
+            return 0;
+    CTreeBusy busy(this);
+    CTreeRecord record(this);
+    std::vector<CTrackedItem> files;
+    for (QTreeWidgetItem* item : items)
+        files.push_back(Track(item));
+    std::vector<CTrackedItem*> tracked;
+    for (CTrackedItem& file : files)
+        tracked.push_back(&file);
+    // The question counts what is current.
+    CatchUp(tracked);
+    std::vector<std::string> keys;
+    for (const CTrackedItem& file : files) {
+        if (!file.item) {
+            ReportGone(file);
+            return 0;
+        }
+        CDroskTreeNode node;
+        GetNodeItem(file.item, node);
+        if (std::find(keys.begin(), keys.end(), node.GetKey()) == keys.end())
+            keys.push_back(node.GetKey());
+    }
+    const QString text = QStringLiteral("Do you want to delete the %1 selected files?\nThey are taken "
+                                        "out of every category that uses them.")
+                             .arg(keys.size());
+    if (!AskYes(this, text))
+        return 1;
+    CTreeChange change(this);
+    if (!change.IsOpen())
+        return 0;
+    if (!DeleteKeysAndFiles(change, keys))
+        return 0;
+    record.Commit(QStringLiteral("Delete %1 files").arg(keys.size()));
+    return 1;
+}
+
 bool CHalvoCtrl::RunOnSelection(int id) {
     if (GetSelectedCount() < 2 || id == ID_TREE_REFRESH)
         return false;
@@ -190,6 +233,8 @@ bool CHalvoCtrl::RunOnSelection(int id) {
     }
     if (id == ID_TREE_REMOVE)
         DoRemoveItems(SelectedTops(), false);
+    else if (id == ID_TREE_DELETE)
+        DoDeleteItems(SelectedTops());
     return true;
 }
 

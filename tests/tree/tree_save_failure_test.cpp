@@ -116,6 +116,12 @@ TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCo
              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
              return tree.DoDelete(t.Listed("Valve"));
          }},
+        {"Delete of several files",
+         {},
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+             return tree.DoDeleteItems({t.Listed("Valve"), t.Listed("Spare")});
+         }},
         {"Undo of Remove", {removePumps}, undo},
         {"Undo of New Category", {newTanks}, undo},
         {"Undo of a paste", {pastePump}, undo},
@@ -191,6 +197,11 @@ TEST_F(TreeSaveFailure, ACommandWhoseTreeFileCannotBeSavedTakesBackWhatItDidOnDi
          [](TreeSaveFailure& t, CHalvoCtrl& tree) {
              t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
              return tree.DoDelete(t.Listed("Valve"));
+         }},
+        {"Delete of several files",
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+             return tree.DoDeleteItems({t.Listed("Valve"), t.Listed("Spare")});
          }},
     };
     const auto load = [this] {

@@ -1,5 +1,5 @@
-// Several selected items of a library window's tree: Remove on all of them
-// as one step, and the commands that work on one item refusing.
+// Several selected items of a library window's tree: Remove and Delete on
+// all of them as one step, and the commands that work on one item refusing.
 #include "tree/tree_menu.h"
 #include "tree_fixture.h"
 
@@ -120,13 +120,65 @@ TEST_F(TreeSelectionTest, TheDeleteKeyAsksOnceNamingHowMany) {
     EXPECT_TRUE(FileExists("lib/Pump.xml"));
 }
 
-TEST_F(TreeSelectionTest, ShiftDeleteOfSeveralFilesIsRefusedSayingWhy) {
+TEST_F(TreeSelectionTest, DeleteOfSeveralFilesAsksOnceSavesOnceAndUndoesAsOneStep) {
+    const std::vector<std::string> saved = SavedTree();
+    const std::string trash = "home/.local/share/Trash/files/";
     SelectOnly({"List of All P&ID Library Files/Valve", "List of All P&ID Library Files/Spare"});
+    m_modal->boxAnswers = {QMessageBox::No, QMessageBox::Yes};
     Key(Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_EQ(Status(), "Delete works on one item at a time.");
+    ASSERT_EQ(m_modal->boxes.size(), 1u);
+    EXPECT_EQ(m_modal->boxes[0].text,
+              "Do you want to delete the 2 selected files?\nThey are taken out of every category that "
+              "uses them.");
+    EXPECT_EQ(m_modal->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
+    EXPECT_TRUE(FileExists("lib/Valve.xml"));
+
+    QSignalSpy changed(m_tree.get(), &CHalvoCtrl::TreeChanged);
+    const int steps = m_stack.count();
+    m_modal->menuChoices = {ID_TREE_DELETE};
+    RightClick("List of All P&ID Library Files/Spare");
+    EXPECT_TRUE(m_modal->lastEnabled.at(ID_TREE_DELETE));
+    EXPECT_EQ(m_modal->boxes.size(), 2u);
+    EXPECT_EQ(Listed("Valve"), nullptr);
+    EXPECT_EQ(Listed("Spare"), nullptr);
+    EXPECT_NE(Listed("Pump"), nullptr);
+    EXPECT_THAT(ChildTexts(Item("PID Library/Pumps")), ElementsAre("Pump"));
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves")), ElementsAre("Lost", "Sub"));
+    EXPECT_FALSE(FileExists("lib/Valve.xml"));
+    EXPECT_FALSE(FileExists("lib/Spare.xml"));
+    EXPECT_TRUE(FileExists(trash + "Valve.xml"));
+    EXPECT_TRUE(FileExists(trash + "Spare.xml"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(m_stack.count(), steps + 1);
+    EXPECT_EQ(m_stack.undoText().toStdString(), "Delete 2 files");
+
+    ASSERT_EQ(m_tree->Undo(), 1);
+    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
+    EXPECT_TRUE(FileExists("lib/Valve.xml"));
+    EXPECT_TRUE(FileExists("lib/Spare.xml"));
+    EXPECT_FALSE(FileExists(trash + "Valve.xml"));
+    EXPECT_FALSE(FileExists(trash + "Spare.xml"));
+    EXPECT_THAT(ChildTexts(Item("PID Library/Valves")), ElementsAre("Valve", "Lost", "Sub"));
+    EXPECT_NE(Listed("Spare"), nullptr);
+}
+
+TEST_F(TreeSelectionTest, DeleteOfASelectionHoldingAnItemThatIsNoListedFileIsRefusedSayingWhy) {
+    const std::vector<std::string> saved = SavedTree();
+    for (const std::vector<std::string>& paths :
+         {std::vector<std::string>{"List of All P&ID Library Files/Spare", "PID Library/Pumps/Pump"},
+          std::vector<std::string>{"PID Library/Pumps/Pump", "List of All P&ID Library Files/Spare"}}) {
+        SelectOnly(paths);
+        Key(Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(Status(), "Delete does not apply to every selected item: not to \"Pump\".");
+        m_tree->OnCommand(ID_TREE_DELETE);
+        EXPECT_EQ(Status(), "Delete does not apply to every selected item: not to \"Pump\".");
+    }
+    EXPECT_EQ(m_tree->DoDeleteItems({Listed("Spare"), Item("PID Library/Valves")}), 0);
     EXPECT_TRUE(m_modal->boxes.empty());
     EXPECT_TRUE(FileExists("lib/Spare.xml"));
     EXPECT_NE(Listed("Spare"), nullptr);
+    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
 }
 
 TEST_F(TreeSelectionTest, CommandsThatDoNotApplyToEverySelectedItemAreGrayedAndSayWhy) {
