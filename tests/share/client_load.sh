@@ -4,8 +4,9 @@
 # setting and removing project defaults, all at once. Acknowledgements go to
 # DIR/acks (this machine's disk, not the share).
 #   client_load.sh DIR NAME NUMBER EDITS CLI_EDITS WORKER HALVO [kill|drop]
-# kill: a second tree editor is killed at random moments (below); drop: the
-# tree editor is, then the client's sshfs (the machine drops off the network).
+# kill: a second tree editor is killed at random moments (below); drop: a
+# second tree editor is killed, then the client's sshfs (the machine drops
+# off the network).
 set -u
 dir=$1 name=$2 number=$3 edits=$4 cli_edits=$5 worker=$6 halvo=$7 chaos=${8:-}
 acks=$dir/acks
@@ -35,8 +36,8 @@ defaults_pid=$!
 cli_pid=$!
 
 # kill: beside the tree editor, a second one with work enough to be at it is
-# started and killed at a random moment, five times over; drop: the tree
-# editor is killed, then the machine's sshfs.
+# started and killed at a random moment, five times over; drop: such a second
+# editor is killed once, then the machine's sshfs.
 pause() { sleep "$(awk -v s=$RANDOM -v b="$1" -v r="$2" 'BEGIN { srand(s); printf "%.2f", b + rand() * r }')"; }
 if [ "$chaos" = kill ]; then
   for ((round = 1; round <= 5; round++)); do
@@ -48,8 +49,13 @@ if [ "$chaos" = kill ]; then
     wait "$victim" 2>/dev/null
   done
 elif [ "$chaos" = drop ]; then
+  # An editor with work enough to be at it when killed, however fast the build.
+  "$worker" tree "$mnt/user/MASTER.tbl" "$name-v" $((edits * 20)) >>"$acks/$name.tree" \
+    2>>"$acks/$name.tree.err" &
+  victim=$!
   pause 0.2 0.8
-  kill -9 "$tree_pid" && echo "killed tree" >>"$acks/$name.chaos"
+  kill -9 "$victim" && echo "killed tree" >>"$acks/$name.chaos"
+  wait "$victim" 2>/dev/null
   pause 0.1 0.7
   kill -9 "$SHARE_SSHFS_PID" && echo "dropped" >>"$acks/$name.chaos"
 fi
