@@ -1,9 +1,9 @@
 #include "component/table_lock.h"
 
-#include "platform/own_folder_change.h"
-
+#include "platform/fd_io.h"
 #include "platform/file_system.h"
 #include "platform/fs_kind.h"
+#include "platform/own_folder_change.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -177,16 +177,7 @@ void BreakStale(const QByteArray& path, const CSeenLock& judged, bool local) {
 }
 
 bool WriteLine(int fd, const QByteArray& line) {
-    qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return WriteAll(fd, line.constData(), static_cast<size_t>(line.size()));
 }
 
 // Where the file system has unnamed files, the lock appears under its name

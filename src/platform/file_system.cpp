@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include "platform/fd_io.h"
 #include "platform/folder_cache.h"
 #include "platform/fs_kind.h"
 #include "platform/lock_holder.h"
@@ -209,18 +210,6 @@ QString Cleaned(const char* text, bool* trailing) {
     if (*trailing)
         path.chop(1);
     return path;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-        const ssize_t w = ::write(fd, data + done, size - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += static_cast<size_t>(w);
-    }
-    return true;
 }
 
 // Copies in's bytes from `at` to the end of what was written to out, in the

@@ -1,5 +1,6 @@
 #include "tree/tree_journal.h"
 
+#include "platform/fd_io.h"
 #include "platform/file_system.h"
 #include "platform/own_folder_change.h"
 
@@ -100,7 +101,7 @@ public:
         if (m_plain) {
             // A file system that maps no files shared (some network ones):
             // one write per line.
-            if (::write(m_fd, line.constData(), size) != static_cast<ssize_t>(size))
+            if (!WriteAll(m_fd, line.constData(), size))
                 m_broken = true;
             return;
         }

@@ -39,23 +39,22 @@ cli_pid=$!
 # started and killed at a random moment, five times over; drop: such a second
 # editor is killed once, then the machine's sshfs.
 pause() { sleep "$(awk -v s=$RANDOM -v b="$1" -v r="$2" 'BEGIN { srand(s); printf "%.2f", b + rand() * r }')"; }
-if [ "$chaos" = kill ]; then
-  for ((round = 1; round <= 5; round++)); do
-    "$worker" tree "$mnt/user/MASTER.tbl" "$name-k$round" $((edits * 20)) >>"$acks/$name.tree" \
-      2>>"$acks/$name.tree.err" &
-    victim=$!
-    pause 0.2 0.8
-    kill -9 "$victim" && echo "killed tree" >>"$acks/$name.chaos"
-    wait "$victim" 2>/dev/null
-  done
-elif [ "$chaos" = drop ]; then
-  # An editor with work enough to be at it when killed, however fast the build.
-  "$worker" tree "$mnt/user/MASTER.tbl" "$name-v" $((edits * 20)) >>"$acks/$name.tree" \
+# A second tree editor with work enough to be at it when killed, however fast
+# the build, killed at a random moment.
+kill_an_editor() {
+  "$worker" tree "$mnt/user/MASTER.tbl" "$name-$1" $((edits * 20)) >>"$acks/$name.tree" \
     2>>"$acks/$name.tree.err" &
-  victim=$!
+  local victim=$!
   pause 0.2 0.8
   kill -9 "$victim" && echo "killed tree" >>"$acks/$name.chaos"
   wait "$victim" 2>/dev/null
+}
+if [ "$chaos" = kill ]; then
+  for ((round = 1; round <= 5; round++)); do
+    kill_an_editor "k$round"
+  done
+elif [ "$chaos" = drop ]; then
+  kill_an_editor v
   pause 0.1 0.7
   kill -9 "$SHARE_SSHFS_PID" && echo "dropped" >>"$acks/$name.chaos"
 fi

@@ -69,6 +69,16 @@ protected:
 
 using Action = std::function<int(TreeSaveFailure&, CHalvoCtrl&)>;
 
+// The deletes both tables make, answered Yes.
+const Action kDeleteValve = [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+    t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+    return tree.DoDelete(t.Listed("Valve"));
+};
+const Action kDeleteSeveral = [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+    t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
+    return tree.DoDeleteItems({t.Listed("Valve"), t.Listed("Spare")});
+};
+
 } // namespace
 
 TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCouldNot) {
@@ -110,18 +120,8 @@ TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCo
              t.ConfirmNextDialog({{kName, "Fittings"}});
              return tree.DoRename(t.Item("PID Library/Valves"));
          }},
-        {"Delete",
-         {},
-         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
-             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
-             return tree.DoDelete(t.Listed("Valve"));
-         }},
-        {"Delete of several files",
-         {},
-         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
-             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
-             return tree.DoDeleteItems({t.Listed("Valve"), t.Listed("Spare")});
-         }},
+        {"Delete", {}, kDeleteValve},
+        {"Delete of several files", {}, kDeleteSeveral},
         {"Undo of Remove", {removePumps}, undo},
         {"Undo of New Category", {newTanks}, undo},
         {"Undo of a paste", {pastePump}, undo},
@@ -193,16 +193,8 @@ TEST_F(TreeSaveFailure, ACommandWhoseTreeFileCannotBeSavedTakesBackWhatItDidOnDi
              t.ConfirmNextDialog({{kName, "Gate"}});
              return tree.DoRename(t.Item("PID Library/Pumps/Valve"));
          }},
-        {"Delete",
-         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
-             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
-             return tree.DoDelete(t.Listed("Valve"));
-         }},
-        {"Delete of several files",
-         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
-             t.m_modal->boxAnswers.push_back(QMessageBox::Yes);
-             return tree.DoDeleteItems({t.Listed("Valve"), t.Listed("Spare")});
-         }},
+        {"Delete", kDeleteValve},
+        {"Delete of several files", kDeleteSeveral},
     };
     const auto load = [this] {
         auto tree = std::make_unique<CHalvoCtrl>();
