@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <ctime>
 #include <dirent.h>
@@ -250,32 +252,79 @@ bool CopyBytes(int in, off_t at, off_t size, bool toEnd, int out) {
     }
 }
 
-// The text the pieces make, those of the old version read through in;
-// false when it holds fewer bytes than a piece names.
-bool JoinPieces(int in, const QByteArray& text, const std::vector<CFilePiece>& pieces, QByteArray* whole) {
-    unsigned long long total = 0;
-    for (const CFilePiece& piece : pieces)
-        total += piece.size;
-    whole->resize(static_cast<qsizetype>(total));
-    char* at = whole->data();
-    for (const CFilePiece& piece : pieces) {
-        if (!piece.fromOld) {
-            std::memcpy(at, text.constData() + piece.at, piece.size);
-            at += piece.size;
+// A new version made of pieces is written, and read back for the proof of
+// its stamp, a block at a time through a small buffer: no copy of the whole
+// is made in fresh memory, and the old version is let go before the new one
+// takes its place (so that what it holds is not freed here). The proof then
+// compares the hash of the blocks read back with that of the blocks written.
+constexpr size_t kPieceBlock = 1 << 18;
+
+size_t BlockHash(const char* block, size_t size, size_t hash) {
+    return qHash(QByteArrayView(block, static_cast<qsizetype>(size)), hash);
+}
+
+// Reads size bytes at `at` (fewer only at the end of the file); false on failure.
+bool ReadAt(int fd, char* into, size_t size, off_t at, size_t* got) {
+    *got = 0;
+    while (*got < size) {
+        const ssize_t n = ::pread(fd, into + *got, size - *got, at + static_cast<off_t>(*got));
+        if (n < 0 && errno == EINTR)
             continue;
-        }
-        for (unsigned long long done = 0; done < piece.size;) {
-            const ssize_t n =
-                ::pread(in, at, static_cast<size_t>(piece.size - done), static_cast<off_t>(piece.at + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<unsigned long long>(n);
-            at += n;
-        }
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        *got += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Writes what the pieces make to out, those of the old version read through
+// old; hash receives the hash of what was written. False when old holds fewer
+// bytes than a piece names.
+bool WritePieces(int out, const QByteArray& text, const std::vector<CFilePiece>& pieces, int old,
+                 size_t* hash) {
+    std::unique_ptr<char[]> buffer(new char[kPieceBlock]);
+    size_t used = 0;
+    *hash = 0;
+    const auto flush = [&] {
+        *hash = BlockHash(buffer.get(), used, *hash);
+        const bool ok = WriteAll(out, buffer.get(), used);
+        used = 0;
+        return ok;
+    };
+    for (const CFilePiece& piece : pieces) {
+        for (unsigned long long done = 0; done < piece.size;) {
+            const size_t n =
+                static_cast<size_t>(std::min<unsigned long long>(kPieceBlock - used, piece.size - done));
+            size_t got = n;
+            if (!piece.fromOld)
+                std::memcpy(buffer.get() + used, text.constData() + piece.at + done, n);
+            else if (!ReadAt(old, buffer.get() + used, n, static_cast<off_t>(piece.at + done), &got) ||
+                     got != n)
+                return false;
+            used += n;
+            done += n;
+            if (used == kPieceBlock && !flush())
+                return false;
+        }
+    }
+    return used == 0 || flush();
+}
+
+// Whether fd holds, from its start to its end, what gave hash in WritePieces.
+bool HoldsHashed(int fd, size_t hash) {
+    std::unique_ptr<char[]> buffer(new char[kPieceBlock]);
+    size_t have = 0;
+    for (off_t at = 0;; at += static_cast<off_t>(kPieceBlock)) {
+        size_t got = 0;
+        if (!ReadAt(fd, buffer.get(), kPieceBlock, at, &got))
+            return false;
+        if (got > 0)
+            have = BlockHash(buffer.get(), got, have);
+        if (got < kPieceBlock)
+            return have == hash;
+    }
 }
 
 // Gives the unnamed file behind fd the name target; false with errno set.
@@ -381,58 +430,91 @@ bool RemoveIfStale(const QByteArray& name, const QByteArray& tail, bool flockWor
     return stale;
 }
 
-// Whether the last look for leftovers beside a file left nothing there
-// that may still become one (a live writer's temporary), and when it was.
-// Listing a folder of 100,000 files costs more than the save itself, so a
-// local folder that is as this process's own changes left it is not
-// listed again, but for a look every ten minutes (for a writer that died
+// The names a listing of a folder found that may be temporaries (hidden,
+// ending ".tmp"), and when it was made. While the folder is as that listing
+// or this process's own changes left it, every temporary there is among
+// them, for whichever file: listing a folder of 100,000 files costs more
+// than the save itself, so a local folder is listed again only when someone
+// else changed it, and for a look every ten minutes (for a writer that died
 // after changing the folder within the clock tick of this process's own
-// change, which the folder's times cannot tell apart).
+// change, which the folder's times cannot tell apart). A tree load lists
+// its folder anyway and leaves its look here too.
 struct CTempLook {
-    bool clean = false;
     long long lookedAt = 0; // seconds
+    std::vector<QByteArray> names;
 };
 
 constexpr long long kLookAgainAfter = 600; // seconds
+constexpr std::size_t kMaxLooks = 256;
 
 std::mutex g_looksMutex;
-std::map<QByteArray, CTempLook> g_looks;
+std::map<QByteArray, CTempLook> g_looks; // by folder
+
+bool MayBeTemp(std::string_view name) {
+    return name.size() > 5 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+long long NowSeconds() {
+    return static_cast<long long>(::time(nullptr));
+}
+
+// Keeps what a listing of the folder, begun after COwnFolderChange::NoteListed,
+// found that may be temporaries.
+void KeepLook(const QByteArray& folderName, long long lookedAt, std::vector<QByteArray> temps) {
+    std::lock_guard<std::mutex> guard(g_looksMutex);
+    if (g_looks.size() >= kMaxLooks && g_looks.find(folderName) == g_looks.end())
+        g_looks.clear();
+    g_looks[folderName] = {lookedAt, std::move(temps)};
+}
 
 // Clears what dead writers, of this machine or another, left beside base.
 void RemoveStaleTemps(const QString& folder, const QString& base) {
     const QByteArray folderName = Encoded(folder);
     const QByteArray prefix = TempPrefix(base);
-    const QByteArray key = folderName + '/' + prefix;
     const bool network = CFsKind::IsNetwork(folder);
-    const long long now = static_cast<long long>(::time(nullptr));
+    const long long now = NowSeconds();
+    const auto ofBase = [&prefix](const QByteArray& name) {
+        return name.size() > prefix.size() + 4 && name.startsWith(prefix);
+    };
+    std::vector<QByteArray> found;
+    bool known = false;
     if (!network) {
         std::lock_guard<std::mutex> guard(g_looksMutex);
-        const auto it = g_looks.find(key);
-        if (it != g_looks.end() && it->second.clean && now - it->second.lookedAt < kLookAgainAfter &&
-            COwnFolderChange::IsAsLeft(folderName))
+        const auto it = g_looks.find(folderName);
+        known = it != g_looks.end() && now - it->second.lookedAt < kLookAgainAfter &&
+                COwnFolderChange::IsAsLeft(folderName);
+        if (known)
+            std::copy_if(it->second.names.begin(), it->second.names.end(), std::back_inserter(found), ofBase);
+    }
+    if (!known) {
+        COwnFolderChange::NoteListed(folderName);
+        DIR* dir = ::opendir(folderName.constData());
+        if (!dir)
             return;
+        std::vector<QByteArray> temps;
+        while (const struct dirent* entry = ::readdir(dir))
+            if (MayBeTemp(entry->d_name))
+                temps.emplace_back(entry->d_name);
+        ::closedir(dir);
+        std::copy_if(temps.begin(), temps.end(), std::back_inserter(found), ofBase);
+        KeepLook(folderName, now, std::move(temps));
     }
-    COwnFolderChange::NoteListed(folderName);
-    DIR* dir = ::opendir(folderName.constData());
-    if (!dir)
+    if (found.empty())
         return;
-    std::vector<QByteArray> found;
-    while (const struct dirent* entry = ::readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() > static_cast<size_t>(prefix.size()) + 4 &&
-            name.compare(0, static_cast<size_t>(prefix.size()), prefix.constData()) == 0 &&
-            name.compare(name.size() - 4, 4, ".tmp") == 0)
-            found.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    bool clean = true;
+    std::vector<QByteArray> gone;
     {
         COwnFolderChange own(folderName);
         for (const QByteArray& name : found)
-            clean = RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), !network) && clean;
+            if (RemoveIfStale(folderName + '/' + name, name.mid(prefix.size()), !network))
+                gone.push_back(name);
     }
+    // A live writer's temporary stays among the names, to be judged again.
     std::lock_guard<std::mutex> guard(g_looksMutex);
-    g_looks[key] = {clean, now};
+    const auto it = g_looks.find(folderName);
+    if (it != g_looks.end())
+        for (const QByteArray& name : gone)
+            it->second.names.erase(std::remove(it->second.names.begin(), it->second.names.end(), name),
+                                   it->second.names.end());
 }
 
 // Gives a finished unnamed file a free slot name.
@@ -502,6 +584,11 @@ struct CNewVersion {
     std::function<bool(int fd)> fill;
     // The whole contents, when they are one text at hand.
     const QByteArray* bytes = nullptr;
+    // Else, when set: whether a file holds the contents written (by their hash).
+    std::function<bool(int fd)> holds;
+    // Called once the contents are written, before they get a name: what
+    // fill read from may be let go.
+    std::function<void()> filled;
     // Receives the stamp of the new version once it has its name.
     CFileStamp* written = nullptr;
 };
@@ -586,18 +673,25 @@ bool SyncFolder(const QByteArray& folder) {
 struct CUnnamedVersion {
     struct stat status {};
     QByteArray bytes;
+    // In place of the bytes: tells whether a file holds them.
+    const std::function<bool(int fd)>* holds = nullptr;
     bool known = false;
 
     // Takes it through reader (a descriptor of the same file as fd that
-    // reads); whole: its bytes when they are at hand.
-    void Take(int fd, int reader, const QByteArray* whole) {
+    // reads); whole: its bytes when they are at hand, else holdsFn (when
+    // set) tells them.
+    void Take(int fd, int reader, const QByteArray* whole, const std::function<bool(int fd)>& holdsFn) {
         struct stat written;
         known = reader >= 0 && ::fstat(fd, &written) == 0 && ::fstat(reader, &status) == 0 &&
                 written.st_dev == status.st_dev && written.st_ino == status.st_ino;
         if (known && whole)
             bytes = *whole;
-        known = known && (whole ? bytes.size() == status.st_size : ReadWhole(reader, status.st_size, &bytes));
+        else if (holdsFn)
+            holds = &holdsFn;
+        known = known &&
+                (whole ? bytes.size() == status.st_size : holds || ReadWhole(reader, status.st_size, &bytes));
     }
+    bool HeldBy(int reader) const { return holds ? (*holds)(reader) : HoldsBytes(reader, bytes); }
 };
 
 // The stamp of the version reader reads, now that it has its name, when it
@@ -616,7 +710,7 @@ CFileStamp StampOfWritten(int reader, const CUnnamedVersion& mine, const struct 
     };
     const struct stat& was = mine.status;
     if (st.st_dev != was.st_dev || st.st_ino != was.st_ino || st.st_size != was.st_size ||
-        ns(st.st_mtim) != ns(was.st_mtim) || !HoldsBytes(reader, mine.bytes))
+        ns(st.st_mtim) != ns(was.st_mtim) || !mine.HeldBy(reader))
         return CFileStamp();
     CFileStamp stamp = CFileStamp::OfStatus(st);
     if (setBack && setBack->tv_nsec != 0 && ns(st.st_mtim) == ns(*setBack) &&
@@ -644,11 +738,13 @@ bool WriteNewVersion(const CNewVersion& v) {
     const auto prepare = [&](int fd, int reader) {
         if ((v.exactMode && ::fchmod(fd, v.mode) != 0) || !v.fill(fd))
             return false;
+        if (v.filled)
+            v.filled();
         timeSetBack = v.setTimeBack && SetTimeBack(fd, &setBack);
         if (v.sync && ::fdatasync(fd) != 0)
             return false;
         if (stamped)
-            mine.Take(fd, reader, v.bytes);
+            mine.Take(fd, reader, v.bytes, v.holds);
         return true;
     };
     const auto named = [&](int fd, int reader) {
@@ -1025,11 +1121,17 @@ bool CFileSystem::RestoreFromTrash(const CTrashedFile& trashed, const char* path
 std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) {
     std::vector<CFolderEntry> result;
     const QString p = NativePath(folder);
-    DIR* dir = p.isEmpty() ? nullptr : ::opendir(Encoded(p).constData());
+    const QByteArray native = Encoded(p);
+    const long long lookedAt = NowSeconds();
+    // The listing is a look for dead writers' temporaries too.
+    if (!p.isEmpty())
+        COwnFolderChange::NoteListed(native);
+    DIR* dir = p.isEmpty() ? nullptr : ::opendir(native.constData());
     if (ok)
         *ok = dir != nullptr;
     if (!dir)
         return result;
+    std::vector<QByteArray> temps;
     // The names gather in one buffer and are sorted there; the entries are
     // then made in their final order, so that the name texts lie in memory
     // in the order everyone walks them afterwards.
@@ -1053,6 +1155,8 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
             isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         const std::size_t length = std::strlen(name);
+        if (name[0] == '.' && MayBeTemp(std::string_view(name, length)))
+            temps.emplace_back(name, static_cast<qsizetype>(length));
         const std::size_t offset = buffer.size();
         // The name's bytes as they are on disk, UTF-8 or not: a name is
         // acted on by its own bytes (and shown with replacement characters).
@@ -1060,6 +1164,7 @@ std::vector<CFolderEntry> CFileSystem::ListFolder(const char* folder, bool* ok) 
         raws.push_back(CRaw{offset, buffer.size() - offset, isFolder});
     }
     ::closedir(dir);
+    KeepLook(native, lookedAt, std::move(temps));
     const auto view = [&buffer](const CRaw& raw) {
         return std::string_view(buffer).substr(raw.offset, raw.length);
     };
@@ -1209,39 +1314,31 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     save.exactMode = replacing;
     save.sync = true;
     save.setTimeBack = true;
-    // The new version is put together here and written as one text: known
-    // whole, it needs no read of its own before it is named, and the proof
-    // of its stamp afterwards reads it once.
-    QByteArray whole;
-    if (fromOld) {
-        if (!JoinPieces(in, text, pieces, &whole)) {
-            ::close(in);
-            return false;
-        }
-        // Still the version it was when opened: nobody wrote it meanwhile.
-        struct stat after;
-        const bool same = ::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old;
-        // Let go before the new version takes its place, so that what the old
-        // one holds is not freed here when it goes (a watched file's memory
-        // goes back in the background).
-        ::close(in);
-        in = -1;
-        if (!same)
-            return false;
-    }
-    const bool oneText = pieces.size() == 1 && pieces[0].at == 0 &&
+    size_t hash = 0;
+    const bool oneText = !fromOld && pieces.size() == 1 && pieces[0].at == 0 &&
                          pieces[0].size == static_cast<unsigned long long>(text.size());
-    if (fromOld || oneText)
-        save.bytes = fromOld ? &whole : &text;
-    save.fill = [&](int out) {
-        if (save.bytes)
-            return WriteAll(out, save.bytes->constData(), static_cast<size_t>(save.bytes->size()));
-        for (const CFilePiece& piece : pieces) {
-            if (!WriteAll(out, text.constData() + piece.at, piece.size))
+    if (oneText) {
+        save.bytes = &text;
+        save.fill = [&](int out) {
+            return WriteAll(out, text.constData(), static_cast<size_t>(text.size()));
+        };
+    } else {
+        save.fill = [&](int out) {
+            if (fromOld && in < 0)
                 return false;
-        }
-        return true;
-    };
+            if (!WritePieces(out, text, pieces, in, &hash))
+                return false;
+            // Still the version it was when opened: nobody wrote it meanwhile.
+            struct stat after;
+            return !fromOld || (::fstat(in, &after) == 0 && CFileStamp::OfStatus(after) == old);
+        };
+        save.holds = [&hash](int fd) { return HoldsHashed(fd, hash); };
+        save.filled = [&in] {
+            if (in >= 0)
+                ::close(in);
+            in = -1;
+        };
+    }
     save.written = written;
     const bool ok = WriteNewVersion(save);
     if (in >= 0)

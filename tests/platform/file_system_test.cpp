@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -233,22 +236,60 @@ TEST_F(FileSystemTest, ANewVersionTakesRangesOfTheOneItReplacesOnlyAsThatWas) {
 
 TEST_F(FileSystemTest, ASavesStampIsNeverOneOfAWriteThatCameRightAfterIt) {
     // Another program writes the file in place the moment the new version has
-    // its name, as long as before: its time moving, or put back.
-    for (const bool keepTime : {false, true}) {
-        SCOPED_TRACE(keepTime ? "its time put back" : "its time moving");
-        WriteText("lib/MASTER.tbl", "old");
-        bool written = false;
-        CFileSystem::SetNamingHook([&](const QByteArray&) {
-            if (!written)
-                OverwriteInPlace("lib/MASTER.tbl", "abcdefghij", keepTime);
-            written = true;
-        });
-        CFileStamp stamp;
-        const bool saved = CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "0123456789", &stamp);
-        CFileSystem::SetNamingHook(nullptr);
-        ASSERT_TRUE(saved);
-        ASSERT_EQ(ReadText("lib/MASTER.tbl"), "abcdefghij");
-        // The stamp, whatever it holds, is not the one of what is there now.
-        EXPECT_NE(stamp, CFileStamp::Of(Path("lib/MASTER.tbl").c_str()));
+    // its name, as long as before: its time moving, or put back. The new
+    // version is one text, or made of ranges of the old one.
+    MakeFolder("lib");
+    for (const bool fromOld : {false, true}) {
+        for (const bool keepTime : {false, true}) {
+            SCOPED_TRACE(std::string(fromOld ? "ranges of the old version" : "one text") +
+                         (keepTime ? ", their time put back" : ", their time moving"));
+            CFileStamp old;
+            ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "0123456789", &old));
+            bool written = false;
+            CFileSystem::SetNamingHook([&](const QByteArray&) {
+                if (!written)
+                    OverwriteInPlace("lib/MASTER.tbl", "abcdefghij", keepTime);
+                written = true;
+            });
+            CFileStamp stamp;
+            const std::vector<CFilePiece> pieces = {{true, 5, 5}, {false, 0, 5}};
+            const bool saved =
+                fromOld ? CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "vwxyz", pieces, old,
+                                                       &stamp)
+                        : CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "9876543210", &stamp);
+            CFileSystem::SetNamingHook(nullptr);
+            ASSERT_TRUE(saved);
+            ASSERT_EQ(ReadText("lib/MASTER.tbl"), "abcdefghij");
+            // The stamp, whatever it holds, is not the one of what is there now.
+            EXPECT_NE(stamp, CFileStamp::Of(Path("lib/MASTER.tbl").c_str()));
+        }
     }
+}
+
+TEST_F(FileSystemTest, ANewVersionOfLargeRangesHoldsThemExactlyAndIsStampedAsWritten) {
+    // Ranges of the old version and texts of the new one crossing every
+    // boundary of the blocks a save copies and proves in.
+    QByteArray old(700000, '\0');
+    for (int i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+    MakeFolder("lib");
+    CFileStamp first;
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), old, &first));
+    const QByteArray text = QByteArray(300001, 'X') + "tail";
+    const std::vector<CFilePiece> pieces = {
+        {true, 1, 262143}, {false, 0, 17}, {true, 400000, 300000}, {false, 17, 299988}, {true, 0, 1}};
+    QByteArray expected;
+    for (const CFilePiece& piece : pieces)
+        expected += (piece.fromOld ? old : text)
+                        .mid(static_cast<qsizetype>(piece.at), static_cast<qsizetype>(piece.size));
+    CFileStamp second;
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), text, pieces, first, &second));
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), expected);
+    EXPECT_TRUE(second.exists);
+    EXPECT_EQ(second, CFileStamp::Of(Path("lib/MASTER.tbl").c_str()));
+    // The stamp proved lends its ranges to the next save.
+    CFileStamp third;
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "!",
+                                             {{true, 262100, 100}, {false, 0, 1}}, second, &third));
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), expected.mid(262100, 100) + "!");
 }

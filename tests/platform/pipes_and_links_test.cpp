@@ -27,6 +27,13 @@ protected:
         ASSERT_EQ(::mkfifo(Path(relative).c_str(), 0666), 0) << relative;
     }
 
+    // Another program changed the folder: its times are not those this
+    // process's own changes left, even within one tick of the clock.
+    void MarkForeignChange(const std::string& folder) const {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 30, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path(folder).c_str(), times, 0), 0);
+    }
+
     // Hidden names in the folder other than the ones given.
     std::vector<std::string> HiddenNames(const std::string& folder) const {
         std::vector<std::string> names;
@@ -192,6 +199,44 @@ TEST_F(PipesAndLinksTest, TheNextSaveClearsTemporariesOfDeadWritersOnly) {
     EXPECT_TRUE(CFileSystem::CopyFile(Path("model.nbs").c_str(), Path("lib/work.nbs").c_str(), false));
     EXPECT_TRUE(CFileSystem::CopyFile(Path("model.nbs").c_str(), Path("lib/work.nbs").c_str(), false));
     EXPECT_FALSE(FileExists("lib/.work.nbs.0.tmp"));
+}
+
+TEST_F(PipesAndLinksTest, ADeadWritersTemporaryIsClearedWhicheverFileOfTheFolderWasSavedSince) {
+    WriteText("lib/MASTER.tbl", "v1");
+    WriteText("lib/OTHER.tbl", "o1");
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v2"));
+    // Another program's writer dies leaving its temporary; the folder's
+    // times show the change (past the clock tick of the save above).
+    WriteText("lib/.MASTER.tbl.0.tmp", "whole copy");
+    MarkForeignChange("lib");
+    // Another file of the folder is saved first: its look at the folder is
+    // one for every file's temporaries.
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/OTHER.tbl").c_str(), "o2"));
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v3"));
+    EXPECT_FALSE(FileExists("lib/.MASTER.tbl.0.tmp"));
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), "v3");
+}
+
+TEST_F(PipesAndLinksTest, AListingOfTheFolderIsALookForDeadWritersTemporaries) {
+    WriteText("lib/MASTER.tbl", "v1");
+    WriteText("lib/.MASTER.tbl.0.tmp", "whole copy");
+    WriteText("lib/.MASTER.tbl.1.tmp", "in progress");
+    const int held = ::open(Path("lib/.MASTER.tbl.1.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A tree load lists its folder; the saves after it judge what it found.
+    ASSERT_FALSE(HiddenNames("lib").empty());
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v2"));
+    EXPECT_FALSE(FileExists("lib/.MASTER.tbl.0.tmp"));
+    EXPECT_TRUE(FileExists("lib/.MASTER.tbl.1.tmp"));
+    // The live writer is at work still: its temporary stays, save after save.
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v3"));
+    EXPECT_TRUE(FileExists("lib/.MASTER.tbl.1.tmp"));
+    // Once it is gone, with the folder untouched since, the next save clears it.
+    ::close(held);
+    ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v4"));
+    EXPECT_FALSE(FileExists("lib/.MASTER.tbl.1.tmp"));
+    EXPECT_EQ(ReadText("lib/MASTER.tbl"), "v4");
 }
 
 TEST_F(PipesAndLinksTest, TemporariesOfOtherMachinesAreJudgedAsLocksAre) {
