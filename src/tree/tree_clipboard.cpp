@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 QMimeData* CHalvoCtrl::m_pOleDataSource = nullptr;
@@ -90,14 +91,16 @@ std::optional<CClipboardSource> ReadClipboardSource(const QMimeData* data) {
     }
     if (source.items.empty())
         return std::nullopt;
+    const std::set<const QTreeWidgetItem*> listed(source.items.begin(), source.items.end());
+    std::set<const QTreeWidgetItem*> taken;
     std::vector<QTreeWidgetItem*> tops;
-    for (QTreeWidgetItem* item : source.items)
-        if (std::none_of(source.items.begin(), source.items.end(),
-                         [&](QTreeWidgetItem* other) {
-                             return other != item && source.control->FindItem(other, item);
-                         }) &&
-            std::find(tops.begin(), tops.end(), item) == tops.end())
+    for (QTreeWidgetItem* item : source.items) {
+        bool below = false;
+        for (QTreeWidgetItem* at = item->parent(); at && !below; at = at->parent())
+            below = listed.count(at) > 0;
+        if (!below && taken.insert(item).second)
             tops.push_back(item);
+    }
     source.items = tops;
     source.item = tops.front();
     return source;
@@ -320,6 +323,9 @@ int CHalvoCtrl::PasteClipboard(QTreeWidgetItem* target) {
         run.namer = std::make_unique<CPasteNamer>(m_strLibraryPath);
         run.progress = std::make_unique<CPasteProgress>(this, total, this);
     }
+    // One wait cursor for the whole paste.
+    CWaitCursor wait;
+    run.waiting = true;
     CPasteRun* const outer = g_pasteRun;
     g_pasteRun = &run;
     std::vector<QTreeWidgetItem*> pasted;
@@ -342,7 +348,7 @@ int CHalvoCtrl::PasteClipboard(QTreeWidgetItem* target) {
                            m_strLibraryPath);
         return 0;
     }
-    for (QTreeWidgetItem* at : targets)
+    for (QTreeWidgetItem* at : std::set<QTreeWidgetItem*>(targets.begin(), targets.end()))
         at->setExpanded(true);
 
     // A cancelled paste leaves the source whole.
