@@ -155,6 +155,27 @@ TEST_F(ClipboardSeveral, DragOfSeveralMovesWithinATreeAndCopiesIntoAnother) {
     EXPECT_EQ(Files("libB"), (std::vector<std::string>{"other.xml", "pump.xml", "tank.xml", "valve.xml"}));
 }
 
+TEST_F(ClipboardSeveral, ItemsGoneSinceTheyWereCutAreLeftOutAndOneBelowAnotherComesWithIt) {
+    ASSERT_EQ(a->DoCopyItems({A({"Drawings", "A", "pump"}), A({"Drawings", "B"}), A({"Drawings", "D"})},
+                             HALVO_CLIP_CUT),
+              1);
+    ASSERT_EQ(a->DoRemove(A({"Drawings", "D"})), 1);
+    OneStep([&] { ASSERT_EQ(a->DoPaste(A({"Drawings", "C"})), 1); }, "Move 2 items to 'C'", 1, 0);
+    EXPECT_EQ(Children(A({"Drawings", "C"})), (QStringList{"C1", "pump", "B"}));
+
+    // An item below another of them comes with that one, once.
+    ASSERT_EQ(a->DoCopyItems({A({"Drawings", "A", "valve"}), A({"Drawings", "C", "C1"})}, HALVO_CLIP_COPY),
+              1);
+    ASSERT_EQ(a->DoPaste(A({"Drawings", "C", "B"})), 1);
+    ASSERT_EQ(a->DoCopyItems({A({"Drawings", "C", "B", "# (2) of valve"}), A({"Drawings", "C", "B"})},
+                             HALVO_CLIP_COPY),
+              1);
+    ASSERT_EQ(a->DoPaste(A({"Drawings", "A"})), 1);
+    EXPECT_EQ(Children(A({"Drawings", "A"})), (QStringList{"valve", "B"}));
+    EXPECT_EQ(Children(A({"Drawings", "A", "B"})), (QStringList{"# (2) of # (2) of valve", "C1"}));
+    EXPECT_EQ(m_stack.undoText().toStdString(), "Paste 'B' into 'A'");
+}
+
 TEST_F(ClipboardSeveral, APasteOrDropThatDoesNotSuitEveryItemTakesNone) {
     std::unique_ptr<CHalvoCtrl> models = MakeModelLibrary();
     std::unique_ptr<CHalvoCtrl> readOnly = MakeControl("libB", 1);
