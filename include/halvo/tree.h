@@ -81,6 +81,7 @@ public:
     virtual int DoCopy(QTreeWidgetItem* item, int operation);
     /// Pastes the clipboard's item under the target category of this control
     /// (copying the files a paste into another library needs); 1 when pasted.
+    /// Several items put there together are pasted together, as one step.
     virtual int DoPaste(QTreeWidgetItem* target);
     /// Asks, then removes every item of the file's key and moves the file to
     /// the trash (or deletes it where there is none); 1 when asked and done
@@ -368,8 +369,8 @@ public:
     /// The number of files under a category, its subcategories included (a
     /// file shown twice counts once).
     int CountFilesUnder(QTreeWidgetItem* item) const;
-    /// The item the clipboard holds cut and not yet pasted, when it is one of
-    /// this control's (it is drawn faded), or null.
+    /// The item the clipboard holds cut and not yet pasted (the first of
+    /// several), when it is one of this control's (it is drawn faded), or null.
     QTreeWidgetItem* GetCutItem() const;
 
 signals:

@@ -574,7 +574,12 @@ int CHalvoCtrl::DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items) {
     CTreeBusy busy(this);
     CTreeRecord record(this);
     const QString first = items.front()->text(0);
-    if (!DoCopyItems(items, HALVO_CLIP_DUPLICATE) || !PasteClipboard(nullptr))
+    if (!DoCopyItems(items, HALVO_CLIP_DUPLICATE))
+        return 0;
+    // The copies are selected in the end; a selection kept meanwhile would
+    // be brought up to date at every row the paste inserts.
+    clearSelection();
+    if (!PasteClipboard(nullptr))
         return 0;
     const std::vector<QTreeWidgetItem*> copies = m_pastedItems;
     if (copies.empty())
@@ -583,7 +588,6 @@ int CHalvoCtrl::DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items) {
                                      : QStringLiteral("Duplicate %1 items").arg(copies.size()));
     // The copies are selected rather than named one by one, which would ask
     // as many times.
-    clearSelection();
     setCurrentItem(copies.front());
     for (QTreeWidgetItem* copy : copies)
         copy->setSelected(true);
