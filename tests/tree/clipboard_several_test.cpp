@@ -179,6 +179,8 @@ TEST_F(ClipboardSeveral, ItemsGoneSinceTheyWereCutAreLeftOutAndOneBelowAnotherCo
 TEST_F(ClipboardSeveral, APasteOrDropThatDoesNotSuitEveryItemTakesNone) {
     std::unique_ptr<CHalvoCtrl> models = MakeModelLibrary();
     std::unique_ptr<CHalvoCtrl> readOnly = MakeControl("libB", 1);
+    // Another window on the same tree file.
+    std::unique_ptr<CHalvoCtrl> sameFile = MakeControl("libA");
     const struct {
         const char* name;
         std::vector<QTreeWidgetItem*> items;
@@ -189,6 +191,10 @@ TEST_F(ClipboardSeveral, APasteOrDropThatDoesNotSuitEveryItemTakesNone) {
          {A({"Drawings", "A", "pump"}), A({"Drawings", "C"})},
          a.get(),
          A({"Drawings", "C", "C1"})},
+        {"into a category that is dragged, shown in another window",
+         {A({"Drawings", "A", "pump"}), A({"Drawings", "C"})},
+         sameFile.get(),
+         Find(*sameFile, {"Drawings", "C", "C1"})},
         {"drawings into a model library",
          {A({"Drawings", "B"}), A({"Drawings", "A", "pump"})},
          models.get(),
