@@ -1,7 +1,8 @@
-// Several selected items removed as one step against removing the one
-// category that holds them: 1,000 files of an open category, selected, each
-// run on a fresh load of the same tree file (not timed), with the window's
-// undo stack and the tree saved, one after the other in turning order.
+// Several selected items removed, or copied and pasted, as one step against
+// doing the same to the one category that holds them: 1,000 files of an open
+// category, selected, each run on a fresh load of the same tree file (not
+// timed), with the window's undo stack and the tree saved, one after the
+// other in turning order.
 #include <halvo/component.h>
 #include <halvo/tree.h>
 
@@ -56,6 +57,12 @@ struct CBenchCategory {
         file.open(QIODevice::ReadOnly);
         saved = file.readAll();
     }
+    // The copies a paste made go, so that every run pastes under the same names.
+    void RemoveCopies() const {
+        const QDir dir(QString::fromStdString(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("# (*")}, QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
     // The tree file as it was made.
     void Restore() const {
         QFile file(QString::fromStdString(treeFile));
@@ -64,38 +71,57 @@ struct CBenchCategory {
     }
 };
 
-std::vector<double> g_ratios, g_floorMs, g_multiMs;
+// Ratios and times (ms) of one pair of commands.
+struct CFigures {
+    std::vector<double> ratios, floorMs, multiMs;
+};
+CFigures g_remove, g_paste;
 
-void BM_RemoveSelectedPaired(benchmark::State& state) {
+// A fresh load of the tree file as the user sees it: the category open, its
+// files at hand, the window's undo stack.
+struct CBenchTree {
+    CHalvoCtrl tree;
+    QUndoStack stack;
+    QTreeWidgetItem* big = nullptr;
+    std::vector<QTreeWidgetItem*> files;
+
+    explicit CBenchTree(const CBenchCategory& library) {
+        library.Restore();
+        tree.SetUndoStack(&stack);
+        tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
+        tree.resize(400, 800);
+        tree.show();
+        big = tree.GetRootItem()->child(0);
+        big->setExpanded(true);
+        for (int i = 0; i < big->childCount(); ++i)
+            files.push_back(big->child(i));
+    }
+    // What a command works on selected.
+    void Select(bool several) {
+        if (several) {
+            for (QTreeWidgetItem* file : files)
+                file->setSelected(true);
+        } else {
+            tree.setCurrentItem(big);
+        }
+        QApplication::processEvents();
+    }
+};
+
+// Times the command on the one category (the floor) and on its files
+// selected, on fresh loads, in turning order; each must make one undo step.
+template <typename F> void RunPaired(benchmark::State& state, CFigures& figures, F&& command) {
     static CBenchCategory library;
     int turn = 0;
     for (auto _ : state) {
         const auto run = [&](bool several) {
-            library.Restore();
-            CHalvoCtrl tree;
-            QUndoStack stack;
-            tree.SetUndoStack(&stack);
-            tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
-            tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0);
-            tree.resize(400, 800);
-            tree.show();
-            // As the user sees them: the category open, what is removed selected.
-            QTreeWidgetItem* big = tree.GetRootItem()->child(0);
-            big->setExpanded(true);
-            std::vector<QTreeWidgetItem*> files;
-            for (int i = 0; i < big->childCount(); ++i)
-                files.push_back(big->child(i));
-            if (several) {
-                for (QTreeWidgetItem* file : files)
-                    file->setSelected(true);
-            } else {
-                tree.setCurrentItem(big);
-            }
-            QApplication::processEvents();
-            const double seconds = several ? SecondsOf([&] { tree.DoRemoveItems(files, false); })
-                                           : SecondsOf([&] { tree.DoRemove(big); });
-            if (stack.count() != 1)
+            CBenchTree bench(library);
+            bench.Select(several);
+            const double seconds = command(bench, several);
+            if (bench.stack.count() != 1)
                 state.SkipWithError("not one undo step");
+            library.RemoveCopies();
             return seconds;
         };
         double floor = 0, multi = 0;
@@ -107,13 +133,46 @@ void BM_RemoveSelectedPaired(benchmark::State& state) {
             floor = run(false);
         }
         state.SetIterationTime(floor + multi);
-        g_ratios.push_back(multi / floor);
-        g_floorMs.push_back(floor * 1000);
-        g_multiMs.push_back(multi * 1000);
+        figures.ratios.push_back(multi / floor);
+        figures.floorMs.push_back(floor * 1000);
+        figures.multiMs.push_back(multi * 1000);
     }
 }
 
+void BM_RemoveSelectedPaired(benchmark::State& state) {
+    RunPaired(state, g_remove, [](CBenchTree& bench, bool several) {
+        return several ? SecondsOf([&] { bench.tree.DoRemoveItems(bench.files, false); })
+                       : SecondsOf([&] { bench.tree.DoRemove(bench.big); });
+    });
+}
+
+// Copied, then pasted into the other category once the user has clicked it:
+// every file copied under a free name. The paste alone is timed.
+void BM_PasteSelectedPaired(benchmark::State& state) {
+    RunPaired(state, g_paste, [](CBenchTree& bench, bool several) {
+        QTreeWidgetItem* other = bench.tree.GetRootItem()->child(1);
+        if (several)
+            bench.tree.DoCopyItems(bench.files, 0);
+        else
+            bench.tree.DoCopy(bench.big, 0);
+        bench.tree.clearSelection();
+        bench.tree.setCurrentItem(other);
+        QApplication::processEvents();
+        return SecondsOf([&] { bench.tree.DoPaste(other); });
+    });
+}
+
 BENCHMARK(BM_RemoveSelectedPaired)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteSelectedPaired)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void Report(const char* what, const CFigures& figures) {
+    if (figures.ratios.empty())
+        return;
+    std::printf("\n%s of %d selected files / %s of the category holding them: %s  [goal <= 1.5]\n"
+                "  (category %.2f ms, selected files %.2f ms; medians)\n",
+                what, kFiles, what, Spread(figures.ratios).c_str(), Percentile(figures.floorMs, 0.5),
+                Percentile(figures.multiMs, 0.5));
+}
 
 } // namespace
 
@@ -122,8 +181,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nRemove of %d selected files / Remove of the category holding them: %s  [goal <= 1.5]\n"
-                "  (category %.2f ms, selected files %.2f ms; medians)\n",
-                kFiles, Spread(g_ratios).c_str(), Percentile(g_floorMs, 0.5), Percentile(g_multiMs, 0.5));
+    Report("Remove", g_remove);
+    Report("Paste", g_paste);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QMimeData>
 
 #include <memory>
+#include <vector>
 
 using namespace halvo_fuzz;
 
@@ -53,9 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHalvoCtrl* control = controls[op >> 7];
         QTreeWidgetItem* item = Pick(*control, input.Byte());
         switch (op % 9) {
-        case 0:
-            control->DoCopy(item, HALVO_CLIP_COPY);
+        case 0: {
+            // One item, or two together (the same twice, or one below the other, too).
+            QTreeWidgetItem* other = Pick(*control, input.Byte());
+            if (op & 0x40)
+                control->DoCopyItems({item, other}, (op & 0x20) ? HALVO_CLIP_CUT : HALVO_CLIP_COPY);
+            else
+                control->DoCopy(item, HALVO_CLIP_COPY);
             break;
+        }
         case 1:
             if (control->CanCut(item))
                 control->DoCut(item);
@@ -69,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             control->DoPaste(item);
             break;
         case 4:
-            if (control->CanDuplicate(item))
+            if (op & 0x40)
+                control->DoDuplicateItems({item, Pick(*control, input.Byte())});
+            else if (control->CanDuplicate(item))
                 control->DoDuplicate(item);
             break;
         case 5:
@@ -81,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string bytes = input.Text(30);
             QMimeData offered;
             offered.setData(HalvoClipboardFormat(), QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+            if (op & 0x40) {
+                const std::string items = input.Text(20);
+                offered.setData(HalvoClipboardItemsFormat(),
+                                QByteArray(items.data(), static_cast<int>(items.size())));
+            }
             control->IsValidDropTarget(item, &offered);
             control->SetOperation(input.Byte() & 1);
             if (item && control->IsValidDropTarget(item, CFuzzCtrl::Shared()))
@@ -93,7 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             block.m_sourceControl = input.Byte() % 4;
             block.m_sourceItem = input.Byte() % 64;
             block.m_nOperation = static_cast<int8_t>(input.Byte()) % 4;
-            ClipboardStore(CFuzzCtrl::Shared(), block);
+            std::vector<std::uint64_t> more;
+            if (op & 0x40)
+                more = {input.Byte() % 64u, input.Byte() % 64u};
+            ClipboardStore(CFuzzCtrl::Shared(), block, more);
             control->DoPaste(item);
             break;
         }

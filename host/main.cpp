@@ -86,12 +86,15 @@ int main(int argc, char** argv) {
         QStringLiteral("With --screenshot: show detail columns of the user library, sorted by name."));
     const QCommandLineOption several(
         QStringLiteral("several"),
-        QStringLiteral(
-            "With --screenshot: select several files of the user library and press Ctrl+C there."));
+        QStringLiteral("With --screenshot: select several files of the user library."));
+    const QCommandLineOption cut(
+        QStringLiteral("cut"),
+        QStringLiteral("With --several: cut them with Ctrl+X, then select the library's root."));
     parser.addOption(screenshot);
     parser.addOption(filter);
     parser.addOption(details);
     parser.addOption(several);
+    parser.addOption(cut);
     parser.addOption(library);
     parser.addOption(reset);
     parser.process(app);
@@ -129,52 +132,59 @@ int main(int argc, char** argv) {
         const QString filterText = parser.value(filter);
         const bool showDetails = parser.isSet(details);
         const bool selectSeveral = parser.isSet(several);
-        QTimer::singleShot(0, &window, [&window, file, kind, filterText, showDetails, selectSeveral] {
-            // Active, so that the pane with the focus shows it as the user sees it.
-            window.activateWindow();
-            QApplication::processEvents();
-            CPIDChildFrm* frame = window.OpenLibrary(kind);
-            ShowLibrary(frame);
-            if (CPIDView* user = frame ? frame->GetPane(0) : nullptr) {
-                if (showDetails) {
-                    // As the header's menu and a click on its first column do.
-                    QHeaderView* header = user->GetTreeCtrl().header();
-                    // Description, equipment code, modified and size (symbol and type
-                    // are the code's parts).
-                    for (const int column : {1, 4, 5, 6})
-                        header->setSectionHidden(column, false);
-                    emit header->sectionClicked(0);
-                    frame->SetLeftPaneWidth(900);
-                }
-                if (!filterText.isEmpty())
-                    user->OpenFilter(filterText);
-                if (selectSeveral) {
-                    // Every other file of the tree, as Ctrl-clicks pick them.
-                    CHalvoCtrl& tree = user->GetTreeCtrl();
-                    int n = 0;
-                    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-                        CDroskTreeNode node;
-                        if ((*it)->parent() && (*it)->parent()->parent() && tree.GetNodeItem(*it, node) &&
-                            node.GetNodeType() == DroskNodeFile && n++ % 2 == 0)
-                            (*it)->setSelected(true);
+        const bool cutSeveral = parser.isSet(cut);
+        QTimer::singleShot(
+            0, &window, [&window, file, kind, filterText, showDetails, selectSeveral, cutSeveral] {
+                // Active, so that the pane with the focus shows it as the user sees it.
+                window.activateWindow();
+                QApplication::processEvents();
+                CPIDChildFrm* frame = window.OpenLibrary(kind);
+                ShowLibrary(frame);
+                if (CPIDView* user = frame ? frame->GetPane(0) : nullptr) {
+                    if (showDetails) {
+                        // As the header's menu and a click on its first column do.
+                        QHeaderView* header = user->GetTreeCtrl().header();
+                        // Description, equipment code, modified and size (symbol and type
+                        // are the code's parts).
+                        for (const int column : {1, 4, 5, 6})
+                            header->setSectionHidden(column, false);
+                        emit header->sectionClicked(0);
+                        frame->SetLeftPaneWidth(900);
                     }
-                    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-                    QApplication::sendEvent(&tree, &copy);
+                    if (!filterText.isEmpty())
+                        user->OpenFilter(filterText);
+                    if (selectSeveral) {
+                        // Every other file of the tree, as Ctrl-clicks pick them.
+                        CHalvoCtrl& tree = user->GetTreeCtrl();
+                        int n = 0;
+                        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+                            CDroskTreeNode node;
+                            if ((*it)->parent() && (*it)->parent()->parent() && tree.GetNodeItem(*it, node) &&
+                                node.GetNodeType() == DroskNodeFile && n++ % 2 == 0)
+                                (*it)->setSelected(true);
+                        }
+                        if (cutSeveral) {
+                            QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
+                            QApplication::sendEvent(&tree, &key);
+                            // On to where they may go: the cut items show faded.
+                            tree.clearSelection();
+                            tree.setCurrentItem(tree.GetRootItem());
+                        }
+                    }
                 }
-            }
-            QApplication::processEvents();
-            // The properties pane's drawing is drawn off the interface thread.
-            window.PropertiesPreview()->Preview()->WaitForRender();
-            QApplication::processEvents();
-            window.PropertiesPreview()->Preview()->WaitForRender();
-            QApplication::processEvents();
-            const bool saved = window.grab().save(file, "PNG");
-            if (saved)
-                std::printf("%s\n", qPrintable(file));
-            else
-                std::fprintf(stderr, "halvo-host: could not write %s\n", qPrintable(file));
-            QApplication::exit(frame && saved ? 0 : 1);
-        });
+                QApplication::processEvents();
+                // The properties pane's drawing is drawn off the interface thread.
+                window.PropertiesPreview()->Preview()->WaitForRender();
+                QApplication::processEvents();
+                window.PropertiesPreview()->Preview()->WaitForRender();
+                QApplication::processEvents();
+                const bool saved = window.grab().save(file, "PNG");
+                if (saved)
+                    std::printf("%s\n", qPrintable(file));
+                else
+                    std::fprintf(stderr, "halvo-host: could not write %s\n", qPrintable(file));
+                QApplication::exit(frame && saved ? 0 : 1);
+            });
     } else if (parser.isSet(library)) {
         QTimer::singleShot(0, &window, [&window, kind] { ShowLibrary(window.OpenLibrary(kind)); });
     } else {

@@ -81,6 +81,7 @@ public:
     virtual int DoCopy(QTreeWidgetItem* item, int operation);
     /// Pastes the clipboard's item under the target category of this control
     /// (copying the files a paste into another library needs); 1 when pasted.
+    /// Several items put there together are pasted together, as one step.
     virtual int DoPaste(QTreeWidgetItem* target);
     /// Asks, then removes every item of the file's key and moves the file to
     /// the trash (or deletes it where there is none); 1 when asked and done
@@ -283,9 +284,10 @@ public:
     /// The number of items selected (the library window's trees select
     /// several with Ctrl- and Shift-click; other trees one at most).
     int GetSelectedCount() const;
-    /// 1 when the command applies to the selected items together: Remove
-    /// when every one may be removed, Delete when every one is a file that
-    /// may be deleted, Refresh always; the other commands work on one item.
+    /// 1 when the command applies to the selected items together: Remove,
+    /// Cut, Copy and Duplicate when it applies to every one of them, Delete
+    /// when every one is a file that may be deleted, Refresh always; the
+    /// other commands (Paste among them: it has one target) work on one item.
     int CanRunOnSelection(int id);
     /// Takes the items (and what they hold) out of the tree as one step:
     /// one save, one undo step; ask: one question naming how many first.
@@ -296,6 +298,16 @@ public:
     /// step. 1 when done or declined, 0 when refused or the tree file could
     /// not be saved (the user has been told why; nothing changed).
     int DoDeleteItems(const std::vector<QTreeWidgetItem*>& items);
+    /// Puts the items (none below another, in the tree's order) on the
+    /// clipboard together, as DoCopy() puts one; a later paste or drop takes
+    /// them all as one step. 0 for no items or one of another control; the
+    /// clipboard then keeps what it had.
+    int DoCopyItems(const std::vector<QTreeWidgetItem*>& items, int operation);
+    /// Copies each file item beside itself (a copy of its file under a free
+    /// name) as one step with one save, and selects the copies; one item is
+    /// DoDuplicate(). 1 when copied or stopped by the user, 0 when refused
+    /// (an item that may not be duplicated) or nothing could be saved.
+    int DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items);
 
     // ------------------------------------------------ editing and properties
     /// Writes the item's properties page (its display name, as HTML) and tells
@@ -357,8 +369,8 @@ public:
     /// The number of files under a category, its subcategories included (a
     /// file shown twice counts once).
     int CountFilesUnder(QTreeWidgetItem* item) const;
-    /// The item the clipboard holds cut and not yet pasted, when it is one of
-    /// this control's (it is drawn faded), or null.
+    /// The item the clipboard holds cut and not yet pasted (the first of
+    /// several), when it is one of this control's (it is drawn faded), or null.
     QTreeWidgetItem* GetCutItem() const;
 
 signals:
@@ -431,12 +443,20 @@ private:
     void ReleaseClipboard();
     /// Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+D; true when the key was taken.
     bool HandleClipboardKey(QKeyEvent* event);
-    /// Takes the item out and saves at once in a change of its own; false
+    /// Takes the items out and saves at once in a change of its own; false
     /// when the change could not be made or the tree file not be saved.
-    bool RemoveAndSave(QTreeWidgetItem* item);
+    bool RemoveAndSave(const std::vector<QTreeWidgetItem*>& items);
     /// Takes back what a failed paste added: its items and the files it copied.
-    void TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
+    void TakeBackPaste(const std::vector<QTreeWidgetItem*>& pasted,
+                       const std::vector<QTreeWidgetItem*>& listed,
                        const std::vector<std::string>& copiedFiles);
+    /// Pastes the clipboard's items under the target, or each beside itself
+    /// (under its parent) when the target is null; as DoPaste() returns.
+    int PasteClipboard(QTreeWidgetItem* target);
+    /// The items the clipboard holds cut, when they are this control's.
+    std::vector<QTreeWidgetItem*> GetCutItems() const;
+    /// The top items the last paste made.
+    std::vector<QTreeWidgetItem*> m_pastedItems;
     /// The one message of a failed paste; text has %1 for the folder.
     void ReportPasteFailure(const QString& text, const std::string& folder);
 
@@ -480,8 +500,12 @@ private:
     bool RunOnSelection(int id);
     // Grays what does not apply to the selected items.
     void GrayForSelection(QMenu* menu);
-    // Tells why the command does not apply to the selected items.
-    void ReportNotOnSelection(int id);
+    // The items are this control's and the command's rule takes every one
+    // (false for none, or a command that works on one item).
+    bool AppliesToAll(const std::vector<QTreeWidgetItem*>& items, int id);
+    // Tells why the command (named so when name is given) does not apply to
+    // the selected items.
+    void ReportNotOnSelection(int id, const QString& name = QString());
     // Takes the keys' items out of the open change, saves it and then moves
     // their files to the trash (or erases them where there is none); false
     // when the save failed, with no file moved.
@@ -527,6 +551,7 @@ private:
     void BuildItems();
     /// An item with its place, to be found again after a reload.
     CTrackedItem Track(QTreeWidgetItem* item) const;
+    std::vector<CTrackedItem> Track(const std::vector<QTreeWidgetItem*>& items) const;
     /// CatchUp for one item; false when it is gone (the user is told).
     bool CatchUpWith(CTrackedItem& tracked);
     /// When another window or program changed the tree file since this

@@ -12,6 +12,16 @@ template <typename T> T GetLittle(const char* at) {
     return qFromLittleEndian<T>(at);
 }
 
+void PutBlock(QMimeData& data, const CClipboardBlock& block, const std::vector<std::uint64_t>& moreItems) {
+    data.setData(HalvoClipboardFormat(), block.Encode());
+    if (moreItems.empty())
+        return;
+    QByteArray bytes(static_cast<int>(8 * moreItems.size()), '\0');
+    for (std::size_t i = 0; i < moreItems.size(); ++i)
+        PutLittle<std::uint64_t>(bytes.data() + 8 * i, moreItems[i]);
+    data.setData(HalvoClipboardItemsFormat(), bytes);
+}
+
 } // namespace
 
 QByteArray CClipboardBlock::Encode() const {
@@ -40,12 +50,17 @@ QString HalvoClipboardFormat() {
     return QStringLiteral("HalvoClipboardFormat");
 }
 
-void ClipboardStore(QMimeData*& source, const CClipboardBlock& block) {
+QString HalvoClipboardItemsFormat() {
+    return QStringLiteral("HalvoClipboardItems");
+}
+
+void ClipboardStore(QMimeData*& source, const CClipboardBlock& block,
+                    const std::vector<std::uint64_t>& moreItems) {
     if (source)
         source->clear();
     else
         source = new QMimeData;
-    source->setData(HalvoClipboardFormat(), block.Encode());
+    PutBlock(*source, block, moreItems);
 }
 
 void ClipboardEmpty(QMimeData* source) {
@@ -64,8 +79,20 @@ std::optional<CClipboardBlock> ClipboardRead(const QMimeData* data) {
     return CClipboardBlock::Decode(data->data(HalvoClipboardFormat()));
 }
 
-QMimeData* ClipboardCopyData(const CClipboardBlock& block) {
+std::optional<std::vector<std::uint64_t>> ClipboardReadMore(const QMimeData* data) {
+    std::vector<std::uint64_t> handles;
+    if (!data || !data->hasFormat(HalvoClipboardItemsFormat()))
+        return handles;
+    const QByteArray bytes = data->data(HalvoClipboardItemsFormat());
+    if (bytes.isEmpty() || bytes.size() % 8 != 0)
+        return std::nullopt;
+    for (int at = 0; at < bytes.size(); at += 8)
+        handles.push_back(GetLittle<std::uint64_t>(bytes.constData() + at));
+    return handles;
+}
+
+QMimeData* ClipboardCopyData(const CClipboardBlock& block, const std::vector<std::uint64_t>& moreItems) {
     auto* data = new QMimeData;
-    data->setData(HalvoClipboardFormat(), block.Encode());
+    PutBlock(*data, block, moreItems);
     return data;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QMimeData;
 
@@ -32,12 +33,20 @@ struct CClipboardBlock {
 // The format name, the same for every control of the process.
 QString HalvoClipboardFormat();
 
+// A block naming several items names the first; the handles of the others
+// follow it, in order, 8 bytes each, under a format of their own.
+QString HalvoClipboardItemsFormat();
+
 // The shared clipboard object. Null until the first block; emptied before it
-// receives a new one; holds at most one block.
-void ClipboardStore(QMimeData*& source, const CClipboardBlock& block);
+// receives a new one; holds at most one block (with its further items).
+void ClipboardStore(QMimeData*& source, const CClipboardBlock& block,
+                    const std::vector<std::uint64_t>& moreItems = {});
 void ClipboardEmpty(QMimeData* source);
 void ClipboardDelete(QMimeData*& source);
 // A copy of the block a data object offers, or none.
 std::optional<CClipboardBlock> ClipboardRead(const QMimeData* data);
+// The handles of the items after the block's own; none when there are none,
+// and no list at all when the data's list is no whole number of handles.
+std::optional<std::vector<std::uint64_t>> ClipboardReadMore(const QMimeData* data);
 // A fresh data object carrying the same block (a drag owns its own).
-QMimeData* ClipboardCopyData(const CClipboardBlock& block);
+QMimeData* ClipboardCopyData(const CClipboardBlock& block, const std::vector<std::uint64_t>& moreItems = {});

@@ -29,6 +29,9 @@ struct CTrackedItem {
     bool standInRoot = false;
 };
 
+// Each of the items, as a change or a catch-up takes them.
+std::vector<CTrackedItem*> PointersTo(std::vector<CTrackedItem>& items);
+
 // Marks the control busy for the span of an operation: a dialog, menu or
 // drag it runs lets events through, and a reload then would pull the items
 // from under it. A look at the tree file asked for meanwhile waits.
@@ -46,6 +49,7 @@ private:
 class CTreeChange {
 public:
     CTreeChange(CHalvoCtrl* control, std::initializer_list<CTrackedItem*> tracked = {});
+    CTreeChange(CHalvoCtrl* control, const std::vector<CTrackedItem*>& tracked);
     // Saves when the operation asked for it (CHalvoCtrl::Save) and this is
     // the outermost change, then releases the lock.
     ~CTreeChange();

@@ -14,6 +14,7 @@
 #include "tree/tree_change.h"
 #include "tree/tree_file_links.h"
 #include "tree/tree_journal.h"
+#include "tree/tree_menu.h"
 #include "tree/tree_record.h"
 #include "tree/tree_view_state.h"
 #include "tree/wait_cursor.h"
@@ -21,8 +22,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 QMimeData* CHalvoCtrl::m_pOleDataSource = nullptr;
@@ -69,22 +72,64 @@ std::optional<CClipboardSource> ReadClipboardSource(const QMimeData* data) {
     const std::optional<CClipboardBlock> block = ClipboardRead(data);
     if (!block || block->m_nOperation < HALVO_CLIP_COPY || block->m_nOperation > HALVO_CLIP_DUPLICATE)
         return std::nullopt;
-    const auto resolved = CClipboardRegistry::Instance().Resolve(block->m_sourceControl, block->m_sourceItem);
-    if (!resolved)
+    const std::optional<std::vector<std::uint64_t>> more = ClipboardReadMore(data);
+    if (!more)
         return std::nullopt;
-    auto* control = qobject_cast<CHalvoCtrl*>(resolved->control);
-    if (!control)
+    const CClipboardRegistry& registry = CClipboardRegistry::Instance();
+    CClipboardSource source{*block, nullptr, nullptr, {}, *more};
+    std::vector<std::uint64_t> handles{block->m_sourceItem};
+    handles.insert(handles.end(), more->begin(), more->end());
+    // Of several items, those deleted since are left out, and so is one that
+    // was moved under another of them (it comes with that one).
+    for (const std::uint64_t handle : handles) {
+        const auto resolved = registry.Resolve(block->m_sourceControl, handle);
+        auto* control = resolved ? qobject_cast<CHalvoCtrl*>(resolved->control) : nullptr;
+        if (!control)
+            continue;
+        source.control = control;
+        source.items.push_back(resolved->item);
+    }
+    if (source.items.empty())
         return std::nullopt;
-    return CClipboardSource{*block, control, resolved->item};
+    const std::set<const QTreeWidgetItem*> listed(source.items.begin(), source.items.end());
+    std::set<const QTreeWidgetItem*> taken;
+    std::vector<QTreeWidgetItem*> tops;
+    for (QTreeWidgetItem* item : source.items) {
+        bool below = false;
+        for (QTreeWidgetItem* at = item->parent(); at && !below; at = at->parent())
+            below = listed.count(at) > 0;
+        if (!below && taken.insert(item).second)
+            tops.push_back(item);
+    }
+    source.items = tops;
+    source.item = tops.front();
+    return source;
 }
 
 bool PastesIntoItself(const CClipboardSource& source, const CHalvoCtrl& target, QTreeWidgetItem* item) {
-    if (source.control == &target)
-        return target.FindItem(source.item, item) != 0;
-    if (!CTreeFileLinks::IsSameFile(source.control->GetTreeFile(), target.GetTreeFile()))
-        return false;
-    QTreeWidgetItem* same = FindItemByPath(target, PathOfItem(*source.control, source.item));
-    return same && target.FindItem(same, item);
+    for (QTreeWidgetItem* from : source.items) {
+        if (source.control == &target) {
+            if (target.FindItem(from, item))
+                return true;
+            continue;
+        }
+        if (!CTreeFileLinks::IsSameFile(source.control->GetTreeFile(), target.GetTreeFile()))
+            return false;
+        QTreeWidgetItem* same = FindItemByPath(target, PathOfItem(*source.control, from));
+        if (same && target.FindItem(same, item))
+            return true;
+    }
+    return false;
+}
+
+bool MayLeaveTheirControl(const CClipboardSource& source) {
+    return std::all_of(source.items.begin(), source.items.end(),
+                       [&](QTreeWidgetItem* item) { return source.control->CanRemove(item) != 0; });
+}
+
+bool AcceptsFilesOf(const CHalvoCtrl& target, const CClipboardSource& source) {
+    return std::all_of(source.items.begin(), source.items.end(),
+                       [&](QTreeWidgetItem* item) { return AcceptsFilesOf(target, *source.control, item); });
 }
 
 void CHalvoCtrl::InitClipboard() {
@@ -99,9 +144,15 @@ void CHalvoCtrl::ReleaseClipboard() {
 }
 
 QTreeWidgetItem* CHalvoCtrl::GetCutItem() const {
+    const std::vector<QTreeWidgetItem*> items = GetCutItems();
+    return items.empty() ? nullptr : items.front();
+}
+
+std::vector<QTreeWidgetItem*> CHalvoCtrl::GetCutItems() const {
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
-    return source && source->block.m_nOperation == HALVO_CLIP_CUT && source->control == this ? source->item
-                                                                                             : nullptr;
+    return source && source->block.m_nOperation == HALVO_CLIP_CUT && source->control == this
+               ? source->items
+               : std::vector<QTreeWidgetItem*>();
 }
 
 bool CHalvoCtrl::HandleClipboardKey(QKeyEvent* event) {
@@ -140,16 +191,27 @@ int CHalvoCtrl::DoCut(QTreeWidgetItem* item) {
 int CHalvoCtrl::DoCopy(QTreeWidgetItem* item, int operation) {
     if (!item)
         return 0;
+    return DoCopyItems({item}, operation);
+}
+
+int CHalvoCtrl::DoCopyItems(const std::vector<QTreeWidgetItem*>& items, int operation) {
+    if (items.empty())
+        return 0;
     CClipboardRegistry& registry = CClipboardRegistry::Instance();
     CClipboardBlock block;
     block.m_sourceControl = registry.ControlHandle(this);
-    block.m_sourceItem = registry.ItemHandle(this, item);
     block.m_nOperation = operation;
-    // An item of no control or of another one cannot be named: refused,
-    // and the clipboard keeps what it had.
-    if (block.m_sourceItem == 0)
-        return 0;
-    ClipboardStore(m_pOleDataSource, block);
+    std::vector<std::uint64_t> handles;
+    for (QTreeWidgetItem* item : items) {
+        // An item of no control or of another one cannot be named: refused,
+        // and the clipboard keeps what it had.
+        const std::uint64_t handle = registry.ItemHandle(this, item);
+        if (handle == 0)
+            return 0;
+        handles.push_back(handle);
+    }
+    block.m_sourceItem = handles.front();
+    ClipboardStore(m_pOleDataSource, block, std::vector<std::uint64_t>(handles.begin() + 1, handles.end()));
     registry.RepaintControls();
     return 1;
 }
@@ -167,7 +229,7 @@ int CHalvoCtrl::CanPaste(QTreeWidgetItem* item) {
 
 int CHalvoCtrl::CanMoveOnDrag() {
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
-    return source && source->control->CanRemove(source->item) ? 1 : 0;
+    return source && MayLeaveTheirControl(*source) ? 1 : 0;
 }
 
 void CHalvoCtrl::SetOperation(int move) {
@@ -179,17 +241,25 @@ void CHalvoCtrl::SetOperation(int move) {
         block.m_nOperation = move ? HALVO_CLIP_CUT : HALVO_CLIP_COPY;
     else
         block.m_nOperation = HALVO_CLIP_DUPLICATE;
-    ClipboardStore(m_pOleDataSource, block);
+    ClipboardStore(m_pOleDataSource, block, source->more);
 }
 
 int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     if (!target || !m_pOleDataSource || target->treeWidget() != this)
         return 0;
+    return PasteClipboard(target);
+}
+
+int CHalvoCtrl::PasteClipboard(QTreeWidgetItem* target) {
     CTreeBusy busy(this);
     CTreeRecord record(this);
+    m_pastedItems.clear();
     CTrackedItem tracked = Track(target);
-    std::optional<CTreeChange> change(std::in_place, this, std::initializer_list<CTrackedItem*>{&tracked});
-    if (!change->Finds(tracked))
+    std::vector<CTrackedItem*> trackedItems;
+    if (target)
+        trackedItems.push_back(&tracked);
+    std::optional<CTreeChange> change(std::in_place, this, trackedItems);
+    if (target ? !change->Finds(tracked) : !change->IsOpen())
         return 0;
     target = tracked.item;
     const std::optional<CClipboardSource> source = ReadClipboardSource(m_pOleDataSource);
@@ -200,19 +270,32 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     std::optional<CTreeBusy> sourceBusy;
     if (source->control != this)
         sourceBusy.emplace(source->control);
+    const std::vector<QTreeWidgetItem*>& items = source->items;
+    // Where each item goes: the target, or beside itself.
+    std::vector<QTreeWidgetItem*> targets;
+    for (QTreeWidgetItem* item : items) {
+        targets.push_back(target ? target : item->parent());
+        if (!targets.back() || targets.back()->treeWidget() != this)
+            return 0;
+    }
     // A subtree pasted into itself would copy its own copies without end; a
     // cut pasted there from another window on this tree would take its own
     // copy with it when it leaves.
-    if (PastesIntoItself(*source, *this, target))
+    if (target && PastesIntoItself(*source, *this, target))
         return 0;
     // A drawing never lands in a model library, nor a model among drawings.
-    if (!AcceptsFilesOf(*this, *source->control, source->item))
+    if (!AcceptsFilesOf(*this, *source))
         return 0;
 
     const int code = source->block.m_nOperation;
-    const QString stepText = (code == HALVO_CLIP_CUT ? QStringLiteral("Move '%1' to '%2'")
-                                                     : QStringLiteral("Paste '%1' into '%2'"))
-                                 .arg(source->item->text(0), target->text(0));
+    const QString stepText = items.size() == 1
+                                 ? (code == HALVO_CLIP_CUT ? QStringLiteral("Move '%1' to '%2'")
+                                                           : QStringLiteral("Paste '%1' into '%2'"))
+                                       .arg(source->item->text(0), targets.front()->text(0))
+                                 : (code == HALVO_CLIP_CUT ? QStringLiteral("Move %1 items to '%2'")
+                                                           : QStringLiteral("Paste %1 items into '%2'"))
+                                       .arg(items.size())
+                                       .arg(targets.front()->text(0));
     int mode = code == HALVO_CLIP_COPY ? 2 : code;
     // A cut from another library folder copies the files: nodes alone would
     // name files this folder does not hold.
@@ -222,22 +305,38 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     // What is pasted is checked before anything is copied. An item that may
     // not leave its control (the root, the all-files folder and its files,
     // items of a read-only control) is never moved, whatever made the block.
-    if (code == HALVO_CLIP_CUT && !source->control->CanRemove(source->item))
+    if (code == HALVO_CLIP_CUT && !MayLeaveTheirControl(*source))
         return 0;
 
     // The order keeps every item in at least one tree file at every moment:
     // the files are copied and the target's tree saved first; only then does
     // a cut leave its source, whose tree is saved last. Whatever fails, the
     // source stays as it was and the target gets nothing of this paste.
-    m_hPastedItem = nullptr;
     CPasteRun run;
     run.owner = this;
     run.journal = std::make_unique<CTreeJournal>(m_strTreeFile);
+    if (mode == 2) {
+        // One progress over the files of every item.
+        int total = 0;
+        for (QTreeWidgetItem* item : items)
+            total += CountFiles(source->control, item);
+        run.namer = std::make_unique<CPasteNamer>(m_strLibraryPath);
+        run.progress = std::make_unique<CPasteProgress>(this, total, this);
+    }
+    // One wait cursor for the whole paste.
+    CWaitCursor wait;
+    run.waiting = true;
     CPasteRun* const outer = g_pasteRun;
     g_pasteRun = &run;
-    CopyTree(target, source->item, source->control, mode);
+    std::vector<QTreeWidgetItem*> pasted;
+    for (std::size_t i = 0; i < items.size() && !run.cancelled; ++i) {
+        m_hPastedItem = nullptr;
+        CopyTree(targets[i], items[i], source->control, mode);
+        if (m_hPastedItem)
+            pasted.push_back(m_hPastedItem);
+    }
     g_pasteRun = outer;
-    QTreeWidgetItem* const pasted = m_hPastedItem;
+    m_hPastedItem = pasted.empty() ? nullptr : pasted.front();
     const auto takeBack = [&] {
         TakeBackPaste(pasted, run.listedItems, run.copiedFiles);
         m_hPastedItem = nullptr;
@@ -249,7 +348,8 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
                            m_strLibraryPath);
         return 0;
     }
-    target->setExpanded(true);
+    for (QTreeWidgetItem* at : std::set<QTreeWidgetItem*>(targets.begin(), targets.end()))
+        at->setExpanded(true);
 
     // A cancelled paste leaves the source whole.
     const bool move = code == HALVO_CLIP_CUT && !run.cancelled;
@@ -257,7 +357,8 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
     const QString cannotSave = QStringLiteral("The library file \"%1\" could not be saved.");
     if (move && from == this) {
         // One tree file: the move is one save, whole or not at all.
-        RemoveItem(source->item);
+        for (QTreeWidgetItem* item : items)
+            RemoveItem(item);
         if (!SaveNow()) {
             takeBack();
             m_bSavePending = false;
@@ -279,7 +380,7 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
             // Another control may show the same tree file: this change is
             // saved first, so that the source's own change reads it.
             change.reset();
-            if (!from->RemoveAndSave(source->item)) {
+            if (!from->RemoveAndSave(items)) {
                 // The source's file still holds the items: it is shown as it
                 // is, and the target gives back what it got.
                 from->DoRefresh(nullptr);
@@ -299,28 +400,36 @@ int CHalvoCtrl::DoPaste(QTreeWidgetItem* target) {
         ClipboardEmpty(m_pOleDataSource);
         CClipboardRegistry::Instance().RepaintControls();
     }
+    m_pastedItems = pasted;
     record.Commit(stepText);
     return 1;
 }
 
-void CHalvoCtrl::TakeBackPaste(QTreeWidgetItem* pasted, const std::vector<QTreeWidgetItem*>& listed,
+void CHalvoCtrl::TakeBackPaste(const std::vector<QTreeWidgetItem*>& pasted,
+                               const std::vector<QTreeWidgetItem*>& listed,
                                const std::vector<std::string>& copiedFiles) {
     for (QTreeWidgetItem* item : listed)
         RemoveItem(item);
-    RemoveItem(pasted);
+    for (auto it = pasted.rbegin(); it != pasted.rend(); ++it)
+        RemoveItem(*it);
     for (const std::string& name : copiedFiles)
         CFileSystem::RemoveFile(GetFilePath(name.c_str()).c_str());
 }
 
-bool CHalvoCtrl::RemoveAndSave(QTreeWidgetItem* item) {
-    CTrackedItem removed = Track(item);
-    CTreeChange change(this, {&removed});
+bool CHalvoCtrl::RemoveAndSave(const std::vector<QTreeWidgetItem*>& items) {
+    std::vector<CTrackedItem> removed = Track(items);
+    CTreeChange change(this, PointersTo(removed));
     if (!change.IsOpen())
         return false;
-    // Gone meanwhile (another window took it away): nothing left to remove.
-    if (!removed.item)
+    // Those gone meanwhile (another window took them away) have nothing left to remove.
+    bool any = false;
+    for (const CTrackedItem& item : removed)
+        if (item.item) {
+            RemoveItem(item.item);
+            any = true;
+        }
+    if (!any)
         return true;
-    RemoveItem(removed.item);
     const bool saved = SaveNow();
     m_bSavePending = false;
     return saved;
@@ -454,5 +563,33 @@ int CHalvoCtrl::DoDuplicate(QTreeWidgetItem* item) {
         setCurrentItem(m_hPastedItem);
         DoRename(m_hPastedItem);
     }
+    return 1;
+}
+
+int CHalvoCtrl::DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items) {
+    if (items.size() == 1)
+        return DoDuplicate(items.front());
+    if (!AppliesToAll(items, ID_TREE_DUPLICATE))
+        return 0;
+    CTreeBusy busy(this);
+    CTreeRecord record(this);
+    const QString first = items.front()->text(0);
+    if (!DoCopyItems(items, HALVO_CLIP_DUPLICATE))
+        return 0;
+    // The copies are selected in the end; a selection kept meanwhile would
+    // be brought up to date at every row the paste inserts.
+    clearSelection();
+    if (!PasteClipboard(nullptr))
+        return 0;
+    const std::vector<QTreeWidgetItem*> copies = m_pastedItems;
+    if (copies.empty())
+        return 1;
+    record.Commit(copies.size() == 1 ? QStringLiteral("Duplicate '%1'").arg(first)
+                                     : QStringLiteral("Duplicate %1 items").arg(copies.size()));
+    // The copies are selected rather than named one by one, which would ask
+    // as many times.
+    setCurrentItem(copies.front());
+    for (QTreeWidgetItem* copy : copies)
+        copy->setSelected(true);
     return 1;
 }

@@ -89,7 +89,7 @@ CHalvoCtrl::~CHalvoCtrl() {
 }
 
 void CHalvoCtrl::paintEvent(QPaintEvent* event) {
-    m_pDelegate->SetCutItem(GetCutItem());
+    m_pDelegate->SetCutItems(GetCutItems());
     QTreeWidget::paintEvent(event);
 }
 

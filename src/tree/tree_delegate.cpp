@@ -2,6 +2,8 @@
 
 #include <halvo/tree.h>
 
+#include <algorithm>
+
 CTreeItemDelegate::CTreeItemDelegate(CHalvoCtrl* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
 
 QColor InactiveSelectionColor(const QPalette& palette) {
@@ -27,10 +29,10 @@ void CTreeItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() > 0 && m_details)
         m_details(m_tree->itemFromIndex(index), index.column(), option);
-    if (!m_cut)
+    if (m_cut.empty())
         return;
     for (QTreeWidgetItem* at = m_tree->itemFromIndex(index); at; at = at->parent()) {
-        if (at == m_cut) {
+        if (std::find(m_cut.begin(), m_cut.end(), at) != m_cut.end()) {
             // Drawn as the style draws what cannot be used: grey text, a greyed icon.
             option->state &= ~QStyle::State_Enabled;
             return;

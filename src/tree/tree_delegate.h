@@ -1,4 +1,4 @@
-// How a library tree draws its items beyond the style's defaults: an item
+// How a library tree draws its items beyond the style's defaults: items
 // cut and not yet pasted (with everything under it) is drawn faded, and a
 // tree without the keyboard focus draws its selected row in the inactive
 // colour (CHalvoCtrl::drawRow), so that of two panes side by side the one
@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <vector>
 
 class CHalvoCtrl;
 class QTreeWidgetItem;
@@ -16,8 +17,8 @@ class CTreeItemDelegate : public QStyledItemDelegate {
 public:
     explicit CTreeItemDelegate(CHalvoCtrl* tree);
 
-    // The item drawn faded during the next paint (null: none).
-    void SetCutItem(QTreeWidgetItem* item) { m_cut = item; }
+    // The items drawn faded during the next paint.
+    void SetCutItems(std::vector<QTreeWidgetItem*> items) { m_cut = std::move(items); }
     // Fills in the text of the columns after the name (set by the columns' owner).
     using CDetails = std::function<void(QTreeWidgetItem* item, int column, QStyleOptionViewItem* option)>;
     void SetDetails(CDetails details) { m_details = std::move(details); }
@@ -27,7 +28,7 @@ protected:
 
 private:
     CHalvoCtrl* m_tree;
-    QTreeWidgetItem* m_cut = nullptr;
+    std::vector<QTreeWidgetItem*> m_cut;
     CDetails m_details;
 };
 

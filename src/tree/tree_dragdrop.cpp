@@ -12,6 +12,7 @@
 #include "tree/outside_files.h"
 #include "tree/status_line.h"
 #include "tree/tree_change.h"
+#include "tree/tree_menu.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -192,17 +193,20 @@ int CHalvoCtrl::IsValidDropTarget(QTreeWidgetItem* item, const QMimeData* data) 
         return 0;
     if (source->control == this)
         return !IsFilesFolder(item) ? 1 : 0;
-    if (!AcceptsFilesOf(*this, *source->control, source->item))
+    if (!AcceptsFilesOf(*this, *source))
         return 0;
     if (!IsFilesFolder(item))
         return 1;
-    // Another control's file may join this folder's listing when it exists.
-    CDroskTreeNode sourceNode;
-    if (!source->control->GetNodeItem(source->item, sourceNode) || sourceNode.GetNodeType() != DroskNodeFile)
-        return 0;
-    const char* key = sourceNode.GetKey();
-    return CFileSystem::IsSafeKey(key) && CFileSystem::Exists(source->control->GetFilePath(key).c_str()) ? 1
-                                                                                                         : 0;
+    // Another control's files may join this folder's listing when they exist.
+    for (QTreeWidgetItem* from : source->items) {
+        CDroskTreeNode sourceNode;
+        if (!source->control->GetNodeItem(from, sourceNode) || sourceNode.GetNodeType() != DroskNodeFile)
+            return 0;
+        const char* key = sourceNode.GetKey();
+        if (!CFileSystem::IsSafeKey(key) || !CFileSystem::Exists(source->control->GetFilePath(key).c_str()))
+            return 0;
+    }
+    return 1;
 }
 
 void CHalvoCtrl::DoScrollOnDragOver(const QPoint& point) {
@@ -225,17 +229,23 @@ void CHalvoCtrl::DoScrollOnDragOver(const QPoint& point) {
 void CHalvoCtrl::OnBegindrag(QTreeWidgetItem* item, long* result) {
     if (result)
         *result = 0;
+    // Several selected go together, when every one of them may be copied.
+    std::vector<QTreeWidgetItem*> items{item};
     if (GetSelectedCount() > 1) {
-        ShowOnStatusLine(this, QStringLiteral("Drag and drop works on one item at a time."));
-        return;
+        if (!CanRunOnSelection(ID_TREE_COPY)) {
+            ReportNotOnSelection(ID_TREE_COPY, QStringLiteral("Drag and drop"));
+            return;
+        }
+        items = SelectedTops();
     }
     CTreeBusy busy(this);
-    if (item && CanCopy(item) && DoCopy(item, HALVO_CLIP_COPY)) {
+    if (item && CanCopy(item) && DoCopyItems(items, HALVO_CLIP_COPY)) {
         const std::optional<CClipboardBlock> block = ClipboardRead(m_pOleDataSource);
-        if (block) {
+        const std::optional<std::vector<std::uint64_t>> more = ClipboardReadMore(m_pOleDataSource);
+        if (block && more) {
             // The drag owns its data object; drops paste the shared one.
             auto* drag = new QDrag(this);
-            drag->setMimeData(ClipboardCopyData(*block));
+            drag->setMimeData(ClipboardCopyData(*block, *more));
             RunDragLoop(drag, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
             drag->deleteLater();
         }

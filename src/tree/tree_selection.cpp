@@ -1,8 +1,10 @@
-// Several selected items of a library tree: Remove and Delete on all of
-// them as one step; the commands that work on one item refuse, saying why.
+// Several selected items of a library tree: Remove, Delete, Cut, Copy and
+// Duplicate on all of them as one step; the commands that work on one item
+// (or one target) refuse, saying why.
 #include <halvo/tree.h>
 
 #include "platform/modal_seam.h"
+#include "tree/clipboard_block.h"
 #include "tree/status_line.h"
 #include "tree/tree_change.h"
 #include "tree/tree_menu.h"
@@ -77,32 +79,57 @@ std::vector<QTreeWidgetItem*> CHalvoCtrl::SelectedTops() const {
     return tops;
 }
 
+namespace {
+
+// The rule an item of the selection must pass for the command; none for the
+// commands that work on one item.
+using CItemRule = int (CHalvoCtrl::*)(QTreeWidgetItem*);
+CItemRule RuleOf(int id) {
+    switch (id) {
+    case ID_TREE_REMOVE:
+        return &CHalvoCtrl::CanRemove;
+    case ID_TREE_DELETE:
+        return &CHalvoCtrl::CanDelete;
+    case ID_TREE_CUT:
+        return &CHalvoCtrl::CanCut;
+    case ID_TREE_COPY:
+        return &CHalvoCtrl::CanCopy;
+    case ID_TREE_DUPLICATE:
+        return &CHalvoCtrl::CanDuplicate;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool CHalvoCtrl::AppliesToAll(const std::vector<QTreeWidgetItem*>& items, int id) {
+    const CItemRule rule = RuleOf(id);
+    if (items.empty() || !rule)
+        return false;
+    for (QTreeWidgetItem* item : items)
+        if (!item || item->treeWidget() != this || !(this->*rule)(item))
+            return false;
+    return true;
+}
+
 int CHalvoCtrl::CanRunOnSelection(int id) {
     const std::vector<QTreeWidgetItem*> items = SelectedTops();
     if (items.empty())
         return 0;
-    int (CHalvoCtrl::*rule)(QTreeWidgetItem*) = nullptr;
-    if (id == ID_TREE_REMOVE)
-        rule = &CHalvoCtrl::CanRemove;
-    else if (id == ID_TREE_DELETE)
-        rule = &CHalvoCtrl::CanDelete;
-    else if (id == ID_TREE_REFRESH)
+    if (id == ID_TREE_REFRESH)
         return CanRefresh(currentItem());
-    else
-        return 0;
-    for (QTreeWidgetItem* item : items)
-        if (!(this->*rule)(item))
-            return 0;
-    return 1;
+    return AppliesToAll(items, id) ? 1 : 0;
 }
 
-void CHalvoCtrl::ReportNotOnSelection(int id) {
-    QString text = QStringLiteral("%1 works on one item at a time.").arg(CommandName(id));
-    if (id == ID_TREE_REMOVE || id == ID_TREE_DELETE) {
+void CHalvoCtrl::ReportNotOnSelection(int id, const QString& name) {
+    const QString command = name.isEmpty() ? CommandName(id) : name;
+    QString text = QStringLiteral("%1 works on one item at a time.").arg(command);
+    if (const CItemRule rule = RuleOf(id)) {
         for (QTreeWidgetItem* item : SelectedTops()) {
-            if (!(id == ID_TREE_REMOVE ? CanRemove(item) : CanDelete(item))) {
+            if (!(this->*rule)(item)) {
                 text = QStringLiteral("%1 does not apply to every selected item: not to \"%2\".")
-                           .arg(CommandName(id), item->text(0));
+                           .arg(command, item->text(0));
                 break;
             }
         }
@@ -111,11 +138,8 @@ void CHalvoCtrl::ReportNotOnSelection(int id) {
 }
 
 int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool ask) {
-    if (items.empty())
+    if (!AppliesToAll(items, ID_TREE_REMOVE))
         return 0;
-    for (QTreeWidgetItem* item : items)
-        if (!item || item->treeWidget() != this || !CanRemove(item))
-            return 0;
     CTreeBusy busy(this);
     if (ask) {
         const QString text =
@@ -184,21 +208,13 @@ int CHalvoCtrl::DoRemoveItems(const std::vector<QTreeWidgetItem*>& items, bool a
 }
 
 int CHalvoCtrl::DoDeleteItems(const std::vector<QTreeWidgetItem*>& items) {
-    if (items.empty())
+    if (!AppliesToAll(items, ID_TREE_DELETE))
         return 0;
-    for (QTreeWidgetItem* item : items)
-        if (!item || item->treeWidget() != this || !CanDelete(item))
-            return 0;
     CTreeBusy busy(this);
     CTreeRecord record(this);
-    std::vector<CTrackedItem> files;
-    for (QTreeWidgetItem* item : items)
-        files.push_back(Track(item));
-    std::vector<CTrackedItem*> tracked;
-    for (CTrackedItem& file : files)
-        tracked.push_back(&file);
+    std::vector<CTrackedItem> files = Track(items);
     // The question counts what is current.
-    CatchUp(tracked);
+    CatchUp(PointersTo(files));
     std::vector<std::string> keys;
     for (const CTrackedItem& file : files) {
         if (!file.item) {
@@ -231,10 +247,15 @@ bool CHalvoCtrl::RunOnSelection(int id) {
         ReportNotOnSelection(id);
         return true;
     }
+    const std::vector<QTreeWidgetItem*> items = SelectedTops();
     if (id == ID_TREE_REMOVE)
-        DoRemoveItems(SelectedTops(), false);
+        DoRemoveItems(items, false);
     else if (id == ID_TREE_DELETE)
-        DoDeleteItems(SelectedTops());
+        DoDeleteItems(items);
+    else if (id == ID_TREE_CUT || id == ID_TREE_COPY)
+        DoCopyItems(items, id == ID_TREE_CUT ? HALVO_CLIP_CUT : HALVO_CLIP_COPY);
+    else if (id == ID_TREE_DUPLICATE)
+        DoDuplicateItems(items);
     return true;
 }
 

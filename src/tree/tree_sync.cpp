@@ -53,6 +53,9 @@ CTreeBusy::~CTreeBusy() {
 }
 
 CTreeChange::CTreeChange(CHalvoCtrl* control, std::initializer_list<CTrackedItem*> tracked)
+    : CTreeChange(control, std::vector<CTrackedItem*>(tracked)) {}
+
+CTreeChange::CTreeChange(CHalvoCtrl* control, const std::vector<CTrackedItem*>& items)
     : m_control(control), m_busy(control) {
     CHalvoCtrl& c = *m_control;
     if (c.m_nChangeDepth++ > 0) {
@@ -63,7 +66,6 @@ CTreeChange::CTreeChange(CHalvoCtrl* control, std::initializer_list<CTrackedItem
     m_outer = true;
     // A view sort is put aside while the tree changes.
     CTreeColumns::ChangeBegins(&c);
-    const std::vector<CTrackedItem*> items(tracked);
     const std::string& file = c.m_strTreeFile;
     if (file.empty()) {
         m_open = true;
@@ -123,6 +125,20 @@ bool CTreeChange::Finds(const CTrackedItem& tracked) {
 }
 
 // ---------------------------------------------------------------- the control's side
+
+std::vector<CTrackedItem*> PointersTo(std::vector<CTrackedItem>& items) {
+    std::vector<CTrackedItem*> pointers;
+    for (CTrackedItem& item : items)
+        pointers.push_back(&item);
+    return pointers;
+}
+
+std::vector<CTrackedItem> CHalvoCtrl::Track(const std::vector<QTreeWidgetItem*>& items) const {
+    std::vector<CTrackedItem> tracked;
+    for (QTreeWidgetItem* item : items)
+        tracked.push_back(Track(item));
+    return tracked;
+}
 
 CTrackedItem CHalvoCtrl::Track(QTreeWidgetItem* item) const {
     CTrackedItem tracked;

@@ -11,7 +11,8 @@
 //     "pasting" just before the paste and "pasted <result>" after it. undo
 //     copies first, then undoes the paste between the two lines; redo copies
 //     and undoes first, then redoes the paste between them; drop files
-//     libA's drawings into "Target" as files dropped from a file manager
+//     libA's drawings into "Target" as files dropped from a file manager;
+//     several copies the files of "Big" as several selected items
 #include "crash_content.h"
 
 #include <halvo/component.h>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +125,17 @@ int Paste(int argc, char** argv) {
             return 5;
         Say("pasting");
         Say("pasted " + std::to_string(b.DoDropFiles(target, files) > 0 ? 1 : 0));
+        return 0;
+    }
+    if (mode == "several") {
+        // The files of "Big" selected and copied together.
+        std::vector<QTreeWidgetItem*> files;
+        for (int i = 0; big && i < big->childCount(); ++i)
+            files.push_back(big->child(i));
+        if (!target || !a.DoCopyItems(files, 0))
+            return 5;
+        Say("pasting");
+        Say("pasted " + std::to_string(b.DoPaste(target)));
         return 0;
     }
     if (!big || !target || !a.DoCopy(big, cut ? 1 : 0))

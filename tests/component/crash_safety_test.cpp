@@ -294,9 +294,10 @@ protected:
     // tree leaves no orphan copy and no item naming a missing one.
     void KillRounds(const char* mode, int rounds, std::mt19937& random) {
         SCOPED_TRACE(mode);
-        // An undo takes the category away again; a drop files the files
-        // into the target itself.
-        const bool noBig = std::string(mode) == "undo" || std::string(mode) == "drop";
+        // An undo takes the category away again; a drop, and a paste of
+        // several files, file the files into the target itself.
+        const bool noBig =
+            std::string(mode) == "undo" || std::string(mode) == "drop" || std::string(mode) == "several";
         const long long duration = Measure(mode);
         ASSERT_GT(duration, 0);
         EXPECT_EQ(WholeBigCategories(Path("libB/MASTER.tbl")), noBig ? 0 : 1) << "undisturbed";
@@ -352,7 +353,7 @@ protected:
 
 TEST_F(PasteKillTest, KilledPastesLeaveNoPartialFileNoTemporaryNoLostCategoryAndNoOrphanCopy) {
     std::mt19937 random(20261224);
-    for (const char* mode : {"copy", "cut"})
+    for (const char* mode : {"copy", "cut", "several"})
         KillRounds(mode, 16, random);
 }
 

@@ -564,10 +564,10 @@ TEST_F(HostEditTest, WithSeveralItemsSelectedTheMenuOffersWhatAppliesToAllOfThem
     FindItemByText(tree.GetRootItem(), QStringLiteral("Sub"))->setSelected(true);
     ASSERT_EQ(tree.GetSelectedCount(), 2);
     const std::map<int, bool> enabled = Enabled(window);
-    EXPECT_TRUE(enabled.at(ID_TREE_REMOVE));
-    EXPECT_TRUE(enabled.at(ID_TREE_REFRESH));
-    for (int id : {ID_TREE_CUT, ID_TREE_COPY, ID_TREE_PASTE, ID_TREE_DUPLICATE, ID_TREE_RENAME,
-                   ID_TREE_DELETE, ID_TREE_PROPERTIES})
+    for (int id : {ID_TREE_REMOVE, ID_TREE_REFRESH, ID_TREE_CUT, ID_TREE_COPY})
+        EXPECT_TRUE(enabled.at(id)) << id;
+    // Categories are not duplicated; a paste has one target.
+    for (int id : {ID_TREE_PASTE, ID_TREE_DUPLICATE, ID_TREE_RENAME, ID_TREE_DELETE, ID_TREE_PROPERTIES})
         EXPECT_FALSE(enabled.at(id)) << id;
     window.EditMenu()->Action(ID_TREE_REMOVE)->trigger();
     EXPECT_EQ(FindItemByText(tree.GetRootItem(), QStringLiteral("Pumps")), nullptr);

@@ -12,49 +12,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 
-namespace {
-
-struct CDragOutcome {
-    bool started = false;
-    bool accepted = false; // the last move over the target allowed a drop
-    Qt::DropAction action = Qt::IgnoreAction;
-    QTreeWidgetItem* highlighted = nullptr;
-};
-
-// Drags the item of one control onto an item of another (or the same) the
-// way a drag loop would: enter, move, then drop or leave.
-CDragOutcome Drag(CHalvoCtrl& source, QTreeWidgetItem* item, CHalvoCtrl& target, QTreeWidgetItem* onto,
-                  Qt::KeyboardModifiers modifiers) {
-    CDragOutcome outcome;
-    SetDragLoop([&](QDrag* drag, Qt::DropActions actions) {
-        outcome.started = true;
-        const QPoint at = target.visualItemRect(onto).center();
-        const QMimeData* data = drag->mimeData();
-        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(target.viewport(), &enter);
-        QDragMoveEvent move(at, actions, data, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(target.viewport(), &move);
-        outcome.accepted = move.isAccepted();
-        outcome.highlighted = GetDropHighlight(&target);
-        if (!outcome.accepted) {
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(target.viewport(), &leave);
-            return Qt::IgnoreAction;
-        }
-        outcome.action = move.dropAction();
-        QDropEvent drop(at, actions, data, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(target.viewport(), &drop);
-        return drop.dropAction();
-    });
-    long result = -1;
-    source.OnBegindrag(item, &result);
-    EXPECT_EQ(result, 0);
-    SetDragLoop(nullptr);
-    return outcome;
-}
-
-} // namespace
-
 TEST_F(CClipboardTest, DragWithinOneControlCopiesOrMovesWithShift) {
     CDragOutcome copy =
         Drag(*a, Find(*a, {"Drawings", "A", "pump"}), *a, Find(*a, {"Drawings", "B"}), Qt::NoModifier);

@@ -1,10 +1,15 @@
 #include "tree/clipboard_fixture.h"
 
 #include "tree/drop_drag_loop.h"
+#include "tree/drop_highlight.h"
 
 #include <halvo/component.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -22,6 +27,36 @@ unsigned long long Add(CDroskTree& tree, unsigned long long parent, enumDroskNod
 }
 
 } // namespace
+
+CDragOutcome Drag(CHalvoCtrl& source, QTreeWidgetItem* item, CHalvoCtrl& target, QTreeWidgetItem* onto,
+                  Qt::KeyboardModifiers modifiers) {
+    CDragOutcome outcome;
+    SetDragLoop([&](QDrag* drag, Qt::DropActions actions) {
+        outcome.started = true;
+        const QPoint at = target.visualItemRect(onto).center();
+        const QMimeData* data = drag->mimeData();
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(target.viewport(), &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(target.viewport(), &move);
+        outcome.accepted = move.isAccepted();
+        outcome.highlighted = GetDropHighlight(&target);
+        if (!outcome.accepted) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(target.viewport(), &leave);
+            return Qt::IgnoreAction;
+        }
+        outcome.action = move.dropAction();
+        QDropEvent drop(at, actions, data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(target.viewport(), &drop);
+        return drop.dropAction();
+    });
+    long result = -1;
+    source.OnBegindrag(item, &result);
+    EXPECT_EQ(result, 0);
+    SetDragLoop(nullptr);
+    return outcome;
+}
 
 void CClipboardTest::SetUp() {
     CTestEnv::SetUp();

@@ -20,6 +20,19 @@
 #include <string>
 #include <vector>
 
+struct CDragOutcome {
+    bool started = false;
+    bool accepted = false; // the last move over the target allowed a drop
+    Qt::DropAction action = Qt::IgnoreAction;
+    QTreeWidgetItem* highlighted = nullptr;
+};
+
+// Drags the item of one control (with the others selected there, when
+// several are) onto an item of another (or the same) the way a drag loop
+// would: enter, move, then drop or leave.
+CDragOutcome Drag(CHalvoCtrl& source, QTreeWidgetItem* item, CHalvoCtrl& target, QTreeWidgetItem* onto,
+                  Qt::KeyboardModifiers modifiers);
+
 class CClipboardTest : public CTestEnv {
 protected:
     void SetUp() override;

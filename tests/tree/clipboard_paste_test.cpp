@@ -320,6 +320,32 @@ TEST_F(CPasteProgressTest, CancelKeepsWhatWasCopiedAndNothingElse) {
     EXPECT_EQ(Children(Find(*reloaded, {"Other", "X", "Big"})), pasted);
 }
 
+TEST_F(CPasteProgressTest, SeveralItemsPastedShowOneProgressOverAllTheirFiles) {
+    std::uint32_t now = 1000;
+    int visibleSteps = 0, maximum = 0;
+    ZaSetTickSource([&]() {
+        now += 100;
+        auto* dialog = b->findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible()) {
+            maximum = dialog->maximum();
+            if (++visibleSteps == 4)
+                dialog->cancel();
+        }
+        return now;
+    });
+    std::vector<QTreeWidgetItem*> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(Find(*big, {"Big"})->child(i));
+    ASSERT_EQ(big->DoCopyItems(files, 0), 1);
+    EXPECT_EQ(b->DoPaste(Find(*b, {"Other", "X"})), 1);
+    EXPECT_EQ(maximum, kFiles);
+    // Cancelled between two items: those copied stay, whole, and the rest never came.
+    const QStringList pasted = Children(Find(*b, {"Other", "X"}));
+    EXPECT_EQ(pasted.size(), 8);
+    EXPECT_EQ(Files("libB").size(), 9u);
+    EXPECT_EQ(Children(Find(*big, {"Big"})).size(), kFiles);
+}
+
 TEST_F(CPasteProgressTest, ASourceThatAnotherWindowChangedWaitsUntilThePasteHasRead) {
     std::uint32_t now = 1000;
     ZaSetTickSource([&]() { return now += 100; });

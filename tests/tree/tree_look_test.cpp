@@ -43,7 +43,7 @@ TEST_F(TreeLook, ACutItemAndAllUnderItAreFadedUntilPasted) {
     EXPECT_EQ(a->GetCutItem(), c);
     EXPECT_EQ(b->GetCutItem(), nullptr) << "another tree holds nothing cut";
     CProbe probe(a.get());
-    probe.SetCutItem(a->GetCutItem());
+    probe.SetCutItems({a->GetCutItem()});
     EXPECT_TRUE(Faded(probe.Option(*a, c)));
     EXPECT_TRUE(Faded(probe.Option(*a, Find(*a, {"Drawings", "C", "C1", "tank"}))));
     EXPECT_FALSE(Faded(probe.Option(*a, Find(*a, {"Drawings", "A"}))));

@@ -101,6 +101,8 @@ TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCo
         std::vector<Action> before;
         // Made on the full disk.
         Action act;
+        // Bytes the disk has left: room for a copy or two, never for the save.
+        long long room = 0;
     } cases[] = {
         {"New Category", {}, newTanks},
         {"New Category, the name dialog cancelled",
@@ -124,6 +126,20 @@ TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCo
         {"Delete of several files", {}, kDeleteSeveral},
         {"Undo of Remove", {removePumps}, undo},
         {"Undo of New Category", {newTanks}, undo},
+        // The copies find room, the save does not: they go again.
+        {"Paste of several items",
+         {},
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             tree.DoCopyItems({t.Item("PID Library/Pumps/Pump"), t.Item("PID Library/Valves")}, 0);
+             return tree.DoPaste(t.Item("PID Library/Pumps"));
+         },
+         8 * 4096},
+        {"Move of several items",
+         {},
+         [](TreeSaveFailure& t, CHalvoCtrl& tree) {
+             tree.DoCopyItems({t.Item("PID Library/Pumps/Pump"), t.Item("PID Library/Valves/Sub")}, 1);
+             return tree.DoPaste(t.Item("PID Library/Bulk"));
+         }},
         {"Undo of a paste", {pastePump}, undo},
         {"Redo of Remove", {removePumps, undo}, redo},
         {"Redo of a paste", {pastePump, undo}, redo},
@@ -162,7 +178,8 @@ TEST_F(TreeSaveFailure, OnAFullDiskEveryCommandAndStepSavesWhatItShowsOrSaysItCo
                 // A step that could not be saved stays for another try.
                 failures |= (m_stack.count() != steps || m_stack.index() != index) << 5;
                 return failures;
-            });
+            },
+            c.room);
         if (status == kNoFullFolder)
             GTEST_SKIP() << "no full file system can be made here";
         EXPECT_EQ(status, 0) << "failed checks (one bit each)";

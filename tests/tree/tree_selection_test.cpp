@@ -190,23 +190,24 @@ TEST_F(TreeSelectionTest, CommandsThatDoNotApplyToEverySelectedItemAreGrayedAndS
     EXPECT_EQ(m_tree->GetSelectedCount(), 2);
     EXPECT_EQ(m_tree->currentItem(), Item("PID Library/Pumps/Pump"));
     const std::map<int, bool> enabled = m_modal->lastEnabled;
-    for (int id : {ID_TREE_REMOVE, ID_TREE_CUT, ID_TREE_COPY, ID_TREE_PASTE, ID_TREE_RENAME,
-                   ID_TREE_DUPLICATE, ID_TREE_MODIFY, ID_TREE_IMPORT})
+    for (int id :
+         {ID_TREE_REMOVE, ID_TREE_CUT, ID_TREE_PASTE, ID_TREE_RENAME, ID_TREE_MODIFY, ID_TREE_IMPORT})
         EXPECT_FALSE(enabled.at(id)) << id;
     // (Delete applies to listed files only, as for one item.)
     EXPECT_FALSE(enabled.at(ID_TREE_DELETE));
-    EXPECT_TRUE(enabled.at(ID_TREE_REFRESH));
+    // Both are files on disk: they may be copied and duplicated.
+    for (int id : {ID_TREE_COPY, ID_TREE_DUPLICATE, ID_TREE_REFRESH})
+        EXPECT_TRUE(enabled.at(id)) << id;
     Key(Qt::Key_Delete);
     EXPECT_EQ(Status(), "Remove does not apply to every selected item: not to \"Spare\".");
-    Key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Status(), "Copy works on one item at a time.");
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Status(), "Cut does not apply to every selected item: not to \"Spare\".");
     EXPECT_TRUE(m_tree->GetGlobalCopyData().isEmpty());
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Status(), "Paste works on one item at a time.");
     m_tree->OnCommand(ID_TREE_RENAME);
     EXPECT_EQ(Status(), "Rename works on one item at a time.");
     EXPECT_EQ(m_modal->dialogsRun, 0);
-    long result = 1;
-    m_tree->OnBegindrag(Item("PID Library/Pumps/Pump"), &result);
-    EXPECT_EQ(Status(), "Drag and drop works on one item at a time.");
     EXPECT_TRUE(m_modal->boxes.empty());
     EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
     // One selected item works as ever: an empty category goes without a question.
@@ -214,6 +215,67 @@ TEST_F(TreeSelectionTest, CommandsThatDoNotApplyToEverySelectedItemAreGrayedAndS
     Key(Qt::Key_Delete);
     EXPECT_EQ(Item("PID Library/Valves/Sub"), nullptr);
     EXPECT_TRUE(m_modal->boxes.empty());
+}
+
+TEST_F(TreeSelectionTest, CommandsOnSeveralItemsAreRefusedSayingWhichItemTheyDoNotApplyTo) {
+    const std::vector<std::string> saved = SavedTree();
+    const int steps = m_stack.count();
+    const struct {
+        std::vector<std::string> items;
+        int key;
+        const char* status;
+    } cases[] = {
+        {{"PID Library", "PID Library/Pumps"},
+         Qt::Key_C,
+         "Copy does not apply to every selected item: not to \"PID Library\"."},
+        {{"PID Library/Pumps", "List of All P&ID Library Files"},
+         Qt::Key_C,
+         "Copy does not apply to every selected item: not to \"List of All P&ID Library Files\"."},
+        {{"PID Library/Pumps/Pump", "List of All P&ID Library Files/Spare"},
+         Qt::Key_X,
+         "Cut does not apply to every selected item: not to \"Spare\"."},
+        // A category, and a file missing on disk, have no copy of a file to make.
+        {{"PID Library/Pumps/Pump", "PID Library/Valves"},
+         Qt::Key_D,
+         "Duplicate does not apply to every selected item: not to \"Valves\"."},
+        {{"PID Library/Valves/Lost", "PID Library/Pumps/Pump"},
+         Qt::Key_D,
+         "Duplicate does not apply to every selected item: not to \"Lost\"."},
+        // A paste has one target.
+        {{"PID Library/Pumps", "PID Library/Valves"}, Qt::Key_V, "Paste works on one item at a time."},
+        {{"PID Library", "PID Library/Valves"},
+         0,
+         "Drag and drop does not apply to every selected item: not to \"PID Library\"."},
+    };
+    m_tree->DoCopy(Item("PID Library/Pumps/Pump"), 0);
+    const QByteArray clipboard = m_tree->GetGlobalCopyData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        SelectOnly(c.items);
+        if (c.key) {
+            Key(c.key, Qt::ControlModifier);
+        } else {
+            long result = 1;
+            m_tree->OnBegindrag(Item(c.items.front()), &result);
+        }
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(m_tree->GetGlobalCopyData(), clipboard);
+    }
+    EXPECT_TRUE(m_modal->boxes.empty());
+    EXPECT_EQ(m_modal->dialogsRun, 0);
+    EXPECT_EQ(m_stack.count(), steps);
+    EXPECT_THAT(SavedTree(), ElementsAreArray(saved));
+
+    // In a read-only library nothing may be cut, and every item says so.
+    m_window.takeCentralWidget();
+    CHalvoCtrl* readOnly = Load(1);
+    readOnly->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_window.setCentralWidget(readOnly);
+    SelectOnly({"PID Library/Pumps/Pump", "PID Library/Valves"});
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Status(), "Cut does not apply to every selected item: not to \"Pump\".");
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_NE(m_tree->GetGlobalCopyData(), clipboard) << "a read-only library's items may be copied";
 }
 
 } // namespace
