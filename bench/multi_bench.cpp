@@ -7,11 +7,15 @@
 #include <halvo/tree.h>
 
 #include "bench_support.h"
+#include "tree/drop_drag_loop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -75,7 +79,7 @@ struct CBenchCategory {
 struct CFigures {
     std::vector<double> ratios, floorMs, multiMs;
 };
-CFigures g_remove, g_paste;
+CFigures g_remove, g_paste, g_drop;
 
 // A fresh load of the tree file as the user sees it: the category open, its
 // files at hand, the window's undo stack.
@@ -162,8 +166,37 @@ void BM_PasteSelectedPaired(benchmark::State& state) {
     });
 }
 
+// Dragged onto the other category and dropped, the dragged items still
+// selected as they are while the user drags them: the whole drag is timed.
+void BM_DropSelectedPaired(benchmark::State& state) {
+    RunPaired(state, g_drop, [](CBenchTree& bench, bool several) {
+        QTreeWidgetItem* other = bench.tree.GetRootItem()->child(1);
+        // Clear of the edges, where a drag scrolls.
+        bench.tree.scrollToItem(other, QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        const QPoint at = bench.tree.visualItemRect(other).center();
+        SetDragLoop([&](QDrag* drag, Qt::DropActions actions) {
+            const QMimeData* data = drag->mimeData();
+            QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bench.tree.viewport(), &enter);
+            QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bench.tree.viewport(), &move);
+            QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bench.tree.viewport(), &drop);
+            return drop.dropAction();
+        });
+        const double seconds = SecondsOf([&] {
+            long result = 0;
+            bench.tree.OnBegindrag(several ? bench.files.front() : bench.big, &result);
+        });
+        SetDragLoop(nullptr);
+        return seconds;
+    });
+}
+
 BENCHMARK(BM_RemoveSelectedPaired)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteSelectedPaired)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropSelectedPaired)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void Report(const char* what, const CFigures& figures) {
     if (figures.ratios.empty())
@@ -183,5 +216,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     Report("Remove", g_remove);
     Report("Paste", g_paste);
+    Report("Drop", g_drop);
     return 0;
 }

@@ -494,6 +494,9 @@ private:
     // nothing done while at most one item is selected.
     // The selected items in the tree's order, none below another one.
     std::vector<QTreeWidgetItem*> SelectedTops() const;
+    // Adds the items to the selection in one go: one at a time, each is
+    // merged with all selected before it.
+    void SelectAll(const std::vector<QTreeWidgetItem*>& items);
     // The keys while several items are selected; true when the key was taken.
     bool HandleSelectionKey(QKeyEvent* event);
     // Runs a command of the menus on the selected items; true when taken.

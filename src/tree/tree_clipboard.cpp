@@ -589,7 +589,6 @@ int CHalvoCtrl::DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items) {
     // The copies are selected rather than named one by one, which would ask
     // as many times.
     setCurrentItem(copies.front());
-    for (QTreeWidgetItem* copy : copies)
-        copy->setSelected(true);
+    SelectAll(copies);
     return 1;
 }

@@ -171,7 +171,16 @@ int CHalvoCtrl::OnDrop(const QMimeData* data, int dropEffect, const QPoint& poin
                                                                                                        : 0;
     }
     SetOperation(dropEffect == DROPEFFECT_MOVE ? 1 : 0);
+    // Several dragged from here are still selected: a selection kept while
+    // the rows go in would be brought up to date at every one of them, so it
+    // is let go and the dropped items are selected after.
+    if (GetSelectedCount() <= 1) {
+        DoPaste(item);
+        return 1;
+    }
+    clearSelection();
     DoPaste(item);
+    SelectAll(m_pastedItems);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "tree/tree_record.h"
 
 #include <QAction>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidgetItemIterator>
@@ -111,6 +112,29 @@ bool CHalvoCtrl::AppliesToAll(const std::vector<QTreeWidgetItem*>& items, int id
         if (!item || item->treeWidget() != this || !(this->*rule)(item))
             return false;
     return true;
+}
+
+void CHalvoCtrl::SelectAll(const std::vector<QTreeWidgetItem*>& items) {
+    QItemSelection selection;
+    QModelIndex first, last;
+    const auto close = [&] {
+        if (first.isValid())
+            selection.append(QItemSelectionRange(first, last));
+    };
+    // Rows next to each other under one parent make one range.
+    for (QTreeWidgetItem* item : items) {
+        const QModelIndex at = indexFromItem(item);
+        if (!at.isValid())
+            continue;
+        if (first.isValid() && at.parent() == last.parent() && at.row() == last.row() + 1) {
+            last = at;
+            continue;
+        }
+        close();
+        first = last = at;
+    }
+    close();
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 int CHalvoCtrl::CanRunOnSelection(int id) {

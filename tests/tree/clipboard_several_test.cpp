@@ -135,6 +135,10 @@ TEST_F(ClipboardSeveral, DragOfSeveralMovesWithinATreeAndCopiesIntoAnother) {
             const CDragOutcome move =
                 Drag(*a, A({"Drawings", "A", "pump"}), *a, A({"Drawings", "B"}), Qt::ShiftModifier);
             EXPECT_EQ(move.action, Qt::MoveAction);
+            // What was dropped is what is selected.
+            EXPECT_EQ(a->GetSelectedCount(), 2);
+            EXPECT_TRUE(A({"Drawings", "B", "pump"})->isSelected());
+            EXPECT_TRUE(A({"Drawings", "B", "C1"})->isSelected());
         },
         "Move 2 items to 'B'", 1, 0);
     EXPECT_EQ(Children(A({"Drawings", "B"})), (QStringList{"pump", "C1"}));
