@@ -15,8 +15,8 @@
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
