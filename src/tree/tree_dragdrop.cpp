@@ -173,14 +173,18 @@ int CHalvoCtrl::OnDrop(const QMimeData* data, int dropEffect, const QPoint& poin
     SetOperation(dropEffect == DROPEFFECT_MOVE ? 1 : 0);
     // Several dragged from here are still selected: a selection kept while
     // the rows go in would be brought up to date at every one of them, so it
-    // is let go and the dropped items are selected after.
+    // is let go and the dropped items are selected after, the first of them
+    // current.
     if (GetSelectedCount() <= 1) {
         DoPaste(item);
         return 1;
     }
     clearSelection();
     DoPaste(item);
-    SelectAll(m_pastedItems);
+    if (!m_pastedItems.empty()) {
+        setCurrentItem(m_pastedItems.front());
+        SelectAll(m_pastedItems);
+    }
     return 1;
 }
 

@@ -139,6 +139,7 @@ TEST_F(ClipboardSeveral, DragOfSeveralMovesWithinATreeAndCopiesIntoAnother) {
             EXPECT_EQ(a->GetSelectedCount(), 2);
             EXPECT_TRUE(A({"Drawings", "B", "pump"})->isSelected());
             EXPECT_TRUE(A({"Drawings", "B", "C1"})->isSelected());
+            EXPECT_EQ(a->currentItem(), A({"Drawings", "B", "pump"}));
         },
         "Move 2 items to 'B'", 1, 0);
     EXPECT_EQ(Children(A({"Drawings", "B"})), (QStringList{"pump", "C1"}));
