@@ -339,15 +339,29 @@ void CHalvoCtrl::AddFiles() {
                 entries[i] = nullptr;
                 continue;
             }
-            node.SetKey(name);
-            node.SetDisplayName(name);
-            folderItem->addChild(
-                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &entries[i], true));
+            // A file a category shows takes that item's content at once, as
+            // the pass below would give it.
+            const CDroskTreeNode* shown = nullptr;
+            if (m_bLoading && entries[i] && !entries[i]->items.empty())
+                shown = m_libraryTree.FindNodeItem(GetNode(entries[i]->items.front()));
+            if (!shown) {
+                node.SetKey(name);
+                node.SetDisplayName(name);
+            }
+            const CDroskTreeNode& content = shown ? *shown : node;
+            folderItem->addChild(MakeItem(m_libraryTree.Insert(content, folderNode, 0), content,
+                                          isFilesFolder, &entries[i], true));
         }
         // As UpdateKey(name, null) for each, with the entry already at hand.
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i])
                 UpdateEntry(entries[i], m_folderIndex->GetName(i), nullptr, true);
+    }
+    if (m_bLoading) {
+        // The listing has served the load. It goes before the view takes the
+        // files, which is when a large library's load needs the most memory.
+        m_folderIndex->Forget();
+        std::vector<CKeyEntry*>().swap(m_listedEntries);
     }
     m_pPendingFilesFolder = nullptr;
     addTopLevelItem(folderItem);
@@ -473,7 +487,12 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
         }
         // While loading, the item the content comes from shows its own key's
         // title already; sharing its text saves a copy per file.
-        const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content->GetKey());
+        QString title;
+        if (m_bLoading && source)
+            title = source->type() == CTreeItem::Type ? static_cast<CTreeItem*>(source)->GetText()
+                                                      : source->text(0);
+        else
+            title = TitleOfKey(content->GetKey());
         const bool exists = onDisk || (filed ? present : FileExists(content->GetKey(), entry->FoldedKey()));
         const int image = exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         const bool recording = CTreeRecord::IsRecording() && !m_bLoading;
@@ -483,7 +502,9 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
                     CTreeRecord::Changing(this, item, *content);
                 m_libraryTree.SetNodeItem(GetNode(item), *content);
             }
-            SetItemText(item, title);
+            // While loading, the source shows the title already.
+            if (!(m_bLoading && item == source))
+                SetItemText(item, title);
             if (!IsFilesFile(item))
                 SetItemImage(item, image);
             ++count;
