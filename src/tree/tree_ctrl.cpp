@@ -384,11 +384,17 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
         split = GetExtensionFromPath(fileName);
         extension = split.c_str();
     }
-    // Tables, their locks and journals, and library documents.
-    if (std::strlen(extension) == 3 &&
-        (SameText(extension, "lck") || SameText(extension, "jnl") || SameText(extension, "tbl") ||
-         SameText(extension, HALVO_DOCUMENT_EXTENSION)))
-        return 0;
+    // Tables, their locks and journals, and library documents: folded by hand,
+    // as this is asked of every file a large folder lists.
+    if (std::strlen(extension) == 3) {
+        char folded[4] = {0};
+        for (int i = 0; i < 3; ++i)
+            folded[i] = static_cast<char>(
+                extension[i] >= 'A' && extension[i] <= 'Z' ? extension[i] - 'A' + 'a' : extension[i]);
+        for (const char* skipped : {"lck", "jnl", "tbl", HALVO_DOCUMENT_EXTENSION})
+            if (std::memcmp(folded, skipped, 3) == 0)
+                return 0;
+    }
     if ((extension[0] | 0x20) == 'd' && extension[1] == '0')
         return 0;
     return 1;
