@@ -238,8 +238,18 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
         const bool exists = onDisk || FileKeyInto(content.GetKey(), m_filedKey, false);
         auto* item = new CTreeItem(node, exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING, &m_imageList);
         bool added = false;
-        CKeyEntry* entry =
-            known ? known : m_keyIndex->Insert(onDisk ? content.GetKey() : m_filedKey, item, &added);
+        CKeyEntry* entry = known;
+        if (!entry && !onDisk && m_bLoading && m_filedAt < m_listedEntries.size()) {
+            // A listed file while loading: its entry is kept by its place in
+            // the listing (AddFiles files it), a hash look-up the fewer.
+            CKeyEntry*& slot = m_listedEntries[m_filedAt];
+            added = !slot;
+            if (!slot)
+                slot = m_keyIndex->MakeUnfiled(m_filedKey, item);
+            entry = slot;
+        } else if (!entry) {
+            entry = m_keyIndex->Insert(onDisk ? content.GetKey() : m_filedKey, item, &added);
+        }
         if (!onDisk && !known)
             NoteFiling(content.GetKey(), m_filedKey, entry);
         if (!added && listed)
@@ -251,8 +261,6 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
         // takes the text of the category's item (UpdateEntry shares it).
         if (!(m_bLoading && listed && !added))
             item->SetText(TitleOfKey(content.GetKey()));
-        if (m_bLoading && m_filedAt < m_listedEntries.size())
-            m_listedEntries[m_filedAt] = entry;
         return item;
     }
     auto* item = new CTreeItem(node, image, &m_imageList);
@@ -332,6 +340,11 @@ void CHalvoCtrl::AddFiles() {
         // file), kept for the pass below; null for the names not offered.
         std::vector<CKeyEntry*>& entries = m_listedEntries;
         entries.resize(m_folderIndex->GetCount());
+        // The entries the categories made for listed files, filed now in one pass.
+        if (m_bLoading)
+            for (CKeyEntry* entry : entries)
+                if (entry)
+                    m_keyIndex->File(entry);
         for (std::size_t i = 0; i < m_folderIndex->GetCount(); ++i) {
             const char* name = m_folderIndex->GetName(i);
             // A name that cannot be addressed as a key is not offered.
