@@ -31,7 +31,7 @@ public:
         uint32_t next = kNone;
         bool alive = true;
     };
-    // Eighty bytes: texts of up to 37 bytes in all stay in the node.
+    // Eighty bytes: texts of up to 40 bytes in all stay in the node.
     static_assert(sizeof(Slot) <= 80, "a slot grew");
 
     // Index of a live node, kNone for 0, stale or foreign handles.
