@@ -7,6 +7,7 @@
 #include <halvo/export.h>
 #include <halvo/strlist.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,22 +56,27 @@ private:
     /// The display name, the key and the equipment code one after the other,
     /// each ending in a zero: in the node itself when they fit, as they do for
     /// nearly every node of a library of many thousand files, else on the heap.
-    static constexpr unsigned kInline = 40;
-    const char* Texts() const { return m_size > kInline ? m_heap : m_inline; }
+    static constexpr unsigned kInline = 43;
+    const char* Texts() const { return m_size > kInline ? Heap() : m_inline; }
+    /// The heap copy's address, kept at the start of the texts' room (which
+    /// the node's alignment keeps aligned, so that leak checkers see it).
+    char* Heap() const {
+        char* heap = nullptr;
+        std::memcpy(&heap, m_inline, sizeof heap);
+        return heap;
+    }
+    void SetHeap(char* heap) { std::memcpy(m_inline, &heap, sizeof heap); }
     void SetText(int which, const char* text);
     /// Puts the three texts in place (any of them may lie in this node).
     void Compose(const char* const texts[3], const std::size_t lengths[3]);
     /// Moves the other node's texts here (this node holds none on the heap).
     void Take(CDroskTreeNode& other) noexcept;
 
-    enumDroskNodeType m_type = DroskNodeNone;
+    alignas(char*) char m_inline[kInline];
+    unsigned char m_type = DroskNodeNone;
     unsigned m_keyAt = 1;
     unsigned m_equipAt = 2;
     unsigned m_size = 3;
-    union {
-        char m_inline[kInline];
-        char* m_heap;
-    };
 };
 
 /// A tree of nodes addressed by handles (0 = none). Handles stay valid until

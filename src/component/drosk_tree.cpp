@@ -79,8 +79,9 @@ int CDroskTree::CreateTree(const char* path) {
         m_impl->Stamp(path, before, bytes, ok || !before.exists);
         return 0;
     }
-    const bool loaded =
-        LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store, true);
+    // The read leaves room for the parser's padding: a large file is not copied again.
+    const bool loaded = LoadTreeFile(bytes.constData(), static_cast<size_t>(bytes.size()), &m_impl->store,
+                                     true, static_cast<size_t>(bytes.capacity()));
     // Where the nodes lie holds for the version stamped only, read whole.
     if (!read.exists || read != before)
         m_impl->store.m_spans.clear();

@@ -85,9 +85,10 @@ void ReleaseKeptParser() {
 }
 
 bool ParseTableFile(CParserLease& lease, const char* data, size_t size, std::string_view format,
-                    simdjson::dom::object* top) {
+                    simdjson::dom::object* top, size_t room) {
     simdjson::dom::element doc;
-    if (lease.Get().parse(data, size).get(doc) != simdjson::SUCCESS)
+    const bool padded = room >= size && room - size >= simdjson::SIMDJSON_PADDING;
+    if (lease.Get().parse(data, size, !padded).get(doc) != simdjson::SUCCESS)
         return false;
     if (doc.get_object().get(*top) != simdjson::SUCCESS)
         return false;

@@ -38,9 +38,11 @@ void ReleaseKeptParser();
 
 // Parses bytes as a file of the format and checks its header; top receives
 // the whole object. False for anything else (not JSON, other format, later
-// version). The element lives as long as the lease's next parse.
+// version). The element lives as long as the lease's next parse. room: the
+// bytes readable from data on; with the parser's padding past size they are
+// parsed where they lie instead of copied first.
 bool ParseTableFile(CParserLease& lease, const char* data, size_t size, std::string_view format,
-                    simdjson::dom::object* top);
+                    simdjson::dom::object* top, size_t room = 0);
 
 // True when the bytes are empty apart from white space.
 bool IsBlank(const QByteArray& bytes);

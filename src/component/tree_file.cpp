@@ -334,10 +334,10 @@ void PutNodeFields(const CDroskTreeNode& node, CTextOut& out) {
 
 } // namespace
 
-bool LoadTreeFile(const char* data, size_t size, CTreeStore* store, bool withSpans) {
+bool LoadTreeFile(const char* data, size_t size, CTreeStore* store, bool withSpans, size_t room) {
     halvo_json::CParserLease lease;
     simdjson::dom::object top;
-    if (!halvo_json::ParseTableFile(lease, data, size, kTreeFormat, &top))
+    if (!halvo_json::ParseTableFile(lease, data, size, kTreeFormat, &top, room))
         return false;
     simdjson::dom::element root;
     if (top["root"].get(root) != simdjson::SUCCESS)

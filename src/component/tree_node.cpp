@@ -11,14 +11,15 @@ CDroskTreeNode::CDroskTreeNode() {
 
 CDroskTreeNode::~CDroskTreeNode() {
     if (m_size > kInline)
-        delete[] m_heap;
+        delete[] Heap();
 }
 
 CDroskTreeNode::CDroskTreeNode(const CDroskTreeNode& other)
     : m_type(other.m_type), m_keyAt(other.m_keyAt), m_equipAt(other.m_equipAt), m_size(other.m_size) {
     if (m_size > kInline) {
-        m_heap = new char[m_size];
-        std::memcpy(m_heap, other.m_heap, m_size);
+        char* heap = new char[m_size];
+        std::memcpy(heap, other.Heap(), m_size);
+        SetHeap(heap);
     } else {
         std::memcpy(m_inline, other.m_inline, m_size);
     }
@@ -39,7 +40,7 @@ CDroskTreeNode& CDroskTreeNode::operator=(const CDroskTreeNode& other) {
 CDroskTreeNode& CDroskTreeNode::operator=(CDroskTreeNode&& other) noexcept {
     if (this != &other) {
         if (m_size > kInline)
-            delete[] m_heap;
+            delete[] Heap();
         Take(other);
     }
     return *this;
@@ -55,7 +56,7 @@ void CDroskTreeNode::Take(CDroskTreeNode& other) noexcept {
         return;
     }
     // The other node keeps no texts.
-    m_heap = other.m_heap;
+    SetHeap(other.Heap());
     other.m_keyAt = 1;
     other.m_equipAt = 2;
     other.m_size = 3;
@@ -63,10 +64,12 @@ void CDroskTreeNode::Take(CDroskTreeNode& other) noexcept {
 }
 
 enumDroskNodeType CDroskTreeNode::GetNodeType() const {
-    return m_type;
+    return static_cast<enumDroskNodeType>(m_type);
 }
 void CDroskTreeNode::SetNodeType(enumDroskNodeType type) {
-    m_type = type;
+    // Kept in a byte; a number past any a byte holds is no kind of node.
+    const auto n = static_cast<long long>(type);
+    m_type = n >= 0 && n <= 255 ? static_cast<unsigned char>(n) : static_cast<unsigned char>(DroskNodeNone);
 }
 const char* CDroskTreeNode::GetDisplayName() const {
     return Texts();
@@ -109,9 +112,9 @@ void CDroskTreeNode::Compose(const char* const texts[3], const std::size_t lengt
         out[at++] = '\0';
     }
     if (m_size > kInline)
-        delete[] m_heap;
+        delete[] Heap();
     if (heap)
-        m_heap = heap.release();
+        SetHeap(heap.release());
     else
         std::memcpy(m_inline, local, size);
     m_keyAt = placed[1];

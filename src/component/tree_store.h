@@ -31,7 +31,7 @@ public:
         uint32_t next = kNone;
         bool alive = true;
     };
-    // Eighty bytes: texts of up to 37 bytes in all stay in the node.
+    // Eighty bytes: texts of up to 40 bytes in all stay in the node.
     static_assert(sizeof(Slot) <= 80, "a slot grew");
 
     // Index of a live node, kNone for 0, stale or foreign handles.
@@ -99,8 +99,8 @@ private:
 // The tree file: {"format":"halvo-tree","version":1,"root":{...}}, one node
 // per line. Load fills an empty store and returns false (store empty) when
 // the bytes are not a tree file. withSpans: records where each node lies in
-// those bytes, when it can tell.
-bool LoadTreeFile(const char* data, size_t size, CTreeStore* store, bool withSpans = false);
+// those bytes, when it can tell. room: as ParseTableFile's.
+bool LoadTreeFile(const char* data, size_t size, CTreeStore* store, bool withSpans = false, size_t room = 0);
 // The text of a tree file as it is written: bytes of its own and, where a
 // subtree is unchanged since the tree last wrote its file, the range of that
 // file that holds the subtree's text.

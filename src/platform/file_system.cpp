@@ -1236,8 +1236,11 @@ QByteArray ReadFileOnce(const QString& p, bool* ok, CFileStamp* stamp) {
     const int fd = OpenRegularForReading(Encoded(p), &before);
     if (fd < 0)
         return QByteArray();
-    // One byte more than the size, so that the end shows on the first pass.
-    QByteArray bytes(static_cast<qsizetype>(before.st_size) + 1, Qt::Uninitialized);
+    // One byte more than the size, so that the end shows on the first pass,
+    // and room past it for a JSON parser's padding (zeroed), so that a large
+    // table is parsed where it was read.
+    constexpr qsizetype kPadding = 64;
+    QByteArray bytes(static_cast<qsizetype>(before.st_size) + 1 + kPadding, Qt::Uninitialized);
     qsizetype have = 0;
     bool good = true;
     for (;;) {
@@ -1252,6 +1255,7 @@ QByteArray ReadFileOnce(const QString& p, bool* ok, CFileStamp* stamp) {
         }
         have += n;
     }
+    std::memset(bytes.data() + have, 0, static_cast<size_t>(bytes.size() - have));
     bytes.resize(have);
     struct stat after;
     const bool unchanged = ::fstat(fd, &after) == 0 && SameVersion(before, after);

@@ -65,7 +65,10 @@ CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, 
         *added = found == CFlatHash::kNone;
     if (found != CFlatHash::kNone)
         return &At(found);
+    return Make(id, folded, primary);
+}
 
+CKeyEntry* CKeyIndex::Make(uint32_t id, std::string_view folded, QTreeWidgetItem* primary) {
     ++m_used;
     if (id / kChunk == m_chunks.size())
         m_chunks.push_back(std::make_unique<CKeyEntry[]>(kChunk));
@@ -75,6 +78,15 @@ CKeyEntry* CKeyIndex::Insert(std::string_view folded, QTreeWidgetItem* primary, 
     entry->m_id = id;
     m_liveKeyBytes += folded.size();
     return entry;
+}
+
+CKeyEntry* CKeyIndex::MakeUnfiled(std::string_view folded, QTreeWidgetItem* primary) {
+    return Make(m_used, folded, primary);
+}
+
+void CKeyIndex::File(CKeyEntry* entry) {
+    if (Owns(entry))
+        m_hash.Insert(CFlatHash::Hash(entry->FoldedKey()), entry->m_id);
 }
 
 void CKeyIndex::SetKey(CKeyEntry* entry, std::string_view folded) {

@@ -54,6 +54,11 @@ public:
     // The entry of a folded key, made with this primary item when there was
     // none (added then true): one look-up for both.
     CKeyEntry* Insert(std::string_view folded, QTreeWidgetItem* primary, bool* added);
+    // An entry for a folded key that no entry has (the caller knows), not yet
+    // found by it: File() files it. A load makes the entries of the listed
+    // files as it meets them and files them all in one pass afterwards.
+    CKeyEntry* MakeUnfiled(std::string_view folded, QTreeWidgetItem* primary);
+    void File(CKeyEntry* entry);
     // Appends an entry for the key; an existing entry of the key is returned as is.
     CKeyEntry* Add(const char* key, QTreeWidgetItem* primary);
     void Remove(CKeyEntry* entry);
@@ -84,6 +89,7 @@ private:
     CKeyEntry& At(uint32_t id) { return m_chunks[id / kChunk][id % kChunk]; }
     const CKeyEntry& At(uint32_t id) const { return m_chunks[id / kChunk][id % kChunk]; }
     void SetKey(CKeyEntry* entry, std::string_view folded);
+    CKeyEntry* Make(uint32_t id, std::string_view folded, QTreeWidgetItem* primary);
     bool Owns(const CKeyEntry* entry);
     uint32_t FindId(std::string_view folded, uint32_t hash);
     void Release(CKeyEntry* entry);

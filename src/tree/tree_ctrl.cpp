@@ -238,8 +238,18 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
         const bool exists = onDisk || FileKeyInto(content.GetKey(), m_filedKey, false);
         auto* item = new CTreeItem(node, exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING, &m_imageList);
         bool added = false;
-        CKeyEntry* entry =
-            known ? known : m_keyIndex->Insert(onDisk ? content.GetKey() : m_filedKey, item, &added);
+        CKeyEntry* entry = known;
+        if (!entry && !onDisk && m_bLoading && m_filedAt < m_listedEntries.size()) {
+            // A listed file while loading: its entry is kept by its place in
+            // the listing (AddFiles files it), a hash look-up the fewer.
+            CKeyEntry*& slot = m_listedEntries[m_filedAt];
+            added = !slot;
+            if (!slot)
+                slot = m_keyIndex->MakeUnfiled(m_filedKey, item);
+            entry = slot;
+        } else if (!entry) {
+            entry = m_keyIndex->Insert(onDisk ? content.GetKey() : m_filedKey, item, &added);
+        }
         if (!onDisk && !known)
             NoteFiling(content.GetKey(), m_filedKey, entry);
         if (!added && listed)
@@ -251,8 +261,6 @@ QTreeWidgetItem* CHalvoCtrl::MakeItem(unsigned long long node, const CDroskTreeN
         // takes the text of the category's item (UpdateEntry shares it).
         if (!(m_bLoading && listed && !added))
             item->SetText(TitleOfKey(content.GetKey()));
-        if (m_bLoading && m_filedAt < m_listedEntries.size())
-            m_listedEntries[m_filedAt] = entry;
         return item;
     }
     auto* item = new CTreeItem(node, image, &m_imageList);
@@ -332,6 +340,11 @@ void CHalvoCtrl::AddFiles() {
         // file), kept for the pass below; null for the names not offered.
         std::vector<CKeyEntry*>& entries = m_listedEntries;
         entries.resize(m_folderIndex->GetCount());
+        // The entries the categories made for listed files, filed now in one pass.
+        if (m_bLoading)
+            for (CKeyEntry* entry : entries)
+                if (entry)
+                    m_keyIndex->File(entry);
         for (std::size_t i = 0; i < m_folderIndex->GetCount(); ++i) {
             const char* name = m_folderIndex->GetName(i);
             // A name that cannot be addressed as a key is not offered.
@@ -339,15 +352,29 @@ void CHalvoCtrl::AddFiles() {
                 entries[i] = nullptr;
                 continue;
             }
-            node.SetKey(name);
-            node.SetDisplayName(name);
-            folderItem->addChild(
-                MakeItem(m_libraryTree.Insert(node, folderNode, 0), node, isFilesFolder, &entries[i], true));
+            // A file a category shows takes that item's content at once, as
+            // the pass below would give it.
+            const CDroskTreeNode* shown = nullptr;
+            if (m_bLoading && entries[i] && !entries[i]->items.empty())
+                shown = m_libraryTree.FindNodeItem(GetNode(entries[i]->items.front()));
+            if (!shown) {
+                node.SetKey(name);
+                node.SetDisplayName(name);
+            }
+            const CDroskTreeNode& content = shown ? *shown : node;
+            folderItem->addChild(MakeItem(m_libraryTree.Insert(content, folderNode, 0), content,
+                                          isFilesFolder, &entries[i], true));
         }
         // As UpdateKey(name, null) for each, with the entry already at hand.
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i])
                 UpdateEntry(entries[i], m_folderIndex->GetName(i), nullptr, true);
+    }
+    if (m_bLoading) {
+        // The listing has served the load. It goes before the view takes the
+        // files, which is when a large library's load needs the most memory.
+        m_folderIndex->Forget();
+        std::vector<CKeyEntry*>().swap(m_listedEntries);
     }
     m_pPendingFilesFolder = nullptr;
     addTopLevelItem(folderItem);
@@ -370,11 +397,17 @@ int CHalvoCtrl::CanShowFileInFiles(const char* fileName) {
         split = GetExtensionFromPath(fileName);
         extension = split.c_str();
     }
-    // Tables, their locks and journals, and library documents.
-    if (std::strlen(extension) == 3 &&
-        (SameText(extension, "lck") || SameText(extension, "jnl") || SameText(extension, "tbl") ||
-         SameText(extension, HALVO_DOCUMENT_EXTENSION)))
-        return 0;
+    // Tables, their locks and journals, and library documents: folded by hand,
+    // as this is asked of every file a large folder lists.
+    if (std::strlen(extension) == 3) {
+        char folded[4] = {0};
+        for (int i = 0; i < 3; ++i)
+            folded[i] = static_cast<char>(
+                extension[i] >= 'A' && extension[i] <= 'Z' ? extension[i] - 'A' + 'a' : extension[i]);
+        for (const char* skipped : {"lck", "jnl", "tbl", HALVO_DOCUMENT_EXTENSION})
+            if (std::memcmp(folded, skipped, 3) == 0)
+                return 0;
+    }
     if ((extension[0] | 0x20) == 'd' && extension[1] == '0')
         return 0;
     return 1;
@@ -473,7 +506,12 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
         }
         // While loading, the item the content comes from shows its own key's
         // title already; sharing its text saves a copy per file.
-        const QString title = m_bLoading && source ? source->text(0) : TitleOfKey(content->GetKey());
+        QString title;
+        if (m_bLoading && source)
+            title = source->type() == CTreeItem::Type ? static_cast<CTreeItem*>(source)->GetText()
+                                                      : source->text(0);
+        else
+            title = TitleOfKey(content->GetKey());
         const bool exists = onDisk || (filed ? present : FileExists(content->GetKey(), entry->FoldedKey()));
         const int image = exists ? TREE_IMAGE_FILE : TREE_IMAGE_MISSING;
         const bool recording = CTreeRecord::IsRecording() && !m_bLoading;
@@ -483,7 +521,9 @@ void CHalvoCtrl::UpdateEntry(CKeyEntry* entry, const char* key, CDroskTreeNode* 
                     CTreeRecord::Changing(this, item, *content);
                 m_libraryTree.SetNodeItem(GetNode(item), *content);
             }
-            SetItemText(item, title);
+            // While loading, the source shows the title already.
+            if (!(m_bLoading && item == source))
+                SetItemText(item, title);
             if (!IsFilesFile(item))
                 SetItemImage(item, image);
             ++count;

@@ -1,6 +1,7 @@
 #include "tree/tree_file_links.h"
 
 #include "platform/file_system.h"
+#include "platform/folder_watch.h"
 #include "tree/tree_poll.h"
 
 #include <halvo/tree.h>
@@ -39,35 +40,41 @@ QFileSystemWatcher* CTreeFileLinks::Watcher() {
         m_watcher = new QFileSystemWatcher(QCoreApplication::instance());
         QObject::connect(m_watcher, &QFileSystemWatcher::fileChanged, m_watcher,
                          [this](const QString& path) { Changed(path, false); });
-        QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher,
-                         [this](const QString& path) { Changed(path, true); });
     }
     return m_watcher;
 }
 
+CFolderWatch* CTreeFileLinks::FolderWatch() {
+    // The folders only hear of entries coming and going (the tree file
+    // replaced, files added or removed): a large folder is watched at once.
+    if (!m_folderWatch && QCoreApplication::instance())
+        m_folderWatch = new CFolderWatch([this](const QString& path) { Changed(path, true); },
+                                         QCoreApplication::instance());
+    return m_folderWatch;
+}
+
 void CTreeFileLinks::Watch(const CLink& link) {
     QFileSystemWatcher* watcher = Watcher();
-    if (!watcher)
+    CFolderWatch* folders = FolderWatch();
+    if (!watcher || !folders)
         return;
-    if (!watcher->directories().contains(link.folder) && QFileInfo(link.folder).isDir())
-        watcher->addPath(link.folder);
+    if (!folders->Contains(link.folder) && QFileInfo(link.folder).isDir())
+        folders->Add(link.folder);
     if (!watcher->files().contains(link.file) && QFileInfo(link.file).isFile())
         watcher->addPath(link.file);
 }
 
 void CTreeFileLinks::Unwatch(const CLink& link) {
-    if (!m_watcher)
-        return;
     bool fileUsed = false;
     bool folderUsed = false;
     for (const CLink& other : m_links) {
         fileUsed = fileUsed || other.file == link.file;
         folderUsed = folderUsed || other.folder == link.folder;
     }
-    if (!fileUsed && m_watcher->files().contains(link.file))
+    if (!fileUsed && m_watcher && m_watcher->files().contains(link.file))
         m_watcher->removePath(link.file);
-    if (!folderUsed && m_watcher->directories().contains(link.folder))
-        m_watcher->removePath(link.folder);
+    if (!folderUsed && m_folderWatch)
+        m_folderWatch->Remove(link.folder);
 }
 
 void CTreeFileLinks::Link(CHalvoCtrl* control, const std::string& treeFile) {

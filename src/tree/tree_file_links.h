@@ -11,6 +11,7 @@
 
 #include <string>
 
+class CFolderWatch;
 class CHalvoCtrl;
 class QFileSystemWatcher;
 
@@ -40,10 +41,12 @@ private:
     CTreeFileLinks() = default;
     static CLink LinkOf(const std::string& treeFile);
     QFileSystemWatcher* Watcher();
+    CFolderWatch* FolderWatch();
     void Watch(const CLink& link);
     void Unwatch(const CLink& link);
     void Changed(const QString& path, bool folder);
 
     QHash<CHalvoCtrl*, CLink> m_links;
     QPointer<QFileSystemWatcher> m_watcher;
+    QPointer<CFolderWatch> m_folderWatch;
 };

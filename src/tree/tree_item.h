@@ -36,6 +36,7 @@ public:
     void SetImage(int image);
     // The text, as setText(0, text) sets it, without the detour through a QVariant.
     void SetText(QString text);
+    const QString& GetText() const { return m_text; }
 
 private:
     static const CSortRanks* s_pSortRanks;

@@ -143,6 +143,10 @@ TEST_F(DroskTreeTest, NodeTextsWhateverTheirLengthsAndOrder) {
         {longText, "k.xml", ""},
         {"n", longText + "2", "e"},
         {"Drawing 12345 of a longer name", "Drawing-12345.xml", "P_CENTRIFUGAL"},
+        // Around the room the node keeps its texts in: 41, 43 and 44 bytes with their ends.
+        {"Drawing 123456", "Drawing-123456.xml", "P_CENT"},
+        {"Drawing 1234567", "Drawing-1234567.xml", "P_CENT"},
+        {"Drawing 12345678", "Drawing-1234567.xml", "P_CENT"},
     };
     const std::array<int, 3> orders[] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
     for (const auto& before : texts) {
