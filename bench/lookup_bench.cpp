@@ -46,8 +46,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const char* const kSymbols[] = {"PMP", "CMP", "HEX", "VSL", "TWR", "RCT", "FLT", "DRM", "AGT", "FAN"};
 const char* const kTypes[] = {"CENTRIF",  "RECIP",      "SHELLTUBE", "PLATE",
                               "VERTICAL", "HORIZONTAL", "PACKED",    "TRAY"};
@@ -248,21 +246,11 @@ struct CFixture {
     }
 };
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-template <typename F> double Time(F&& body) {
-    const auto start = Clock::now();
-    body();
-    return Seconds(Clock::now() - start);
-}
-
 // The floor of a look-up, started as the look-up is (the system table just
 // read once): the three tables read, and validated when a parser is given.
 double TimeFloor(const CFixture& fixture, simdjson::dom::parser* parser) {
     ReadWhole(fixture.sys);
-    return Time([&] {
+    return SecondsOf([&] {
         for (const std::string* path : {&fixture.project, &fixture.user, &fixture.sys})
             ReadWhole(*path, parser);
     });
@@ -319,22 +307,23 @@ void BM_Lookup(benchmark::State& state) {
         const auto readFloor = [&] { floor = TimeFloor(fixture, nullptr); };
         const auto lookUpCold = [&] {
             ReadWhole(fixture.sys);
-            cold = Time([&] { benchmark::DoNotOptimize(fixture.Lookup(fixture.cold, ours, sizeof ours)); });
+            cold =
+                SecondsOf([&] { benchmark::DoNotOptimize(fixture.Lookup(fixture.cold, ours, sizeof ours)); });
         };
         cache.Clear();
         InTurn(floorFirst, readFloor, lookUpCold);
         // The second call makes the kept tables' indexes.
-        const double second = Time([&] { fixture.Lookup(fixture.cold, ours, sizeof ours); });
+        const double second = SecondsOf([&] { fixture.Lookup(fixture.cold, ours, sizeof ours); });
 
         const auto runSql = [&](std::vector<CAsk>& set) {
-            return Time([&] {
+            return SecondsOf([&] {
                 for (CAsk& ask : set)
                     fixture.sql->GetDefault(ask.component.c_str(), ask.names, ask.values, theirs,
                                             sizeof theirs);
             });
         };
         const auto runOurs = [&](std::vector<CAsk>& set) {
-            return Time([&] {
+            return SecondsOf([&] {
                 for (CAsk& ask : set)
                     fixture.Lookup(ask, ours, sizeof ours);
             });
@@ -397,7 +386,7 @@ void BM_LookupAfterChange(benchmark::State& state) {
         const auto validate = [&] { floor = TimeFloor(fixture, &parser); };
         const auto lookUp = [&] {
             ReadWhole(fixture.sys);
-            changed = Time([&] {
+            changed = SecondsOf([&] {
                 if (fixture.Lookup(fixture.cold, ours, sizeof ours) != 1)
                     state.SkipWithError("the look-up found nothing");
             });

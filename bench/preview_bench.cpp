@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -158,12 +157,6 @@ void Render() {
     benchmark::DoNotOptimize(preview.m_image.constBits());
 }
 
-template <typename Body> double Seconds(Body&& body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Two bodies one after the other in every iteration (their order
 // alternating), so that a busy machine slows both alike; the ratio of the
 // first to the second is kept.
@@ -173,11 +166,11 @@ void Paired(benchmark::State& state, First&& first, Second&& second, std::vector
     for (auto _ : state) {
         double a = 0, b = 0;
         if (turn++ % 2 == 0) {
-            a = Seconds(first);
-            b = Seconds(second);
+            a = SecondsOf(first);
+            b = SecondsOf(second);
         } else {
-            b = Seconds(second);
-            a = Seconds(first);
+            b = SecondsOf(second);
+            a = SecondsOf(first);
         }
         state.SetIterationTime(a + b);
         ratios.push_back(a / b);

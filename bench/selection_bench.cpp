@@ -21,7 +21,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -150,12 +149,6 @@ void SetHiddenEverywhere(QTreeWidgetItem* item, bool hidden) {
         SetHiddenEverywhere(item->child(i), hidden);
 }
 
-template <typename F> double Time(F&& body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double Median(std::vector<double> v) {
     if (v.empty())
         return -1;
@@ -196,13 +189,13 @@ void BM_CreateTreePaired(benchmark::State& state) {
         auto largeTree = std::make_unique<CPIDSelTreeCtrl>();
         double floor = 0, create1 = 0, create2 = 0;
         if (turn++ % 2 == 0) {
-            floor = Time([&] { FillFloor(*floorTree, shape, icons); });
-            create1 = Time([&] { Build(*smallTree, small); });
-            create2 = Time([&] { Build(*largeTree, large); });
+            floor = SecondsOf([&] { FillFloor(*floorTree, shape, icons); });
+            create1 = SecondsOf([&] { Build(*smallTree, small); });
+            create2 = SecondsOf([&] { Build(*largeTree, large); });
         } else {
-            create2 = Time([&] { Build(*largeTree, large); });
-            create1 = Time([&] { Build(*smallTree, small); });
-            floor = Time([&] { FillFloor(*floorTree, shape, icons); });
+            create2 = SecondsOf([&] { Build(*largeTree, large); });
+            create1 = SecondsOf([&] { Build(*smallTree, small); });
+            floor = SecondsOf([&] { FillFloor(*floorTree, shape, icons); });
         }
         state.SetIterationTime(floor + create1 + create2);
         g_ratios["create"].push_back(create1 / floor);
@@ -230,19 +223,19 @@ void BM_SearchPaired(benchmark::State& state) {
     floorTree.show();
     QApplication::processEvents();
     // The very first search also folds every file's fields once.
-    g_ratios["fresh-ms"].push_back(Time([&] { tree.SetSearchText("42"); }) * 1000);
+    g_ratios["fresh-ms"].push_back(SecondsOf([&] { tree.SetSearchText("42"); }) * 1000);
     tree.SetSearchText("");
     QApplication::processEvents();
     for (auto _ : state) {
         // The floor turns every item's state once each way and counts the
         // mean: hiding keeps an index per item, showing drops it again.
-        const double hide = Time([&] { SetHiddenEverywhere(floorTree.topLevelItem(0), true); });
-        const double show = Time([&] { SetHiddenEverywhere(floorTree.topLevelItem(0), false); });
+        const double hide = SecondsOf([&] { SetHiddenEverywhere(floorTree.topLevelItem(0), true); });
+        const double show = SecondsOf([&] { SetHiddenEverywhere(floorTree.topLevelItem(0), false); });
         const double floor = (hide + show) / 2;
-        const double first = Time([&] { benchmark::DoNotOptimize(tree.SetSearchText("42")); });
-        const double clear = Time([&] { benchmark::DoNotOptimize(tree.SetSearchText("")); });
+        const double first = SecondsOf([&] { benchmark::DoNotOptimize(tree.SetSearchText("42")); });
+        const double clear = SecondsOf([&] { benchmark::DoNotOptimize(tree.SetSearchText("")); });
         tree.SetSearchText("4");
-        const double refine = Time([&] { benchmark::DoNotOptimize(tree.SetSearchText("42")); });
+        const double refine = SecondsOf([&] { benchmark::DoNotOptimize(tree.SetSearchText("42")); });
         tree.SetSearchText("");
         // The views lay out what changed, as between keystrokes.
         QApplication::processEvents();
@@ -285,7 +278,7 @@ void BM_LibraryFilterPaired(benchmark::State& state) {
     QApplication::processEvents();
     CTreeFilter filter(&tree);
     // The first keystroke on a new tree also folds every file's fields once.
-    g_ratios["library-fresh-ms"].push_back(Time([&] { filter.SetText("42"); }) * 1000);
+    g_ratios["library-fresh-ms"].push_back(SecondsOf([&] { filter.SetText("42"); }) * 1000);
     filter.SetText("");
     QApplication::processEvents();
     const auto hideAll = [&](bool hidden) {
@@ -293,14 +286,14 @@ void BM_LibraryFilterPaired(benchmark::State& state) {
             SetHiddenEverywhere(floorTree.topLevelItem(i), hidden);
     };
     for (auto _ : state) {
-        const double hide = Time([&] { hideAll(true); });
-        const double show = Time([&] { hideAll(false); });
+        const double hide = SecondsOf([&] { hideAll(true); });
+        const double show = SecondsOf([&] { hideAll(false); });
         const double floor = (hide + show) / 2;
-        const double first = Time([&] { benchmark::DoNotOptimize(filter.SetText("42")); });
-        const double clear = Time([&] { benchmark::DoNotOptimize(filter.SetText("")); });
+        const double first = SecondsOf([&] { benchmark::DoNotOptimize(filter.SetText("42")); });
+        const double clear = SecondsOf([&] { benchmark::DoNotOptimize(filter.SetText("")); });
         filter.SetText("4");
-        const double refine = Time([&] { benchmark::DoNotOptimize(filter.SetText("42")); });
-        const double widen = Time([&] { benchmark::DoNotOptimize(filter.SetText("4")); });
+        const double refine = SecondsOf([&] { benchmark::DoNotOptimize(filter.SetText("42")); });
+        const double widen = SecondsOf([&] { benchmark::DoNotOptimize(filter.SetText("4")); });
         filter.SetText("");
         QApplication::processEvents();
         state.SetIterationTime(hide + show + first + clear + refine + widen);
@@ -323,11 +316,11 @@ void BM_LibrarySortPaired(benchmark::State& state) {
     tree.show();
     auto* columns = new CTreeColumns(&tree);
     for (auto _ : state) {
-        const double load = Time(
+        const double load = SecondsOf(
             [&] { tree.CreateTree(library.treeFile.c_str(), library.folder.c_str(), "", 0, nullptr, 0); });
         QApplication::processEvents();
-        const double sort = Time([&] { columns->SetSort(TREE_COLUMN_NAME, false); });
-        const double stored = Time([&] { columns->SetSort(TREE_SORT_STORED, false); });
+        const double sort = SecondsOf([&] { columns->SetSort(TREE_COLUMN_NAME, false); });
+        const double stored = SecondsOf([&] { columns->SetSort(TREE_SORT_STORED, false); });
         state.SetIterationTime(load + sort + stored);
         g_ratios["sort"].push_back(sort / load);
         g_ratios["stored"].push_back(stored / load);

@@ -81,6 +81,18 @@ bool BareEdit(const std::string& folder, const std::string& file) {
     return ::rename(temp.c_str(), file.c_str()) == 0 && ::unlink(lock.c_str()) == 0;
 }
 
+// Whether the path is there within 30 seconds.
+bool Appears(const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path)) {
+        if (waited.elapsed() > 30000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 void MakeTree(const std::string& file, int categories) {
     CDroskTree tree;
     CDroskTreeNode root;
@@ -114,24 +126,14 @@ int main(int argc, char** argv) {
     const QString root = dir.path();
     QProcess server, mount;
     server.start(kScript, {QStringLiteral("serve"), root});
-    for (QElapsedTimer t; !QFileInfo::exists(root + "/sshd.pid");) {
-        if (!t.isValid())
-            t.start();
-        if (t.elapsed() > 30000)
-            return 1;
-        QThread::msleep(20);
-    }
+    if (!Appears(root + "/sshd.pid"))
+        return 1;
     QThread::msleep(200);
     QDir().mkpath(root + "/export/lib");
     QDir().mkpath(root + "/local/lib");
     mount.start(kScript, {QStringLiteral("mount"), root, root + "/mnt"});
-    for (QElapsedTimer t; !QFileInfo::exists(root + "/mnt/lib");) {
-        if (!t.isValid())
-            t.start();
-        if (t.elapsed() > 30000)
-            return 1;
-        QThread::msleep(20);
-    }
+    if (!Appears(root + "/mnt/lib"))
+        return 1;
     const std::string local = (root + "/local/lib").toStdString(), shared = (root + "/mnt/lib").toStdString();
     MakeTree(local + "/MASTER.tbl", categories);
     MakeTree(shared + "/MASTER.tbl", categories);

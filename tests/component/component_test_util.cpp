@@ -42,6 +42,17 @@ int CountNodes(const CDroskTree& tree) {
     return count;
 }
 
+std::vector<unsigned long long> AllNodes(const CDroskTree& tree) {
+    std::vector<unsigned long long> nodes;
+    if (tree.GetRoot())
+        nodes.push_back(tree.GetRoot());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        for (auto c = tree.GetFirstChild(nodes[i]); c; c = tree.GetNextSibling(c))
+            nodes.push_back(c);
+    }
+    return nodes;
+}
+
 std::string DescribeComponent(const CDroskComponent* component) {
     if (!component)
         return "(none)\n";

@@ -5,6 +5,7 @@
 #include <halvo/component.h>
 
 #include <string>
+#include <vector>
 
 CDroskTreeNode MakeNode(enumDroskNodeType type, const char* name, const char* key = "",
                         const char* equip = "");
@@ -13,6 +14,8 @@ CDroskTreeNode MakeNode(enumDroskNodeType type, const char* name, const char* ke
 // by depth: "type|name|key|equip".
 std::string DescribeTree(const CDroskTree& tree, unsigned long long node = 0);
 int CountNodes(const CDroskTree& tree);
+// The root and every node below it.
+std::vector<unsigned long long> AllNodes(const CDroskTree& tree);
 
 // Every component with its parameters and entries.
 std::string DescribeDefaults(CDroskDefault& table);

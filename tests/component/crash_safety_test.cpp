@@ -1,5 +1,6 @@
 #include "common/scripted_modal.h"
 #include "common/test_env.h"
+#include "component_test_util.h"
 #include "crash_content.h"
 #include "platform/file_system.h"
 
@@ -266,14 +267,9 @@ protected:
         CDroskTree tree;
         ASSERT_EQ(tree.CreateTree(Path("libB/MASTER.tbl").c_str()), 1);
         std::set<std::string> named;
-        std::vector<unsigned long long> open{tree.GetRoot()};
-        while (!open.empty()) {
-            const auto node = open.back();
-            open.pop_back();
+        for (const auto node : AllNodes(tree)) {
             if (tree.GetNodeItem(node).GetNodeType() == DroskNodeFile)
                 named.insert(tree.GetNodeItem(node).GetKey());
-            for (auto c = tree.GetFirstChild(node); c; c = tree.GetNextSibling(c))
-                open.push_back(c);
         }
         for (const std::string& key : named)
             EXPECT_TRUE(FileExists("libB/" + key)) << "an item names a missing copy: " << key;

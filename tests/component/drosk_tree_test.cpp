@@ -535,17 +535,11 @@ TEST_F(DroskTreeTest, TheFirstSaveAfterALoadTakesTheTextOfWhatDidNotChange) {
                   "1|R||\n  2|K|k.xml|\n  1|Sub||\n    2|L|l.xml|\n  1|Empty||\n  0|Odd||\n");
         // Every node given its own content again (as a control does while
         // it loads), then one file renamed.
-        std::vector<unsigned long long> pending{tree.GetRoot()};
         unsigned long long leaf = 0;
-        while (!pending.empty()) {
-            const unsigned long long node = pending.back();
-            pending.pop_back();
+        for (const unsigned long long node : AllNodes(tree)) {
             tree.SetNodeItem(node, tree.GetNodeItem(node));
             if (std::string(tree.GetNodeItem(node).GetDisplayName()) == "L")
                 leaf = node;
-            for (unsigned long long child = tree.GetFirstChild(node); child;
-                 child = tree.GetNextSibling(child))
-                pending.push_back(child);
         }
         ASSERT_NE(leaf, 0u);
         CDroskTreeNode renamed = tree.GetNodeItem(leaf);
