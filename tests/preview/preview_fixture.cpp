@@ -102,12 +102,12 @@ QRectF CRendered::InkBounds() const {
     return back.mapRect(QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)));
 }
 
-CRendered Render(const QByteArray& document, int width) {
+CRendered Render(const QByteArray& document, int width, const QStringList& symbolFolders) {
     CRendered r;
     r.m_ok = CPidReader().Read(document, r.m_drawing, r.m_error);
     if (!r.m_ok)
         return r;
-    const CPreviewImage preview = CPidPreview::Render(r.m_drawing, QSize(width, 0));
+    const CPreviewImage preview = CPidPreview::Render(r.m_drawing, QSize(width, 0), 1, symbolFolders);
     r.m_preview = preview;
     // On white, as the sheet lies on a pane.
     r.m_image = QImage(preview.m_image.size(), QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 // A PlantModel with the units, a Drawing of the extent (Min and Max
@@ -45,4 +46,6 @@ struct CRendered {
     QRectF InkBounds() const;
 };
 
-CRendered Render(const QByteArray& document, int width = 400);
+// Symbols named only by registration number come from the folders.
+CRendered Render(const QByteArray& document, int width = 400,
+                 const QStringList& symbolFolders = QStringList());
