@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,5 +117,11 @@ CRendered Render(const QByteArray& document, int width, const QStringList& symbo
     QPainter(&r.m_image).drawImage(0, 0, preview.m_image);
     r.m_toImage =
         CPidPainter::SheetToTarget(r.m_drawing.Sheet(), QRectF(QPointF(0, 0), QSizeF(r.m_image.size())));
+    return r;
+}
+
+CRendered Sheet(const QString& body, const QString& catalogue) {
+    CRendered r = Render(PidDocument(body, catalogue));
+    EXPECT_TRUE(r.m_ok) << r.m_error.toStdString();
     return r;
 }

@@ -49,3 +49,6 @@ struct CRendered {
 // Symbols named only by registration number come from the folders.
 CRendered Render(const QByteArray& document, int width = 400,
                  const QStringList& symbolFolders = QStringList());
+// The body and catalogue of a PidDocument rendered; a document that does
+// not read fails the test.
+CRendered Sheet(const QString& body, const QString& catalogue = QString());
