@@ -283,9 +283,7 @@ private:
     void DrawText(const CPidPrimitive& text, const CPidPresentation& presentation, const QTransform& t) {
         if (text.m_text.trimmed().isEmpty() || text.m_height <= 0)
             return;
-        double angle = text.m_textAngle * kPi / 180;
-        if (!text.m_hasTextAngle)
-            angle = std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
+        const double angle = text.TextRadians();
         const QPointF anchorLocal = text.m_frame.m_location;
         const QPointF anchor = t.map(anchorLocal);
         QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
