@@ -23,6 +23,12 @@ QTransform CPidPlacement::Matrix() const {
                       m_location.y());
 }
 
+double CPidPrimitive::TextRadians() const {
+    constexpr double kPi = 3.14159265358979323846;
+    return m_hasTextAngle ? m_textAngle * kPi / 180
+                          : std::atan2(m_frame.m_reference.y(), m_frame.m_reference.x());
+}
+
 CPidDrawing::CPidDrawing() {
     m_presentations.emplace_back();
 }
@@ -35,8 +41,6 @@ const CPidSymbol* CPidDrawing::SymbolOf(const CPidItem& item) const {
 }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The corners of the box a text fills: the one the file gives, else one
 // its height, length and justification suggest.
@@ -64,9 +68,7 @@ void TextCorners(const CPidPrimitive& text, const QTransform& toSheet, std::vect
     const double bottom = text.m_vertical == CPidPrimitive::Bottom   ? -0.25 * h
                           : text.m_vertical == CPidPrimitive::Middle ? -block / 2
                                                                      : -block;
-    const double angle = text.m_hasTextAngle
-                             ? text.m_textAngle * kPi / 180
-                             : std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
+    const double angle = text.TextRadians();
     const double c = std::cos(angle), s = std::sin(angle);
     for (const QPointF& p : {QPointF(left, bottom), QPointF(left + width, bottom),
                              QPointF(left, bottom + block), QPointF(left + width, bottom + block)})

@@ -79,6 +79,10 @@ struct CPidPrimitive {
     double m_textAngle = 0; // degrees
     bool m_hasTextAngle = false;
     bool m_itemScaled = false; // an arc that took the scale of its item
+
+    // A text's direction in radians, counter-clockwise: its angle where the
+    // file gives one, else its frame's reference.
+    double TextRadians() const;
 };
 
 // A catalogue entry: a run of m_primitives.

@@ -283,9 +283,7 @@ private:
     void DrawText(const CPidPrimitive& text, const CPidPresentation& presentation, const QTransform& t) {
         if (text.m_text.trimmed().isEmpty() || text.m_height <= 0)
             return;
-        double angle = text.m_textAngle * kPi / 180;
-        if (!text.m_hasTextAngle)
-            angle = std::atan2(text.m_frame.m_reference.y(), text.m_frame.m_reference.x());
+        const double angle = text.TextRadians();
         const QPointF anchorLocal = text.m_frame.m_location;
         const QPointF anchor = t.map(anchorLocal);
         QPointF along = t.map(anchorLocal + QPointF(std::cos(angle), std::sin(angle))) - anchor;
@@ -317,14 +315,14 @@ private:
         // text, the height across it (a little wider or narrower glyphs
         // make up for a font other than the writer's).
         double stretch = kCondensed;
-        const double alongPixels = BoxAlong(text, t, along);
+        double alongPixels = 0, acrossPixels = 0;
+        BoxPixels(text, t, along, alongPixels, acrossPixels);
         if (alongPixels > 0) {
             const CFontEntry& natural = Font(pixels);
+            const QFontMetricsF naturalMetrics(natural.m_font, m_p.device());
             double width = 0;
             for (const QString& line : lines)
-                width = std::max(width, QFontMetricsF(natural.m_font, m_p.device()).horizontalAdvance(line) *
-                                            kCondensed);
-            const double acrossPixels = BoxAcross(text, t, along);
+                width = std::max(width, naturalMetrics.horizontalAdvance(line) * kCondensed);
             if (width > 0) {
                 // A width alone keeps the height and makes the glyphs wider
                 // or narrower.
@@ -376,29 +374,26 @@ private:
     // about the text's (some writers give one twice as high, loosely round
     // the text), a width only where it is plainly the string's (some give
     // one character's).
-    bool UseBox(const CPidPrimitive& text, const QTransform& t, const QPointF& along, QRectF& box) const {
-        if (text.m_box.isNull())
-            return false;
-        box = t.mapRect(text.m_box);
-        if (std::fabs(along.x()) < std::fabs(along.y()))
-            box = QRectF(box.top(), box.left(), box.height(), box.width());
-        const QPointF o = t.map(QPointF(0, 0)), h = t.map(QPointF(0, text.m_height)) - o;
-        const double lines = text.m_text.count(QLatin1Char('\n')) + 1;
-        const double ratio = box.height() / (std::hypot(h.x(), h.y()) * lines);
-        return ratio >= 0.8 && ratio <= 1.5;
-    }
-    double BoxAlong(const CPidPrimitive& text, const QTransform& t, const QPointF& along) const {
-        QRectF box;
-        if (UseBox(text, t, along, box))
-            return box.width();
+    void BoxPixels(const CPidPrimitive& text, const QTransform& t, const QPointF& along, double& alongPixels,
+                   double& acrossPixels) const {
+        alongPixels = acrossPixels = 0;
+        if (!text.m_box.isNull()) {
+            QRectF box = t.mapRect(text.m_box);
+            if (std::fabs(along.x()) < std::fabs(along.y()))
+                box = QRectF(box.top(), box.left(), box.height(), box.width());
+            const QPointF o = t.map(QPointF(0, 0)), h = t.map(QPointF(0, text.m_height)) - o;
+            const double lines = text.m_text.count(QLatin1Char('\n')) + 1;
+            const double ratio = box.height() / (std::hypot(h.x(), h.y()) * lines);
+            if (ratio >= 0.8 && ratio <= 1.5) {
+                alongPixels = box.width();
+                acrossPixels = box.height();
+                return;
+            }
+        }
         if (text.m_width < 1.5 * text.m_height)
-            return 0;
+            return;
         const QPointF o = t.map(QPointF(0, 0)), x = t.map(QPointF(text.m_width, 0)) - o;
-        return std::hypot(x.x(), x.y());
-    }
-    double BoxAcross(const CPidPrimitive& text, const QTransform& t, const QPointF& along) const {
-        QRectF box;
-        return UseBox(text, t, along, box) ? box.height() : 0;
+        alongPixels = std::hypot(x.x(), x.y());
     }
 
     struct CRunSymbol {

@@ -5,10 +5,9 @@
 
 #include "preview/pid_drawing.h"
 
-#include <QStringList>
-
 #include <QColor>
 #include <QRectF>
+#include <QStringList>
 #include <QTransform>
 #include <QVector>
 
@@ -37,9 +36,9 @@ public:
     // Sheet coordinates (Y up) into the largest rectangle of the sheet's
     // aspect centred in target (Y down).
     static QTransform SheetToTarget(const QRectF& sheet, const QRectF& target);
-    // A stroke colour chosen for a black CAD screen (white, lime, aqua...)
-    // made to show on the sheet; others are kept.
     // Dash and gap lengths on paper, in millimetres; empty for solid.
     static QVector<qreal> DashPatternMm(CPidPresentation::ELineType type);
+    // A stroke colour chosen for a black CAD screen (white, lime, aqua...)
+    // made to show on the sheet; others are kept.
     static QColor StrokeColor(const QColor& stroke, const QColor& sheet);
 };

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -102,12 +104,12 @@ QRectF CRendered::InkBounds() const {
     return back.mapRect(QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)));
 }
 
-CRendered Render(const QByteArray& document, int width) {
+CRendered Render(const QByteArray& document, int width, const QStringList& symbolFolders) {
     CRendered r;
     r.m_ok = CPidReader().Read(document, r.m_drawing, r.m_error);
     if (!r.m_ok)
         return r;
-    const CPreviewImage preview = CPidPreview::Render(r.m_drawing, QSize(width, 0));
+    const CPreviewImage preview = CPidPreview::Render(r.m_drawing, QSize(width, 0), 1, symbolFolders);
     r.m_preview = preview;
     // On white, as the sheet lies on a pane.
     r.m_image = QImage(preview.m_image.size(), QImage::Format_RGB32);
@@ -115,5 +117,11 @@ CRendered Render(const QByteArray& document, int width) {
     QPainter(&r.m_image).drawImage(0, 0, preview.m_image);
     r.m_toImage =
         CPidPainter::SheetToTarget(r.m_drawing.Sheet(), QRectF(QPointF(0, 0), QSizeF(r.m_image.size())));
+    return r;
+}
+
+CRendered Sheet(const QString& body, const QString& catalogue) {
+    CRendered r = Render(PidDocument(body, catalogue));
+    EXPECT_TRUE(r.m_ok) << r.m_error.toStdString();
     return r;
 }

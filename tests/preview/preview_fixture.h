@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 // A PlantModel with the units, a Drawing of the extent (Min and Max
@@ -45,4 +46,9 @@ struct CRendered {
     QRectF InkBounds() const;
 };
 
-CRendered Render(const QByteArray& document, int width = 400);
+// Symbols named only by registration number come from the folders.
+CRendered Render(const QByteArray& document, int width = 400,
+                 const QStringList& symbolFolders = QStringList());
+// The body and catalogue of a PidDocument rendered; a document that does
+// not read fails the test.
+CRendered Sheet(const QString& body, const QString& catalogue = QString());

@@ -7,20 +7,8 @@
 
 namespace {
 
-CRendered Sheet(const QString& body, const QString& catalogue = QString()) {
-    CRendered r = Render(PidDocument(body, catalogue));
-    EXPECT_TRUE(r.m_ok) << r.m_error.toStdString();
-    return r;
-}
-
 QString Circle(double x, double y, double radius, const QString& extra = QString()) {
     return QStringLiteral("<Circle Radius=\"%1\"%2>%3</Circle>").arg(radius).arg(extra, Position(x, y));
-}
-
-QString Text(const QString& string, double x, double y, const QString& extra) {
-    return QStringLiteral(
-               "<Text String=\"%1\" Height=\"8\" %2><Presentation R=\"0\" G=\"0\" B=\"0\"/>%3</Text>")
-        .arg(string, extra, Position(x, y));
 }
 
 } // namespace
@@ -104,7 +92,7 @@ TEST(PrimitivesTest, TextsStandWhereTheirJustificationAndAngleSay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra);
-        const CRendered r = Sheet(Text(QStringLiteral("HXH"), 50, 50, QString::fromLatin1(c.extra)));
+        const CRendered r = Sheet(TextAt(QStringLiteral("HXH"), 50, 50, 8, QString::fromLatin1(c.extra)));
         const QRectF ink = r.InkBounds();
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_TRUE(c.inside.contains(ink))

@@ -3,11 +3,7 @@
 #include "common/test_env.h"
 #include "preview_fixture.h"
 
-#include "preview/pid_preview.h"
-#include "preview/pid_reader.h"
 #include "preview/symbol_library.h"
-
-#include <QPainter>
 
 #include <chrono>
 #include <thread>
@@ -70,21 +66,6 @@ protected:
         MakeFolder("symbols/Origo");
     }
     QString Folder(const std::string& name) const { return QString::fromStdString(Path(name)); }
-
-    // The document rendered with symbols from the folders.
-    CRendered RenderWith(const QByteArray& document, const QStringList& folders, int width = 400) const {
-        CRendered r;
-        r.m_ok = CPidReader().Read(document, r.m_drawing, r.m_error);
-        if (!r.m_ok)
-            return r;
-        r.m_preview = CPidPreview::Render(r.m_drawing, QSize(width, 0), 1, folders);
-        r.m_image = QImage(r.m_preview.m_image.size(), QImage::Format_RGB32);
-        r.m_image.fill(Qt::white);
-        QPainter(&r.m_image).drawImage(0, 0, r.m_preview.m_image);
-        r.m_toImage =
-            CPidPainter::SheetToTarget(r.m_drawing.Sheet(), QRectF(QPointF(0, 0), QSizeF(r.m_image.size())));
-        return r;
-    }
 };
 
 bool Reddish(const QColor& c) {
@@ -110,7 +91,7 @@ TEST_F(SymbolLibraryTest, SymbolsAreDrawnAboutTheirOriginPlacedLikeCatalogueSymb
         Item(QStringLiteral("ARMS"), 70, 70, QString(), QStringLiteral("<Scale X=\"2\" Y=\"2\"/>"))
             .replace(Position(70, 70), Position(70, 70, 0, 1)) +
         Item(QStringLiteral("MID"), 20, 20) + Item(QStringLiteral("MARK"), 60, 20);
-    const CRendered r = RenderWith(PidDocument(body, catalogue), {Folder("symbols")});
+    const CRendered r = Render(PidDocument(body, catalogue), 400, {Folder("symbols")});
     ASSERT_TRUE(r.m_ok) << r.m_error.toStdString();
     EXPECT_TRUE(r.Ink(28, 70));
     EXPECT_TRUE(r.Ink(20, 78));
@@ -149,7 +130,7 @@ TEST_F(SymbolLibraryTest, MissingSymbolsShowAsLightOutlinesWithTheirTags) {
                          Item(QStringLiteral("GONE"), 25, 20, QStringLiteral("TagName=\"T-1\""), extent) +
                          Item(QStringLiteral("BOX"), 80, 20);
     for (const QStringList& folders : {QStringList(), QStringList{Folder("symbols")}}) {
-        const CRendered r = RenderWith(PidDocument(body, catalogue), folders);
+        const CRendered r = Render(PidDocument(body, catalogue), 400, folders);
         ASSERT_TRUE(r.m_ok);
         // A small square at the position, the extent's outline, and tags:
         // light, never black.
@@ -187,15 +168,15 @@ TEST_F(SymbolLibraryTest, FoldersAreSearchedInOrderAndTheMarkedOriginWins) {
         PidDocument(Item(QStringLiteral("A"), 30, 50) + Item(QStringLiteral("D"), 70, 50),
                     Entry(QStringLiteral("A"), QStringLiteral("XA001")) +
                         Entry(QStringLiteral("D"), QStringLiteral("XD004")));
-    const CRendered first = RenderWith(document, {Folder("symbols"), Folder("second")});
+    const CRendered first = Render(document, 400, {Folder("symbols"), Folder("second")});
     EXPECT_TRUE(first.Ink(36, 50));
     EXPECT_FALSE(first.Ink(30, 56, 2));
     EXPECT_TRUE(first.Ink(70, 56)); // only the second folder has it
-    const CRendered second = RenderWith(document, {Folder("second"), Folder("symbols")});
+    const CRendered second = Render(document, 400, {Folder("second"), Folder("symbols")});
     EXPECT_TRUE(second.Ink(30, 56));
     EXPECT_FALSE(second.Ink(36, 50, 2));
     // A folder that is not there is passed over.
-    const CRendered gone = RenderWith(document, {Folder("none"), Folder("second")});
+    const CRendered gone = Render(document, 400, {Folder("none"), Folder("second")});
     EXPECT_TRUE(gone.Ink(30, 56));
 }
 
@@ -239,9 +220,9 @@ TEST_F(SymbolLibraryTest, AnSvgWithLinesUnitsWideIsScaledToTheLibrarysLines) {
     ASSERT_TRUE(CSymbolSvg::Read(QString::fromStdString(Path("symbols/XA001.svg")), svg, error))
         << error.toStdString();
     EXPECT_NEAR(svg.m_unitMm, 0.25 / 2.25, 1e-9);
-    const CRendered r = RenderWith(
+    const CRendered r = Render(
         PidDocument(Item(QStringLiteral("A"), 50, 50), Entry(QStringLiteral("A"), QStringLiteral("XA001"))),
-        {Folder("symbols")});
+        400, {Folder("symbols")});
     EXPECT_TRUE(r.Ink(54, 50));
     EXPECT_FALSE(r.Ink(57, 50, 2));
     EXPECT_FALSE(r.Ink(50, 51, 1));

@@ -6,12 +6,6 @@
 
 namespace {
 
-CRendered Sheet(const QString& body) {
-    CRendered r = Render(PidDocument(body));
-    EXPECT_TRUE(r.m_ok) << r.m_error.toStdString();
-    return r;
-}
-
 // Pixels inked in one picture and not the other, against all inked.
 double Mismatch(const CRendered& a, const CRendered& b) {
     if (a.m_image.size() != b.m_image.size())
