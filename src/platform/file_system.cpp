@@ -582,9 +582,7 @@ struct CNewVersion {
     bool setTimeBack = false;
     // Writes the contents to fd from the start; false on failure.
     std::function<bool(int fd)> fill;
-    // The whole contents, when they are one text at hand.
-    const QByteArray* bytes = nullptr;
-    // Else, when set: whether a file holds the contents written (by their hash).
+    // Whether a file holds the contents written; needed for a stamp.
     std::function<bool(int fd)> holds;
     // Called once the contents are written, before they get a name: what
     // fill read from may be let go.
@@ -615,39 +613,18 @@ bool SetTimeBack(int fd, struct timespec* set) {
     return true;
 }
 
-// Reads the whole of a file of size bytes; false when it holds other than that.
-bool ReadWhole(int fd, off_t size, QByteArray* bytes) {
-    bytes->resize(static_cast<qsizetype>(size));
-    off_t have = 0;
-    while (have < size) {
-        const ssize_t n = ::pread(fd, bytes->data() + have, static_cast<size_t>(size - have), have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        have += n;
-    }
-    char more;
-    return ::pread(fd, &more, 1, size) == 0;
-}
-
 // Whether the file holds exactly these bytes.
 bool HoldsBytes(int fd, const QByteArray& bytes) {
-    std::unique_ptr<char[]> buffer(new char[1 << 18]);
-    const off_t size = static_cast<off_t>(bytes.size());
-    off_t have = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer.get(), 1 << 18, have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    std::unique_ptr<char[]> buffer(new char[kPieceBlock]);
+    const size_t size = static_cast<size_t>(bytes.size());
+    for (size_t have = 0;;) {
+        size_t got = 0;
+        if (!ReadAt(fd, buffer.get(), kPieceBlock, static_cast<off_t>(have), &got) || got > size - have ||
+            std::memcmp(buffer.get(), bytes.constData() + have, got) != 0)
             return false;
-        if (n == 0)
+        have += got;
+        if (got < kPieceBlock)
             return have == size;
-        if (n > size - have ||
-            std::memcmp(buffer.get(), bytes.constData() + have, static_cast<size_t>(n)) != 0)
-            return false;
-        have += n;
     }
 }
 
@@ -669,29 +646,20 @@ bool SyncFolder(const QByteArray& folder) {
 }
 
 // A new version as it was before it had a name, where nobody else could
-// reach it: its status and its bytes.
+// reach it: its status, and what tells whether a file holds its bytes.
 struct CUnnamedVersion {
     struct stat status {};
-    QByteArray bytes;
-    // In place of the bytes: tells whether a file holds them.
     const std::function<bool(int fd)>* holds = nullptr;
     bool known = false;
 
-    // Takes it through reader (a descriptor of the same file as fd that
-    // reads); whole: its bytes when they are at hand, else holdsFn (when
-    // set) tells them.
-    void Take(int fd, int reader, const QByteArray* whole, const std::function<bool(int fd)>& holdsFn) {
+    // Takes it through reader (a descriptor of the same file as fd that reads).
+    void Take(int fd, int reader, const std::function<bool(int fd)>& holdsFn) {
         struct stat written;
-        known = reader >= 0 && ::fstat(fd, &written) == 0 && ::fstat(reader, &status) == 0 &&
+        holds = &holdsFn;
+        known = holdsFn && reader >= 0 && ::fstat(fd, &written) == 0 && ::fstat(reader, &status) == 0 &&
                 written.st_dev == status.st_dev && written.st_ino == status.st_ino;
-        if (known && whole)
-            bytes = *whole;
-        else if (holdsFn)
-            holds = &holdsFn;
-        known = known &&
-                (whole ? bytes.size() == status.st_size : holds || ReadWhole(reader, status.st_size, &bytes));
     }
-    bool HeldBy(int reader) const { return holds ? (*holds)(reader) : HoldsBytes(reader, bytes); }
+    bool HeldBy(int reader) const { return (*holds)(reader); }
 };
 
 // The stamp of the version reader reads, now that it has its name, when it
@@ -744,7 +712,7 @@ bool WriteNewVersion(const CNewVersion& v) {
         if (v.sync && ::fdatasync(fd) != 0)
             return false;
         if (stamped)
-            mine.Take(fd, reader, v.bytes, v.holds);
+            mine.Take(fd, reader, v.holds);
         return true;
     };
     const auto named = [&](int fd, int reader) {
@@ -1322,10 +1290,10 @@ bool CFileSystem::WriteFileAtomic(const char* path, const QByteArray& text,
     const bool oneText = !fromOld && pieces.size() == 1 && pieces[0].at == 0 &&
                          pieces[0].size == static_cast<unsigned long long>(text.size());
     if (oneText) {
-        save.bytes = &text;
         save.fill = [&](int out) {
             return WriteAll(out, text.constData(), static_cast<size_t>(text.size()));
         };
+        save.holds = [&text](int fd) { return HoldsBytes(fd, text); };
     } else {
         save.fill = [&](int out) {
             if (fromOld && in < 0)

@@ -3,6 +3,7 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 #include "platform/fs_kind.h"
+#include "platform/inotify_events.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -127,47 +128,37 @@ void ForgetAll() {
 void ReadNotices() {
     if (g_notices < 0 || g_watched.empty())
         return;
-    alignas(struct inotify_event) char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(g_notices, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    ReadInotifyEvents(g_notices, [](const struct inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            // Notices were lost: nothing kept can be trusted.
+            ForgetAll();
             return;
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW) {
-                // Notices were lost: nothing kept can be trusted.
-                ForgetAll();
-                continue;
-            }
-            const auto watched = g_watched.find(event->wd);
-            if (watched == g_watched.end())
-                continue;
-            const auto folder = g_folders.find(watched->second);
-            if (folder == g_folders.end()) {
-                g_watched.erase(watched);
-                continue;
-            }
-            if (event->mask & kFolderGone) {
-                // An ended watch (IN_IGNORED) needs no removing.
-                if (event->mask & IN_IGNORED) {
-                    g_watched.erase(watched);
-                    folder->second.watch = -1;
-                }
-                Forget(folder);
-                continue;
-            }
-            if (event->len == 0 || !(event->mask & kNamesChanged))
-                continue;
-            const QString name = CFileSystem::DecodeNative(QByteArray(event->name));
-            if (event->mask & (IN_CREATE | IN_MOVED_TO))
-                folder->second.Added(name);
-            else
-                folder->second.Removed(name);
         }
-    }
+        const auto watched = g_watched.find(event.wd);
+        if (watched == g_watched.end())
+            return;
+        const auto folder = g_folders.find(watched->second);
+        if (folder == g_folders.end()) {
+            g_watched.erase(watched);
+            return;
+        }
+        if (event.mask & kFolderGone) {
+            // An ended watch (IN_IGNORED) needs no removing.
+            if (event.mask & IN_IGNORED) {
+                g_watched.erase(watched);
+                folder->second.watch = -1;
+            }
+            Forget(folder);
+            return;
+        }
+        if (event.len == 0 || !(event.mask & kNamesChanged))
+            return;
+        const QString name = CFileSystem::DecodeNative(QByteArray(event.name));
+        if (event.mask & (IN_CREATE | IN_MOVED_TO))
+            folder->second.Added(name);
+        else
+            folder->second.Removed(name);
+    });
 }
 
 // Lists the folder anew; null when it cannot be read.

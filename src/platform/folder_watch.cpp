@@ -1,10 +1,10 @@
 #include "platform/folder_watch.h"
 
+#include "platform/inotify_events.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -65,33 +65,22 @@ void CFolderWatch::ReadEvents() {
         if (!folder.isEmpty() && !changed.contains(folder))
             changed.append(folder);
     };
-    alignas(struct inotify_event) char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= n;) {
-            struct inotify_event event;
-            std::memcpy(&event, buffer + at, sizeof event);
-            at += static_cast<ssize_t>(sizeof event) + event.len;
-            if (event.mask & IN_Q_OVERFLOW) {
-                // Events were lost: every folder may have changed.
-                for (const QString& folder : std::as_const(m_folders))
-                    note(folder);
-                continue;
-            }
-            const QString folder = m_folders.value(event.wd);
-            note(folder);
-            // The kernel ended the watch (the folder went): it can be watched anew.
-            if (event.mask & IN_IGNORED) {
-                m_folders.remove(event.wd);
-                if (m_watches.value(folder, -1) == event.wd)
-                    m_watches.remove(folder);
-            }
+    ReadInotifyEvents(m_fd, [&](const struct inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            // Events were lost: every folder may have changed.
+            for (const QString& folder : std::as_const(m_folders))
+                note(folder);
+            return;
         }
-    }
+        const QString folder = m_folders.value(event.wd);
+        note(folder);
+        // The kernel ended the watch (the folder went): it can be watched anew.
+        if (event.mask & IN_IGNORED) {
+            m_folders.remove(event.wd);
+            if (m_watches.value(folder, -1) == event.wd)
+                m_watches.remove(folder);
+        }
+    });
     for (const QString& folder : changed)
         if (m_changed)
             m_changed(folder);

@@ -10,6 +10,10 @@
 // The exit status of a child that could not mount the folder here.
 constexpr int kNoOwnFileSystem = 77;
 
+// In a forked child: gives it a private mount namespace, so that what it
+// mounts stays its own and goes with it. False when that cannot be had here.
+bool EnterOwnMounts();
+
 // In the child: mounts a file system of type (with options) on folder (an
 // existing, empty folder), then returns what run returns as the child's exit
 // status. -1 when the child had not ended after limitMs.

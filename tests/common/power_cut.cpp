@@ -1,6 +1,7 @@
 #include "common/power_cut.h"
 
 #include "common/bounded_child.h"
+#include "common/own_file_system.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,7 +9,6 @@
 
 #include <fcntl.h>
 #include <linux/loop.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -73,8 +73,7 @@ int RunWithPowerCut(const std::string& folder, const std::string& image, const s
     }
     const int status = RunInBoundedChild(
         [&] {
-            if (::unshare(CLONE_NEWNS) != 0 ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !Mount(image, folder))
+            if (!EnterOwnMounts() || !Mount(image, folder))
                 return kNoPowerCut;
             prepare();
             const int top = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,10 +9,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void CTestEnv::SetUp()
 {
@@ -108,6 +111,21 @@ void CTestEnv::SetSetting(const std::string& file, const std::string& group, con
     s.setValue(QString::fromStdString(key), QString::fromStdString(value));
     s.endGroup();
     s.sync();
+}
+
+void CTestEnv::SetModifiedSecondsAgo(const std::string& relative, long long seconds) const
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(relative).c_str(), times, 0), 0) << relative;
+}
+
+long long CTestEnv::EndedPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 void CTestEnv::WaitUntilSettled(const std::string& path)

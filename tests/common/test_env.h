@@ -38,6 +38,12 @@ protected:
     // that ignores the lock does; keepTime puts its modification time back.
     void OverwriteInPlace(const std::string& relative, const QByteArray& bytes, bool keepTime) const;
 
+    // Sets the modification time of the file or folder to seconds before
+    // now, as a change made that long ago left it.
+    void SetModifiedSecondsAgo(const std::string& relative, long long seconds) const;
+    // The pid of a process of this machine that has ended.
+    static long long EndedPid();
+
     // Makes the folder the current one, until the test ends.
     void EnterFolder(const std::string& relative);
 

@@ -25,8 +25,7 @@ protected:
     // A lock file as another holder left it, last changed ageSeconds ago.
     void PlaceLock(const QByteArray& text, long long ageSeconds) const {
         WriteText("PNIDCROS.lck", text);
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - ageSeconds, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, Path("PNIDCROS.lck").c_str(), times, 0), 0);
+        SetModifiedSecondsAgo("PNIDCROS.lck", ageSeconds);
     }
 
     static QByteArray Line(const QString& host, long long pid, const QByteArray& boot) {
@@ -36,16 +35,6 @@ protected:
         holder.pid = pid;
         holder.bootId = boot;
         return holder.Line();
-    }
-
-    // The pid of a process of this machine that has ended.
-    static long long DeadPid() {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(0);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return pid;
     }
 };
 
@@ -127,10 +116,10 @@ TEST_F(TableLockTest, ALockLeftBehindIsTakenOverOnlyWhenItsHolderIsGone) {
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"this machine, process gone", Line(here, DeadPid(), boot), 0, true},
+        {"this machine, process gone", Line(here, EndedPid(), boot), 0, true},
         {"this machine, process alive", Line(here, ::getppid(), boot), stale * 10, false},
         {"this machine before a restart", Line(here, ::getppid(), "0ther-b00t"), 0, true},
-        {"another machine, fresh", Line(QStringLiteral("elsewhere"), DeadPid(), boot), 0, false},
+        {"another machine, fresh", Line(QStringLiteral("elsewhere"), EndedPid(), boot), 0, false},
         {"another machine, just inside the limit", Line(QStringLiteral("elsewhere"), 1, boot), stale - 5,
          false},
         {"another machine, quiet too long", Line(QStringLiteral("elsewhere"), 1, boot), stale + 5, true},

@@ -29,10 +29,7 @@ protected:
 
     // Another program changed the folder: its times are not those this
     // process's own changes left, even within one tick of the clock.
-    void MarkForeignChange(const std::string& folder) const {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 30, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, Path(folder).c_str(), times, 0), 0);
-    }
+    void MarkForeignChange(const std::string& folder) const { SetModifiedSecondsAgo(folder, 30); }
 
     // Hidden names in the folder other than the ones given.
     std::vector<std::string> HiddenNames(const std::string& folder) const {
@@ -243,13 +240,7 @@ TEST_F(PipesAndLinksTest, TemporariesOfOtherMachinesAreJudgedAsLocksAre) {
     WriteText("lib/MASTER.tbl", "v1");
     const std::string here = CLockHolder::HostName().toStdString();
     const std::string boot = CLockHolder::BootId().left(8).toStdString();
-    const pid_t dead = [] {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(0);
-        ::waitpid(pid, nullptr, 0);
-        return pid;
-    }();
+    const long long dead = EndedPid();
     const long long stale = CLockHolder::StaleSeconds();
     struct Case {
         const char* what;
@@ -269,8 +260,7 @@ TEST_F(PipesAndLinksTest, TemporariesOfOtherMachinesAreJudgedAsLocksAre) {
     for (const Case& c : cases) {
         const std::string name = "lib/.MASTER.tbl." + c.name + ".tmp";
         WriteText(name, "a copy");
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - c.age, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(SetModifiedSecondsAgo(name, c.age));
     }
     ASSERT_TRUE(CFileSystem::WriteFileAtomic(Path("lib/MASTER.tbl").c_str(), "v2"));
     EXPECT_EQ(ReadText("lib/MASTER.tbl"), "v2");
