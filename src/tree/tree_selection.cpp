@@ -5,6 +5,7 @@
 
 #include "platform/modal_seam.h"
 #include "tree/clipboard_block.h"
+#include "tree/item_tops.h"
 #include "tree/status_line.h"
 #include "tree/tree_change.h"
 #include "tree/tree_menu.h"
@@ -65,19 +66,12 @@ int CHalvoCtrl::GetSelectedCount() const {
 std::vector<QTreeWidgetItem*> CHalvoCtrl::SelectedTops() const {
     const QList<QTreeWidgetItem*> selected = selectedItems();
     const std::set<const QTreeWidgetItem*> chosen(selected.begin(), selected.end());
-    std::vector<QTreeWidgetItem*> tops;
+    std::vector<QTreeWidgetItem*> ordered;
     // In the tree's order, whatever order they were picked in.
-    for (QTreeWidgetItemIterator it(const_cast<CHalvoCtrl*>(this)); *it; ++it) {
-        QTreeWidgetItem* item = *it;
-        if (!chosen.count(item))
-            continue;
-        bool below = false;
-        for (QTreeWidgetItem* at = item->parent(); at && !below; at = at->parent())
-            below = chosen.count(at) > 0;
-        if (!below)
-            tops.push_back(item);
-    }
-    return tops;
+    for (QTreeWidgetItemIterator it(const_cast<CHalvoCtrl*>(this)); *it; ++it)
+        if (chosen.count(*it))
+            ordered.push_back(*it);
+    return TopsOf(ordered);
 }
 
 namespace {
