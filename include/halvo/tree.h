@@ -494,8 +494,9 @@ private:
     // nothing done while at most one item is selected.
     // The selected items in the tree's order, none below another one.
     std::vector<QTreeWidgetItem*> SelectedTops() const;
-    // Adds the items to the selection in one go: one at a time, each is
-    // merged with all selected before it.
+    // Makes the first of the items current and adds them all to the
+    // selection in one go: one at a time, each is merged with all selected
+    // before it.
     void SelectAll(const std::vector<QTreeWidgetItem*>& items);
     // The keys while several items are selected; true when the key was taken.
     bool HandleSelectionKey(QKeyEvent* event);

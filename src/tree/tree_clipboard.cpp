@@ -579,7 +579,6 @@ int CHalvoCtrl::DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items) {
                                      : QStringLiteral("Duplicate %1 items").arg(copies.size()));
     // The copies are selected rather than named one by one, which would ask
     // as many times.
-    setCurrentItem(copies.front());
     SelectAll(copies);
     return 1;
 }

@@ -109,6 +109,9 @@ bool CHalvoCtrl::AppliesToAll(const std::vector<QTreeWidgetItem*>& items, int id
 }
 
 void CHalvoCtrl::SelectAll(const std::vector<QTreeWidgetItem*>& items) {
+    if (items.empty())
+        return;
+    setCurrentItem(items.front());
     QItemSelection selection;
     QModelIndex first, last;
     const auto close = [&] {
