@@ -501,7 +501,8 @@ private:
     // The keys while several items are selected; true when the key was taken.
     bool HandleSelectionKey(QKeyEvent* event);
     // Runs a command of the menus on the selected items; true when taken.
-    bool RunOnSelection(int id);
+    // askRemove: Remove asks first, as from the keyboard.
+    bool RunOnSelection(int id, bool askRemove = false);
     // Grays what does not apply to the selected items.
     void GrayForSelection(QMenu* menu);
     // The items are this control's and the command's rule takes every one

@@ -261,7 +261,7 @@ int CHalvoCtrl::DoDeleteItems(const std::vector<QTreeWidgetItem*>& items) {
     return 1;
 }
 
-bool CHalvoCtrl::RunOnSelection(int id) {
+bool CHalvoCtrl::RunOnSelection(int id, bool askRemove) {
     if (GetSelectedCount() < 2 || id == ID_TREE_REFRESH)
         return false;
     if (!CanRunOnSelection(id)) {
@@ -270,7 +270,7 @@ bool CHalvoCtrl::RunOnSelection(int id) {
     }
     const std::vector<QTreeWidgetItem*> items = SelectedTops();
     if (id == ID_TREE_REMOVE)
-        DoRemoveItems(items, false);
+        DoRemoveItems(items, askRemove);
     else if (id == ID_TREE_DELETE)
         DoDeleteItems(items);
     else if (id == ID_TREE_CUT || id == ID_TREE_COPY)
@@ -314,10 +314,7 @@ bool CHalvoCtrl::HandleSelectionKey(QKeyEvent* event) {
     if (!id)
         return false;
     event->accept();
-    if (id == ID_TREE_REMOVE && CanRunOnSelection(id))
-        DoRemoveItems(SelectedTops(), true);
-    else
-        RunOnSelection(id);
+    RunOnSelection(id, true);
     return true;
 }
 
