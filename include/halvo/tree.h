@@ -494,13 +494,15 @@ private:
     // nothing done while at most one item is selected.
     // The selected items in the tree's order, none below another one.
     std::vector<QTreeWidgetItem*> SelectedTops() const;
-    // Adds the items to the selection in one go: one at a time, each is
-    // merged with all selected before it.
+    // Makes the first of the items current and adds them all to the
+    // selection in one go: one at a time, each is merged with all selected
+    // before it.
     void SelectAll(const std::vector<QTreeWidgetItem*>& items);
     // The keys while several items are selected; true when the key was taken.
     bool HandleSelectionKey(QKeyEvent* event);
     // Runs a command of the menus on the selected items; true when taken.
-    bool RunOnSelection(int id);
+    // askRemove: Remove asks first, as from the keyboard.
+    bool RunOnSelection(int id, bool askRemove = false);
     // Grays what does not apply to the selected items.
     void GrayForSelection(QMenu* menu);
     // The items are this control's and the command's rule takes every one

@@ -8,6 +8,7 @@
 #include "tree/clipboard_registry.h"
 #include "tree/clipboard_source.h"
 #include "tree/folder_index.h"
+#include "tree/item_tops.h"
 #include "tree/library_kind.h"
 #include "tree/paste_namer.h"
 #include "tree/paste_progress.h"
@@ -91,18 +92,8 @@ std::optional<CClipboardSource> ReadClipboardSource(const QMimeData* data) {
     }
     if (source.items.empty())
         return std::nullopt;
-    const std::set<const QTreeWidgetItem*> listed(source.items.begin(), source.items.end());
-    std::set<const QTreeWidgetItem*> taken;
-    std::vector<QTreeWidgetItem*> tops;
-    for (QTreeWidgetItem* item : source.items) {
-        bool below = false;
-        for (QTreeWidgetItem* at = item->parent(); at && !below; at = at->parent())
-            below = listed.count(at) > 0;
-        if (!below && taken.insert(item).second)
-            tops.push_back(item);
-    }
-    source.items = tops;
-    source.item = tops.front();
+    source.items = TopsOf(source.items);
+    source.item = source.items.front();
     return source;
 }
 
@@ -588,7 +579,6 @@ int CHalvoCtrl::DoDuplicateItems(const std::vector<QTreeWidgetItem*>& items) {
                                      : QStringLiteral("Duplicate %1 items").arg(copies.size()));
     // The copies are selected rather than named one by one, which would ask
     // as many times.
-    setCurrentItem(copies.front());
     SelectAll(copies);
     return 1;
 }

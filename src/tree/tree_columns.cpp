@@ -57,13 +57,8 @@ CTreeColumns::CTreeColumns(CHalvoCtrl* tree) : QObject(tree), m_tree(tree) {
     // (The header also resizes sections of its own accord: only a change of
     // what shows counts.)
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int before, int now) {
-        if (column > 0 && (before == 0) != (now == 0) && ShownMask() != m_shown) {
-            m_shown = ShownMask();
-            if (IsShown(column))
-                m_tree->resizeColumnToContents(column);
-            LayOutHeader();
-            Save();
-        }
+        if (column > 0 && (before == 0) != (now == 0) && ShownMask() != m_shown)
+            ShownChanged(column);
     });
     // A click sorts by the column, a second turns the order round, a third
     // gives back the stored order.
@@ -153,8 +148,12 @@ void CTreeColumns::SetShown(int column, bool shown) {
     if (header->isSectionHidden(column) == !shown)
         return;
     header->setSectionHidden(column, !shown);
+    ShownChanged(column);
+}
+
+void CTreeColumns::ShownChanged(int column) {
     m_shown = ShownMask();
-    if (shown)
+    if (IsShown(column))
         m_tree->resizeColumnToContents(column);
     LayOutHeader();
     Save();

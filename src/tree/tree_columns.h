@@ -53,6 +53,9 @@ private:
     void FillOption(QTreeWidgetItem* item, int column, QStyleOptionViewItem* option);
     const CFileFacts& Facts(const char* key);
     void LayOutHeader();
+    // What follows a column shown or hidden: it is fitted when shown, the
+    // header laid out and the choice kept.
+    void ShownChanged(int column);
 
     CHalvoCtrl* m_tree;
     int m_sortColumn = TREE_SORT_STORED;

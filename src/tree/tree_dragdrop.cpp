@@ -181,10 +181,7 @@ int CHalvoCtrl::OnDrop(const QMimeData* data, int dropEffect, const QPoint& poin
     }
     clearSelection();
     DoPaste(item);
-    if (!m_pastedItems.empty()) {
-        setCurrentItem(m_pastedItems.front());
-        SelectAll(m_pastedItems);
-    }
+    SelectAll(m_pastedItems);
     return 1;
 }
 

@@ -84,10 +84,7 @@ int CHalvoCtrl::DoDropFiles(QTreeWidgetItem* target, const QStringList& files) {
             first = item;
     }
     const auto takeBack = [&] {
-        for (auto it = added.rbegin(); it != added.rend(); ++it)
-            RemoveItem(*it);
-        for (const std::string& name : copiedFiles)
-            CFileSystem::RemoveFile(GetFilePath(name.c_str()).c_str());
+        TakeBackPaste(added, {}, copiedFiles);
         m_bSavePending = false;
     };
     if (failed) {

@@ -5,6 +5,7 @@
 
 #include "platform/modal_seam.h"
 #include "tree/clipboard_block.h"
+#include "tree/item_tops.h"
 #include "tree/status_line.h"
 #include "tree/tree_change.h"
 #include "tree/tree_menu.h"
@@ -65,19 +66,12 @@ int CHalvoCtrl::GetSelectedCount() const {
 std::vector<QTreeWidgetItem*> CHalvoCtrl::SelectedTops() const {
     const QList<QTreeWidgetItem*> selected = selectedItems();
     const std::set<const QTreeWidgetItem*> chosen(selected.begin(), selected.end());
-    std::vector<QTreeWidgetItem*> tops;
+    std::vector<QTreeWidgetItem*> ordered;
     // In the tree's order, whatever order they were picked in.
-    for (QTreeWidgetItemIterator it(const_cast<CHalvoCtrl*>(this)); *it; ++it) {
-        QTreeWidgetItem* item = *it;
-        if (!chosen.count(item))
-            continue;
-        bool below = false;
-        for (QTreeWidgetItem* at = item->parent(); at && !below; at = at->parent())
-            below = chosen.count(at) > 0;
-        if (!below)
-            tops.push_back(item);
-    }
-    return tops;
+    for (QTreeWidgetItemIterator it(const_cast<CHalvoCtrl*>(this)); *it; ++it)
+        if (chosen.count(*it))
+            ordered.push_back(*it);
+    return TopsOf(ordered);
 }
 
 namespace {
@@ -115,6 +109,9 @@ bool CHalvoCtrl::AppliesToAll(const std::vector<QTreeWidgetItem*>& items, int id
 }
 
 void CHalvoCtrl::SelectAll(const std::vector<QTreeWidgetItem*>& items) {
+    if (items.empty())
+        return;
+    setCurrentItem(items.front());
     QItemSelection selection;
     QModelIndex first, last;
     const auto close = [&] {
@@ -264,7 +261,7 @@ int CHalvoCtrl::DoDeleteItems(const std::vector<QTreeWidgetItem*>& items) {
     return 1;
 }
 
-bool CHalvoCtrl::RunOnSelection(int id) {
+bool CHalvoCtrl::RunOnSelection(int id, bool askRemove) {
     if (GetSelectedCount() < 2 || id == ID_TREE_REFRESH)
         return false;
     if (!CanRunOnSelection(id)) {
@@ -273,7 +270,7 @@ bool CHalvoCtrl::RunOnSelection(int id) {
     }
     const std::vector<QTreeWidgetItem*> items = SelectedTops();
     if (id == ID_TREE_REMOVE)
-        DoRemoveItems(items, false);
+        DoRemoveItems(items, askRemove);
     else if (id == ID_TREE_DELETE)
         DoDeleteItems(items);
     else if (id == ID_TREE_CUT || id == ID_TREE_COPY)
@@ -317,10 +314,7 @@ bool CHalvoCtrl::HandleSelectionKey(QKeyEvent* event) {
     if (!id)
         return false;
     event->accept();
-    if (id == ID_TREE_REMOVE && CanRunOnSelection(id))
-        DoRemoveItems(SelectedTops(), true);
-    else
-        RunOnSelection(id);
+    RunOnSelection(id, true);
     return true;
 }
 

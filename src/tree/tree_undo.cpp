@@ -76,6 +76,9 @@ private:
     bool PutIn(const CItemPath& parent, int index, const CStepSubtree& nodes, QString* why);
     bool Replace(const CItemPath& parent, int index, const CDroskTreeNode& from, const CDroskTreeNode& to,
                  QString* why);
+    // The refusal of a step whose item is no longer as it left it: names the
+    // node and gives false.
+    bool RefuseChanged(const CDroskTreeNode& node, QString* why);
     void Touch(const CDroskTreeNode& node);
     void Focus(QTreeWidgetItem* item);
 
@@ -390,14 +393,8 @@ bool CTreeStepApplier::TakeOut(const CItemPath& parent, int index, const CStepSu
             if (IsSameSubtree(*m_c, holder->child(i), nodes))
                 item = holder->child(i);
     }
-    if (!item) {
-        *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
-                              "window or by another program since")
-                   .arg(NameOf(nodes.front().node));
-        m_hasRefusedNode = true;
-        m_refusedNode = nodes.front().node;
-        return false;
-    }
+    if (!item)
+        return RefuseChanged(nodes.front().node, why);
     for (const CStepNode& node : nodes)
         Touch(node.node);
     Focus(item->parent());
@@ -447,14 +444,8 @@ bool CTreeStepApplier::Replace(const CItemPath& parent, int index, const CDroskT
     path.push_back(StepOfNode(from, index));
     QTreeWidgetItem* item = FindItemByPath(*m_c, path);
     const CDroskTreeNode* now = item ? m_c->GetLibraryTree().FindNodeItem(m_c->GetNode(item)) : nullptr;
-    if (!now || !IsSameNode(*now, from)) {
-        *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
-                              "window or by another program since")
-                   .arg(NameOf(from));
-        m_hasRefusedNode = true;
-        m_refusedNode = from;
-        return false;
-    }
+    if (!now || !IsSameNode(*now, from))
+        return RefuseChanged(from, why);
     Touch(from);
     Touch(to);
     const bool rekeyed = from.GetNodeType() == DroskNodeFile && std::strcmp(from.GetKey(), to.GetKey()) != 0;
@@ -487,6 +478,15 @@ const CDroppedStep* CTreeStepApplier::CausedBy(const std::vector<CDroppedStep>& 
             return &*step;
     }
     return nullptr;
+}
+
+bool CTreeStepApplier::RefuseChanged(const CDroskTreeNode& node, QString* why) {
+    *why = QStringLiteral("%1 is no longer as this step left it; the library was changed in another "
+                          "window or by another program since")
+               .arg(NameOf(node));
+    m_hasRefusedNode = true;
+    m_refusedNode = node;
+    return false;
 }
 
 void CTreeStepApplier::Touch(const CDroskTreeNode& node) {
